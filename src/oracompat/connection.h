@@ -1,0 +1,149 @@
+// One session of the Oracle dialect on an embedded SQLite database file.
+//
+// A Connection owns one sqlite3 handle. Statement texts are Oracle SQL or
+// anonymous PL/SQL blocks exactly as the module sends them to Oracle; each
+// distinct text is translated once (and its SQLite statements prepared once)
+// and reused from a cache.
+//
+// All Oracle schemas live in the one database file: a table, view or sequence
+// SCHEMA.NAME is stored under mappedName("SCHEMA", "NAME"). Unqualified names
+// are resolved through synonyms (addSynonym), then taken as they are.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "oracompat/error.h"
+#include "oracompat/value.h"
+
+struct sqlite3;
+
+namespace oracompat {
+
+class Connection;
+class Statement;
+
+// The stored name of SCHEMA.NAME: lower case, schema and name joined by "__"
+// ("ZEPRA_VEN", "TABELA_PRECO" -> "zepra_ven__tabela_preco").
+std::string mappedName(std::string_view schema, std::string_view name);
+
+// What a stored routine implemented in C++ sees of its caller.
+struct RoutineContext {
+  Connection& connection;
+};
+
+// A scalar function: SCHEMA.F(args), SCHEMA.PKG.F(args), or bare SCHEMA.PKG.F
+// when it takes no argument.
+struct ScalarFunction {
+  int minArguments = 0;
+  int maxArguments = 0;
+  bool deterministic = false;  // true only for pure functions
+  std::function<Value(RoutineContext&, std::span<const Value>)> body;
+};
+
+// A procedure called from a PL/SQL block: BEGIN SCHEMA.PKG.P(args); END;
+struct Procedure {
+  int minArguments = 0;
+  int maxArguments = 0;
+  std::function<void(RoutineContext&, std::span<const Value>)> body;
+};
+
+// A pipelined table function used as TABLE(SCHEMA.PKG.F(args)) in FROM.
+struct TableFunction {
+  std::vector<std::string> columns;  // result columns, in order, as named in statements
+  int argumentCount = 0;
+  // Appends the result rows (each with columns.size() values) to rows.
+  std::function<void(RoutineContext&, std::span<const Value>, std::vector<std::vector<Value>>& rows)> body;
+};
+
+// Per-connection state that routines and the dialect read: the connected user
+// (what USER returns) and free variables of stored packages (the session's
+// company, for instance).
+struct SessionState {
+  std::string user;
+  std::unordered_map<std::string, Value> variables;
+};
+
+// Checks SET ROLE name IDENTIFIED BY password; throws Error (ORA-01979 for a
+// wrong password, ORA-01919 for an unknown role) to refuse.
+using RoleCheck = std::function<void(Connection&, const std::string& role, const std::string& password)>;
+
+class Connection {
+ public:
+  // Opens (creating when missing) the database file. Throws Error on failure.
+  static std::unique_ptr<Connection> open(const std::string& path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* handle() const;
+  SessionState& state();
+
+  // Registration of the routines the development database supplies. Names are
+  // qualified as statements write them ("ZEPRA.PKG_ZEPRA.SET_EMPRESA"), any
+  // letter case.
+  void addFunction(const std::string& qualifiedName, ScalarFunction function);
+  void addProcedure(const std::string& qualifiedName, Procedure procedure);
+  void addTableFunction(const std::string& qualifiedName, TableFunction function);
+  void addSynonym(const std::string& name, const std::string& schema, const std::string& target);
+  void setRoleCheck(RoleCheck check);
+
+  // Creates a persistent sequence SCHEMA.NAME (kept in the database file;
+  // NEXTVAL survives reconnection). No effect when it exists.
+  void createSequence(const std::string& qualifiedName, std::int64_t firstValue = 1);
+
+  // Translates (cached) and prepares an Oracle statement or block. Throws Error
+  // naming the construct and its position when the text is not understood.
+  std::unique_ptr<Statement> prepare(std::string_view oracleText);
+
+  // Explicit transactions. Outside of one, every statement commits on its own.
+  void begin();
+  void commit();
+  void rollback();
+  bool inTransaction() const;
+
+  struct Impl;
+
+ private:
+  explicit Connection(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+class Statement {
+ public:
+  virtual ~Statement() = default;
+
+  // Parameter names in upper case, in order of first appearance (":1" is "1").
+  virtual const std::vector<std::string>& parameterNames() const = 0;
+  // Binds by name, letter case ignored; a name used several times takes one
+  // value. Throws Error for a name the statement does not have.
+  virtual void bind(std::string_view name, const Value& value) = 0;
+
+  // True for a SELECT (rows to read); false for DML, blocks, SET ROLE, COMMIT.
+  virtual bool returnsRows() const = 0;
+
+  // Runs the statement from the start with the current binds. For a query the
+  // first row (if any) is then current.
+  virtual void execute() = 0;
+  // Query only: true while a row is current; next() moves on.
+  virtual bool hasRow() const = 0;
+  virtual void next() = 0;
+  virtual int columnCount() const = 0;
+  // Column name as the statement gives it: unquoted aliases upper case,
+  // quoted aliases as written.
+  virtual const std::string& columnName(int index) const = 0;
+  // Declared type of the column's source ("NUMBER(14,4)", "DATE", ...), empty
+  // when the engine does not know one (expressions).
+  virtual std::string columnDeclaredType(int index) const = 0;
+  virtual Value column(int index) const = 0;
+  // Rows changed by the last DML statement.
+  virtual std::int64_t changes() const = 0;
+};
+
+}  // namespace oracompat

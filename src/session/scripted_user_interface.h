@@ -1,0 +1,53 @@
+// A UserInterface for tests and command-line front ends: answers come from
+// queues set up in advance and everything shown is recorded in order.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/user_interface.h"
+
+namespace session {
+
+class ScriptedUserInterface : public UserInterface {
+ public:
+  struct Shown {
+    enum class Kind { Message, Question, SaveFile };
+    Kind kind;
+    std::string text;  // message or question text, dialog title for SaveFile
+    MessageIcon icon = MessageIcon::Information;
+  };
+
+  // Answers used in order; when a queue is empty the question gets No and the
+  // save-file dialog is cancelled.
+  std::deque<bool> yesNoAnswers;
+  std::deque<std::optional<std::string>> saveFileAnswers;
+
+  std::vector<Shown> shown;
+  std::vector<SaveFileRequest> saveFileRequests;
+  int busyDepth = 0;
+  int busyPushes = 0;
+
+  void showMessage(const std::string& text, MessageIcon icon) override;
+  bool askYesNo(const std::string& text, MessageIcon icon) override;
+  std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
+  void pushBusyCursor() override;
+  void popBusyCursor() override;
+
+  // Texts of the messages and questions shown, in order.
+  std::vector<std::string> texts() const;
+};
+
+// Installs a scripted instance for a scope and restores the previous services.
+class ScopedScriptedUserInterface : public ScriptedUserInterface {
+ public:
+  ScopedScriptedUserInterface();
+  ~ScopedScriptedUserInterface() override;
+
+ private:
+  UserInterface* m_previous;
+};
+
+}  // namespace session

@@ -1,0 +1,51 @@
+// The seam through which every message box, question, save-file dialog and
+// busy cursor of the module goes. The Qt implementation (forms) shows real
+// dialogs; ScriptedUserInterface answers them in tests and records what was
+// shown. Plain C++: rules that talk to the user stay testable without widgets.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace session {
+
+enum class MessageIcon { Information, Warning, Error, Confirmation };
+
+struct SaveFileRequest {
+  std::string title;             // "Exportar dados do grid"
+  std::string filterCaption;     // "Excel"
+  std::string filterPattern;     // "*.xls"
+  std::string defaultExtension;  // "Null": appended to a name typed without one
+};
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  // A modal message with an OK button.
+  virtual void showMessage(const std::string& text, MessageIcon icon) = 0;
+  // A modal question with Yes and No; true only for Yes.
+  virtual bool askYesNo(const std::string& text, MessageIcon icon) = 0;
+  // The save-file dialog: the chosen full path, or nothing when cancelled.
+  virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
+  // Hourglass cursor on (nested calls count) and off.
+  virtual void pushBusyCursor() = 0;
+  virtual void popBusyCursor() = 0;
+};
+
+// The process-wide services; never null (a scripted instance that answers No
+// and cancels is installed until someone sets another).
+UserInterface& userInterface();
+// Installs services; nullptr restores the default. The caller keeps ownership.
+void setUserInterface(UserInterface* services);
+
+// Busy cursor for a scope, restored also when an error leaves it.
+class BusyCursor {
+ public:
+  BusyCursor() { userInterface().pushBusyCursor(); }
+  ~BusyCursor() { userInterface().popBusyCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace session
