@@ -1,0 +1,116 @@
+// Reading the installation settings from the environment and the settings file.
+#include "session/installation_settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "session/connection_text.h"
+
+namespace session {
+namespace {
+
+constexpr const char* kRolePasswordName = "PRECIFICACAO_ROLE_PASSWORD";
+constexpr const char* kPointOfSalePasswordName = "PRECIFICACAO_PDV_PASSWORD";
+constexpr const char* kDriverName = "PRECIFICACAO_DRIVER";
+constexpr const char* kSettingsFileName = "PRECIFICACAO_SETTINGS";
+
+// Checks that only the running user can read the file, then reads its
+// NAME=VALUE lines. Blank lines and lines starting with "#" are comments.
+std::map<std::string, std::string> readSettingsFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    throw SettingsError("Arquivo de configuração " + path + " (PRECIFICACAO_SETTINGS) inacessível: " +
+                        std::strerror(errno));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    throw SettingsError("Arquivo de configuração " + path + " (PRECIFICACAO_SETTINGS) não é um arquivo comum.");
+  }
+  if (status.st_uid != ::getuid()) {
+    throw SettingsError("Arquivo de configuração " + path +
+                        " (PRECIFICACAO_SETTINGS) pertence a outro usuário; ele guarda senhas e deve ser do usuário "
+                        "que executa o programa.");
+  }
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    throw SettingsError("Arquivo de configuração " + path +
+                        " (PRECIFICACAO_SETTINGS) pode ser acessado por outros usuários; ele guarda senhas: "
+                        "use chmod 600.");
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw SettingsError("Arquivo de configuração " + path + " (PRECIFICACAO_SETTINGS) não pode ser lido: " +
+                        std::strerror(errno));
+  }
+  const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::map<std::string, std::string> values;
+  int lineNumber = 0;
+  for (const std::string_view line : splitLines(content)) {
+    ++lineNumber;
+    const std::size_t firstVisible = line.find_first_not_of(" \t");
+    if (firstVisible == std::string_view::npos || line[firstVisible] == '#') continue;
+    const std::size_t equals = line.find('=');
+    // The line may hold a password: its text is never quoted back.
+    if (equals == std::string_view::npos) {
+      throw SettingsError("Arquivo de configuração " + path + ", linha " + std::to_string(lineNumber) +
+                          ": esperado NOME=VALOR.");
+    }
+    std::string name(line.substr(firstVisible, equals - firstVisible));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    values.emplace(std::move(name), std::string(line.substr(equals + 1)));
+  }
+  return values;
+}
+
+DatabaseDriver driverFromName(const std::string& name) {
+  if (name.empty() || name == "embedded") return DatabaseDriver::Embedded;
+  if (name == "oracle") return DatabaseDriver::Oracle;
+  throw SettingsError("Driver de banco de dados desconhecido em PRECIFICACAO_DRIVER: \"" + name +
+                      "\" (use embedded ou oracle).");
+}
+
+}  // namespace
+
+std::optional<std::string> processEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+InstallationSettings loadInstallationSettings(const EnvironmentLookup& environment) {
+  std::map<std::string, std::string> fileValues;
+  if (const auto path = environment(kSettingsFileName); path && !path->empty()) {
+    fileValues = readSettingsFile(*path);
+  }
+  const auto setting = [&](const char* name) -> std::string {
+    if (auto value = environment(name)) return *value;
+    const auto found = fileValues.find(name);
+    return found == fileValues.end() ? std::string() : found->second;
+  };
+  InstallationSettings settings;
+  settings.rolePassword = setting(kRolePasswordName);
+  settings.pointOfSalePassword = setting(kPointOfSalePasswordName);
+  settings.driver = driverFromName(setting(kDriverName));
+  return settings;
+}
+
+void checkRolePassword(const std::string& rolePassword) {
+  if (rolePassword.empty()) {
+    throw SettingsError(
+        "A senha do papel da aplicação não foi configurada: defina PRECIFICACAO_ROLE_PASSWORD ou um arquivo "
+        "PRECIFICACAO_SETTINGS.");
+  }
+  for (const char character : rolePassword) {
+    const bool letterOrDigit = (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
+                               (character >= '0' && character <= '9');
+    if (!letterOrDigit) {
+      throw SettingsError("A senha do papel da aplicação configurada tem caracteres inválidos: só letras e dígitos.");
+    }
+  }
+}
+
+}  // namespace session

@@ -1,0 +1,50 @@
+// Settings that belong to an installation rather than to the code: the
+// application role's password, the point-of-sale password and the database
+// driver.
+//
+// They come from the environment (PRECIFICACAO_ROLE_PASSWORD,
+// PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER) or from a settings file named
+// by PRECIFICACAO_SETTINGS that holds the same names as NAME=VALUE lines; a
+// variable set in the environment wins over the file. The file must be a
+// regular file owned by the running user and readable by nobody else, since
+// it holds passwords. The passwords are never logged, shown or put into an
+// error message.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace session {
+
+enum class DatabaseDriver { Embedded, Oracle };
+
+struct InstallationSettings {
+  std::string rolePassword;         // empty when the installation gives none
+  std::string pointOfSalePassword;  // empty when the installation gives none
+  DatabaseDriver driver = DatabaseDriver::Embedded;
+};
+
+// A settings problem: unreadable or unsafe file, unknown driver name.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a variable of the environment; nothing when unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The process environment.
+std::optional<std::string> processEnvironment(const std::string& name);
+
+// Reads the settings. Throws SettingsError as described above.
+InstallationSettings loadInstallationSettings(const EnvironmentLookup& environment = processEnvironment);
+
+// The role password goes into "SET ROLE ... IDENTIFIED BY", which takes no
+// bind parameter; only letters and digits may therefore reach the statement.
+// Throws SettingsError (without the password) when it is empty or has any
+// other character.
+void checkRolePassword(const std::string& rolePassword);
+
+}  // namespace session

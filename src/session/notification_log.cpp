@@ -1,0 +1,86 @@
+// Writing the daily notification log.
+#include "session/notification_log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <system_error>
+
+namespace session {
+namespace {
+
+std::string twoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value % 100);
+  return text;
+}
+
+std::string timeStamp(const LocalDateTime& when, char dateSeparator, char timeSeparator) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%c%02d%c%04d %02d%c%02d%c%02d", when.day, dateSeparator, when.month,
+                dateSeparator, when.year, when.hour, timeSeparator, when.minute, timeSeparator, when.second);
+  return text;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+}  // namespace
+
+LocalDateTime currentLocalDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+std::filesystem::path executableFolder() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw std::runtime_error("Pasta do executável desconhecida: " + error.message());
+  return executable.parent_path();
+}
+
+NotificationLog::NotificationLog(Options options) : m_options(std::move(options)) {}
+
+std::filesystem::path NotificationLog::fileFor(const std::string& name, const LocalDateTime& when) const {
+  const std::string day = twoDigits(when.year) + twoDigits(when.month) + twoDigits(when.day);
+  return m_options.folder / ((name.empty() ? std::string("Notificacoes_") : name) + day + ".txt");
+}
+
+void NotificationLog::save(const std::string& message, const std::string& name) const {
+  const LocalDateTime now = m_options.clock();
+  std::error_code folderError;
+  std::filesystem::create_directories(m_options.folder, folderError);
+  if (!std::filesystem::is_directory(m_options.folder, folderError)) return;
+
+  std::string lines;
+  if (message.find("INICIO") != std::string::npos) {
+    lines = message + "\r\n";
+  } else if (message.find("FIM") != std::string::npos) {
+    lines = message + "\r\n\r\n";
+  } else {
+    lines = timeStamp(now, m_options.dateSeparator, m_options.timeSeparator) + " - " + message + "\r\n";
+  }
+
+  const std::filesystem::path path = fileFor(name, now);
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
+  if (!file) {
+    throw InputOutputError("Não foi possível abrir o arquivo " + path.string() + ": " + std::strerror(errno));
+  }
+  if (std::fwrite(lines.data(), 1, lines.size(), file.get()) != lines.size()) {
+    throw InputOutputError("Não foi possível gravar no arquivo " + path.string() + ": " + std::strerror(errno));
+  }
+  if (std::fclose(file.release()) != 0) {
+    throw InputOutputError("Não foi possível fechar o arquivo " + path.string() + ": " + std::strerror(errno));
+  }
+}
+
+}  // namespace session

@@ -1,0 +1,64 @@
+// The daily notification log: a folder "LogPDV" beside the running program's
+// executable, one text file per name and day, lines ending in CR LF.
+//
+// A message containing "INICIO" opens a block and is written alone; one
+// containing "FIM" (and not "INICIO") closes it and is followed by an empty
+// line; any other message gets a leading "dd/mm/yyyy hh:mm:ss - " time stamp.
+// The markers count only in upper case. Text is written as UTF-8, the code
+// page of the Linux locales we support.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace session {
+
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;
+  int hour = 0;  // 0 to 23
+  int minute = 0;
+  int second = 0;
+};
+
+// The computer's current local date and time.
+LocalDateTime currentLocalDateTime();
+
+// The folder of the running program's executable (the host's, not this
+// library's). Throws std::runtime_error when the system cannot tell.
+std::filesystem::path executableFolder();
+
+// An input-output failure while creating, opening, writing or closing a file.
+class InputOutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class NotificationLog {
+ public:
+  struct Options {
+    std::filesystem::path folder;  // the log folder itself ("<executable folder>/LogPDV")
+    std::function<LocalDateTime()> clock = currentLocalDateTime;
+    char dateSeparator = '/';
+    char timeSeparator = ':';
+  };
+
+  explicit NotificationLog(Options options);
+
+  // Appends the line(s) for message to "<name>yymmdd.txt", or to
+  // "Notificacoes_yymmdd.txt" when name is empty. A folder that neither exists
+  // nor can be created makes this a no-op; a failure on the file throws
+  // InputOutputError. name is code-supplied, not user input.
+  void save(const std::string& message, const std::string& name) const;
+
+  // The file that save writes for this name at this moment.
+  std::filesystem::path fileFor(const std::string& name, const LocalDateTime& when) const;
+
+ private:
+  Options m_options;
+};
+
+}  // namespace session
