@@ -1,0 +1,33 @@
+// What the translator needs to know about the database and the registered
+// routines: which qualified names are routines (and under which SQLite name
+// they run), where synonyms point, and the columns of stored tables.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oracompat {
+
+struct RoutineEntry {
+  enum class Kind { Function, Procedure, TableFunction };
+  Kind kind = Kind::Function;
+  std::string sqliteName;  // the SQLite function or eponymous virtual table
+  int minArguments = 0;
+  int maxArguments = 0;
+  std::vector<std::string> columns;  // TableFunction: result columns, upper case
+};
+
+class Catalog {
+ public:
+  virtual ~Catalog() = default;
+  // A routine by its qualified name in upper case ("ZEPRA.PKG_ZEPRA.GET_EMPRESA").
+  virtual const RoutineEntry* findRoutine(const std::string& qualifiedName) const = 0;
+  // The stored name an unqualified name stands for through a synonym.
+  virtual std::optional<std::string> synonymTarget(const std::string& name) const = 0;
+  // Upper-case column names of a stored table or view, in order; nothing when
+  // there is no such table.
+  virtual std::optional<std::vector<std::string>> tableColumns(const std::string& storedName) const = 0;
+};
+
+}  // namespace oracompat

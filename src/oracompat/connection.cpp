@@ -1,0 +1,202 @@
+// Connection: opening the database file, the registries the development
+// database fills, sequences and explicit transactions.
+#include <sqlite3.h>
+
+#include "oracompat/connection.h"
+#include "oracompat/connection_impl.h"
+#include "oracompat/statement_impl.h"
+#include "oracompat/translator.h"
+
+namespace oracompat {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+  std::string result(text);
+  for (char& character : result) {
+    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+  }
+  return result;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  for (char& character : result) {
+    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
+  }
+  return result;
+}
+
+// "ZEPRA.PKG_ZEPRA.SET_EMPRESA" -> "zepra__pkg_zepra__set_empresa"
+std::string storedRoutineName(std::string_view qualifiedName) {
+  std::string result;
+  for (char character : lowerCase(qualifiedName)) {
+    if (character == '.') {
+      result += "__";
+    } else if (character != ' ') {
+      result += character;
+    }
+  }
+  return result;
+}
+
+std::string normalisedQualifiedName(std::string_view qualifiedName) {
+  std::string result;
+  for (char character : upperCase(qualifiedName)) {
+    if (character != ' ') result += character;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string mappedName(std::string_view schema, std::string_view name) {
+  if (schema.empty()) return lowerCase(name);
+  return lowerCase(schema) + "__" + lowerCase(name);
+}
+
+Connection::Impl::~Impl() {
+  cache.clear();
+  if (nextValueStatement != nullptr) sqlite3_finalize(nextValueStatement);
+  if (db != nullptr) sqlite3_close_v2(db);
+}
+
+void Connection::Impl::execute(const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw failure(sqlite3_extended_errcode(db));
+}
+
+void Connection::Impl::forgetTranslations() {
+  cache.clear();
+  tableColumnsCache.clear();
+}
+
+const RoutineEntry* ConnectionCatalog::findRoutine(const std::string& qualifiedName) const {
+  const auto found = m_impl.routines.find(qualifiedName);
+  return found == m_impl.routines.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> ConnectionCatalog::synonymTarget(const std::string& name) const {
+  const auto found = m_impl.synonyms.find(name);
+  if (found == m_impl.synonyms.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::vector<std::string>> ConnectionCatalog::tableColumns(const std::string& storedName) const {
+  const auto cached = m_impl.tableColumnsCache.find(storedName);
+  if (cached != m_impl.tableColumnsCache.end()) return cached->second;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(m_impl.db, "SELECT name FROM pragma_table_info(?1)", -1, &statement, nullptr) != SQLITE_OK) {
+    throw m_impl.failure(sqlite3_extended_errcode(m_impl.db));
+  }
+  sqlite3_bind_text(statement, 1, storedName.c_str(), -1, SQLITE_TRANSIENT);
+  std::vector<std::string> columns;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    columns.push_back(upperCase(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+  }
+  sqlite3_finalize(statement);
+  if (columns.empty()) return std::nullopt;
+  m_impl.tableColumnsCache.emplace(storedName, columns);
+  return columns;
+}
+
+Connection::Connection(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+Connection::~Connection() = default;
+
+std::unique_ptr<Connection> Connection::open(const std::string& path) {
+  std::unique_ptr<Connection> connection(new Connection(nullptr));
+  connection->m_impl = std::make_unique<Impl>(*connection);
+  Impl& impl = *connection->m_impl;
+  const int result = sqlite3_open_v2(path.c_str(), &impl.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (result != SQLITE_OK) {
+    const std::string message = impl.db != nullptr ? sqlite3_errmsg(impl.db) : sqlite3_errstr(result);
+    throw Error(0, "cannot open database " + path + ": " + message);
+  }
+  sqlite3_extended_result_codes(impl.db, 1);
+  sqlite3_busy_timeout(impl.db, 5000);
+  // WAL with NORMAL sync: nothing lost on an application crash, fast small
+  // commits (every block commits on its own).
+  impl.execute("PRAGMA journal_mode=WAL");
+  impl.execute("PRAGMA synchronous=NORMAL");
+  registerRuntimeFunctions(impl);
+  ensureSequenceTable(impl);
+  return connection;
+}
+
+sqlite3* Connection::handle() const { return m_impl->db; }
+
+SessionState& Connection::state() { return m_impl->state; }
+
+void Connection::addFunction(const std::string& qualifiedName, ScalarFunction function) {
+  const std::string name = normalisedQualifiedName(qualifiedName);
+  RoutineEntry entry;
+  entry.kind = RoutineEntry::Kind::Function;
+  entry.sqliteName = storedRoutineName(name);
+  entry.minArguments = function.minArguments;
+  entry.maxArguments = function.maxArguments;
+  registerScalarFunction(*m_impl, entry.sqliteName, std::move(function));
+  m_impl->routines[name] = std::move(entry);
+  m_impl->forgetTranslations();
+}
+
+void Connection::addProcedure(const std::string& qualifiedName, Procedure procedure) {
+  const std::string name = normalisedQualifiedName(qualifiedName);
+  RoutineEntry entry;
+  entry.kind = RoutineEntry::Kind::Procedure;
+  entry.sqliteName = storedRoutineName(name);
+  entry.minArguments = procedure.minArguments;
+  entry.maxArguments = procedure.maxArguments;
+  registerProcedure(*m_impl, entry.sqliteName, std::move(procedure));
+  m_impl->routines[name] = std::move(entry);
+  m_impl->forgetTranslations();
+}
+
+void Connection::addTableFunction(const std::string& qualifiedName, TableFunction function) {
+  const std::string name = normalisedQualifiedName(qualifiedName);
+  RoutineEntry entry;
+  entry.kind = RoutineEntry::Kind::TableFunction;
+  entry.sqliteName = storedRoutineName(name);
+  entry.minArguments = function.argumentCount;
+  entry.maxArguments = function.argumentCount;
+  for (const std::string& column : function.columns) entry.columns.push_back(upperCase(column));
+  registerTableFunction(*m_impl, entry.sqliteName, std::move(function));
+  m_impl->routines[name] = std::move(entry);
+  m_impl->forgetTranslations();
+}
+
+void Connection::addSynonym(const std::string& name, const std::string& schema, const std::string& target) {
+  m_impl->synonyms[upperCase(name)] = mappedName(schema, target);
+  m_impl->forgetTranslations();
+}
+
+void Connection::setRoleCheck(RoleCheck check) { m_impl->roleCheck = std::move(check); }
+
+void Connection::setClock(Clock clock) { m_impl->clock = std::move(clock); }
+
+void Connection::createSequence(const std::string& qualifiedName, std::int64_t firstValue) {
+  createStoredSequence(*m_impl, sequenceStoredName(qualifiedName), firstValue);
+}
+
+std::unique_ptr<Statement> Connection::prepare(std::string_view oracleText) {
+  return prepareStatement(*m_impl, oracleText);
+}
+
+void Connection::begin() {
+  if (m_impl->explicitTransaction) throw Error(0, "a transaction is already active");
+  m_impl->execute("BEGIN IMMEDIATE");
+  m_impl->explicitTransaction = true;
+}
+
+void Connection::commit() {
+  if (sqlite3_get_autocommit(m_impl->db) == 0) m_impl->execute("COMMIT");
+  m_impl->explicitTransaction = false;
+}
+
+void Connection::rollback() {
+  if (sqlite3_get_autocommit(m_impl->db) == 0) m_impl->execute("ROLLBACK");
+  m_impl->explicitTransaction = false;
+}
+
+bool Connection::inTransaction() const { return m_impl->explicitTransaction; }
+
+}  // namespace oracompat

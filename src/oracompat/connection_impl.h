@@ -1,0 +1,92 @@
+// The private state of a Connection, shared by the files that implement it
+// (connection, statements, runtime functions, routine registry).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "oracompat/catalog.h"
+#include "oracompat/connection.h"
+#include "oracompat/date_time.h"
+#include "oracompat/translation.h"
+
+namespace oracompat {
+
+// Prepared SQLite statements of one cached text, reused by later Statements
+// of the same text (statement_impl.cpp).
+struct PreparedPlan;
+struct PreparedPlanDeleter {
+  void operator()(PreparedPlan* plan) const;
+};
+using PreparedPlanPointer = std::unique_ptr<PreparedPlan, PreparedPlanDeleter>;
+
+struct CachedTranslation {
+  std::shared_ptr<const Translation> translation;
+  std::vector<PreparedPlanPointer> idle;  // prepared and not in use
+};
+
+class ConnectionCatalog final : public Catalog {
+ public:
+  explicit ConnectionCatalog(Connection::Impl& impl) : m_impl(impl) {}
+  const RoutineEntry* findRoutine(const std::string& qualifiedName) const override;
+  std::optional<std::string> synonymTarget(const std::string& name) const override;
+  std::optional<std::vector<std::string>> tableColumns(const std::string& storedName) const override;
+
+ private:
+  Connection::Impl& m_impl;
+};
+
+struct Connection::Impl {
+  explicit Impl(Connection& owner) : connection(owner), catalog(*this) {}
+  ~Impl();
+
+  Connection& connection;
+  sqlite3* db = nullptr;
+  SessionState state;
+  ConnectionCatalog catalog;
+  std::unordered_map<std::string, RoutineEntry> routines;  // by upper qualified name
+  std::unordered_map<std::string, std::string> synonyms;   // upper name -> stored name
+  RoleCheck roleCheck;
+  Clock clock = systemClock();
+  double statementTime = 0.0;  // SYSDATE of the statement being run
+  bool explicitTransaction = false;
+  // The error a routine threw inside SQLite, rethrown as it was once SQLite
+  // reports the failure.
+  std::optional<Error> pendingError;
+  std::unordered_map<std::string, std::shared_ptr<CachedTranslation>> cache;
+  mutable std::unordered_map<std::string, std::vector<std::string>> tableColumnsCache;
+  sqlite3_stmt* nextValueStatement = nullptr;  // prepared on first NEXTVAL
+
+  // Runs SQL without results; throws Error with the database's message.
+  void execute(const char* sql);
+  // The Error for a failed SQLite call: a routine's own error when one is
+  // pending, else the database's message with the Oracle code that fits.
+  Error failure(int resultCode);
+  void forgetTranslations();
+};
+
+// Routine registration with SQLite (routines.cpp, table_functions.cpp).
+void registerScalarFunction(Connection::Impl& impl, const std::string& sqliteName, ScalarFunction function);
+void registerProcedure(Connection::Impl& impl, const std::string& sqliteName, Procedure procedure);
+void registerTableFunction(Connection::Impl& impl, const std::string& sqliteName, TableFunction function);
+
+// Sequences (sequences.cpp). The stored name of SCHEMA.NAME or NAME.
+std::string sequenceStoredName(std::string_view qualifiedName);
+void createStoredSequence(Connection::Impl& impl, const std::string& storedName, std::int64_t firstValue);
+// Consumes and returns the next value; ORA-02289 when there is no such sequence.
+std::int64_t nextSequenceValue(Connection::Impl& impl, const std::string& storedName);
+
+// Installs the runtime functions the generated SQL calls (oracompat_*).
+void registerRuntimeFunctions(Connection::Impl& impl);
+// Creates the sequence table when missing.
+void ensureSequenceTable(Connection::Impl& impl);
+
+Value readValue(sqlite3_value* value);
+void resultValue(sqlite3_context* context, const Value& value);
+void bindValue(sqlite3_stmt* statement, int index, const Value& value);
+
+}  // namespace oracompat

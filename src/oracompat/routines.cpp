@@ -1,0 +1,113 @@
+// Scalar functions and procedures implemented in C++, installed as SQLite
+// functions under their stored names. A routine's Error travels through
+// SQLite unchanged: it is kept on the connection and rethrown when SQLite
+// reports the failure.
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "oracompat/connection_impl.h"
+
+namespace oracompat {
+
+namespace {
+
+struct ScalarFunctionData {
+  Connection::Impl* impl;
+  std::string name;
+  ScalarFunction function;
+};
+
+struct ProcedureData {
+  Connection::Impl* impl;
+  std::string name;
+  Procedure procedure;
+};
+
+std::vector<Value> readArguments(int count, sqlite3_value** arguments) {
+  std::vector<Value> values;
+  values.reserve(static_cast<std::size_t>(count));
+  for (int index = 0; index < count; ++index) values.push_back(readValue(arguments[index]));
+  return values;
+}
+
+// ORA-06553: PLS-306: wrong number or types of arguments
+bool checkArgumentCount(sqlite3_context* context, Connection::Impl& impl, const std::string& name, int count,
+                        int minimum, int maximum) {
+  if (count >= minimum && count <= maximum) return true;
+  Error error(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + name + "'");
+  sqlite3_result_error(context, error.what(), -1);
+  impl.pendingError = std::move(error);
+  return false;
+}
+
+template <typename Body>
+void runRoutine(sqlite3_context* context, Connection::Impl& impl, Body&& body) {
+  try {
+    body();
+  } catch (const Error& error) {
+    sqlite3_result_error(context, error.what(), -1);
+    impl.pendingError = error;
+  } catch (const std::exception& exception) {
+    Error error(0, exception.what());
+    sqlite3_result_error(context, error.what(), -1);
+    impl.pendingError = std::move(error);
+  }
+}
+
+void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  auto& data = *static_cast<ScalarFunctionData*>(sqlite3_user_data(context));
+  if (!checkArgumentCount(context, *data.impl, data.name, count, data.function.minArguments,
+                          data.function.maxArguments)) {
+    return;
+  }
+  runRoutine(context, *data.impl, [&] {
+    const std::vector<Value> values = readArguments(count, arguments);
+    RoutineContext routineContext{data.impl->connection};
+    resultValue(context, data.function.body(routineContext, values));
+  });
+}
+
+void callProcedure(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  auto& data = *static_cast<ProcedureData*>(sqlite3_user_data(context));
+  if (!checkArgumentCount(context, *data.impl, data.name, count, data.procedure.minArguments,
+                          data.procedure.maxArguments)) {
+    return;
+  }
+  runRoutine(context, *data.impl, [&] {
+    const std::vector<Value> values = readArguments(count, arguments);
+    RoutineContext routineContext{data.impl->connection};
+    data.procedure.body(routineContext, values);
+    sqlite3_result_null(context);
+  });
+}
+
+template <typename Data>
+void destroy(void* data) {
+  delete static_cast<Data*>(data);
+}
+
+}  // namespace
+
+void registerScalarFunction(Connection::Impl& impl, const std::string& sqliteName, ScalarFunction function) {
+  if (!function.body) throw Error(0, "function " + sqliteName + " has no body");
+  const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
+  auto data = std::make_unique<ScalarFunctionData>(ScalarFunctionData{&impl, sqliteName, std::move(function)});
+  const int result = sqlite3_create_function_v2(impl.db, sqliteName.c_str(), -1, flags, data.get(),
+                                                callScalarFunction, nullptr, nullptr, destroy<ScalarFunctionData>);
+  // On failure SQLite has already called the destructor.
+  data.release();
+  if (result != SQLITE_OK) throw impl.failure(result);
+}
+
+void registerProcedure(Connection::Impl& impl, const std::string& sqliteName, Procedure procedure) {
+  if (!procedure.body) throw Error(0, "procedure " + sqliteName + " has no body");
+  auto data = std::make_unique<ProcedureData>(ProcedureData{&impl, sqliteName, std::move(procedure)});
+  const int result =
+      sqlite3_create_function_v2(impl.db, sqliteName.c_str(), -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, data.get(),
+                                 callProcedure, nullptr, nullptr, destroy<ProcedureData>);
+  data.release();
+  if (result != SQLITE_OK) throw impl.failure(result);
+}
+
+}  // namespace oracompat

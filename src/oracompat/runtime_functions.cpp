@@ -1,0 +1,392 @@
+// The SQLite functions that generated SQL calls where Oracle's meaning
+// differs from SQLite's own (names start with oracompat_): concatenation
+// that ignores NULL, real division, decimal ROUND/TRUNC, TO_CHAR, SYSDATE,
+// USER, NEXTVAL, case-sensitive LIKE, UPPER/LOWER of accented letters.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <string>
+
+#include "oracompat/connection_impl.h"
+#include "oracompat/number_text.h"
+
+namespace oracompat {
+
+namespace {
+
+Connection::Impl& implOf(sqlite3_context* context) {
+  return *static_cast<Connection::Impl*>(sqlite3_user_data(context));
+}
+
+void fail(sqlite3_context* context, Error error) {
+  sqlite3_result_error(context, error.what(), -1);
+  implOf(context).pendingError = std::move(error);
+}
+
+Error invalidNumber(std::string_view text) {
+  return Error(1722, "ORA-01722: invalid number ('" + std::string(text) + "')");
+}
+
+// The numeric value of an argument; text converts as Oracle's implicit
+// conversion does (ORA-01722 when it is no number). Nothing for NULL.
+std::optional<double> numberArgument(sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+      return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(value);
+    default: {
+      const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                  static_cast<std::size_t>(sqlite3_value_bytes(value)));
+      const auto number = parseNumber(text);
+      if (!number) throw invalidNumber(text);
+      return number;
+    }
+  }
+}
+
+std::string textArgument(sqlite3_value* value) {
+  if (sqlite3_value_type(value) == SQLITE_FLOAT) return numberText(sqlite3_value_double(value));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return std::string(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+template <typename Body>
+void guarded(sqlite3_context* context, Body&& body) {
+  try {
+    body();
+  } catch (const Error& error) {
+    fail(context, error);
+  } catch (const std::exception& exception) {
+    fail(context, Error(0, exception.what()));
+  }
+}
+
+void resultText(sqlite3_context* context, const std::string& text) {
+  if (text.empty()) {
+    sqlite3_result_null(context);  // '' is NULL in Oracle
+  } else {
+    sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+}
+
+// A whole double comes back as an integer so that it prints and compares
+// as the NUMBER it stands for.
+void resultNumber(sqlite3_context* context, double value) {
+  if (std::nearbyint(value) == value && std::fabs(value) < 9.0e15) {
+    sqlite3_result_int64(context, static_cast<sqlite3_int64>(value));
+  } else {
+    sqlite3_result_double(context, value);
+  }
+}
+
+void sysdateFunction(sqlite3_context* context, int, sqlite3_value**) {
+  sqlite3_result_double(context, implOf(context).statementTime);
+}
+
+void userFunction(sqlite3_context* context, int, sqlite3_value**) { resultText(context, implOf(context).state.user); }
+
+void nextValueFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    const std::string name = textArgument(arguments[0]);
+    sqlite3_result_int64(context, nextSequenceValue(implOf(context), name));
+  });
+}
+
+// a || b || ...: NULL operands are ignored; NULL only when every one is.
+void concatFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  std::string text;
+  for (int index = 0; index < count; ++index) {
+    if (sqlite3_value_type(arguments[index]) != SQLITE_NULL) text += textArgument(arguments[index]);
+  }
+  resultText(context, text);
+}
+
+void divideFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    const auto dividend = numberArgument(arguments[0]);
+    const auto divisor = numberArgument(arguments[1]);
+    if (!dividend || !divisor) {
+      sqlite3_result_null(context);
+      return;
+    }
+    if (*divisor == 0.0) throw Error(1476, "ORA-01476: divisor is equal to zero");
+    resultNumber(context, *dividend / *divisor);
+  });
+}
+
+int placesArgument(int count, sqlite3_value** arguments) {
+  if (count < 2) return 0;
+  const auto places = numberArgument(arguments[1]);
+  return places ? static_cast<int>(std::trunc(*places)) : 0;
+}
+
+void roundFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    const auto value = numberArgument(arguments[0]);
+    if (!value || (count > 1 && sqlite3_value_type(arguments[1]) == SQLITE_NULL)) {
+      sqlite3_result_null(context);
+      return;
+    }
+    resultNumber(context, roundDecimal(*value, placesArgument(count, arguments)));
+  });
+}
+
+// TRUNC(number[, places]) and TRUNC(date[, 'DD']): dates are day counts, so
+// cutting the fraction is truncating to the day.
+void truncFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL ||
+        (count > 1 && sqlite3_value_type(arguments[1]) == SQLITE_NULL)) {
+      sqlite3_result_null(context);
+      return;
+    }
+    if (count > 1 && sqlite3_value_type(arguments[1]) == SQLITE_TEXT) {
+      const std::string unit = textArgument(arguments[1]);
+      if (unit != "DD" && unit != "dd" && unit != "DDD" && unit != "J") {
+        throw Error(1898, "ORA-01898: unsupported truncation unit '" + unit + "'");
+      }
+      resultNumber(context, std::floor(*numberArgument(arguments[0])));
+      return;
+    }
+    const auto value = numberArgument(arguments[0]);
+    resultNumber(context, truncateDecimal(*value, placesArgument(count, arguments)));
+  });
+}
+
+void toCharFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+      sqlite3_result_null(context);
+      return;
+    }
+    if (count == 1) {
+      resultText(context, textArgument(arguments[0]));
+      return;
+    }
+    if (sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+      sqlite3_result_null(context);
+      return;
+    }
+    const std::string format = textArgument(arguments[1]);
+    const auto value = numberArgument(arguments[0]);
+    resultText(context, isDateFormat(format) ? formatDate(*value, format) : formatNumber(*value, format));
+  });
+}
+
+void toNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    const auto value = numberArgument(arguments[0]);
+    if (!value) {
+      sqlite3_result_null(context);
+      return;
+    }
+    resultNumber(context, *value);
+  });
+}
+
+void modFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    const auto dividend = numberArgument(arguments[0]);
+    const auto divisor = numberArgument(arguments[1]);
+    if (!dividend || !divisor) {
+      sqlite3_result_null(context);
+      return;
+    }
+    if (*divisor == 0.0) {
+      resultNumber(context, *dividend);
+      return;
+    }
+    resultNumber(context, *dividend - *divisor * std::trunc(*dividend / *divisor));
+  });
+}
+
+// Trims blanks; an all-blank text becomes NULL as in Oracle.
+void trimFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::string text = textArgument(arguments[0]);
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) {
+    sqlite3_result_null(context);
+    return;
+  }
+  resultText(context, text.substr(begin, text.find_last_not_of(' ') - begin + 1));
+}
+
+// UTF-8 code points, for LIKE and letter case.
+std::u32string decodeUtf8(std::string_view text) {
+  std::u32string result;
+  for (std::size_t index = 0; index < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    char32_t codePoint = lead;
+    std::size_t length = 1;
+    if (lead >= 0xF0) {
+      length = 4;
+      codePoint = lead & 0x07;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      codePoint = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+      length = 2;
+      codePoint = lead & 0x1F;
+    }
+    if (index + length > text.size()) length = 1;
+    for (std::size_t continuation = 1; continuation < length; ++continuation) {
+      codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[index + continuation]) & 0x3F);
+    }
+    result += codePoint;
+    index += length;
+  }
+  return result;
+}
+
+std::string encodeUtf8(const std::u32string& text) {
+  std::string result;
+  for (char32_t codePoint : text) {
+    if (codePoint < 0x80) {
+      result += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+      result += static_cast<char>(0xC0 | (codePoint >> 6));
+      result += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+      result += static_cast<char>(0xE0 | (codePoint >> 12));
+      result += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+      result += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+      result += static_cast<char>(0xF0 | (codePoint >> 18));
+      result += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+      result += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+      result += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+  }
+  return result;
+}
+
+// Letters of ASCII and Latin-1 (the accented letters of Portuguese).
+char32_t upperLetter(char32_t letter) {
+  if (letter >= U'a' && letter <= U'z') return letter - 32;
+  if (letter >= 0xE0 && letter <= 0xFE && letter != 0xF7) return letter - 32;
+  return letter;
+}
+
+char32_t lowerLetter(char32_t letter) {
+  if (letter >= U'A' && letter <= U'Z') return letter + 32;
+  if (letter >= 0xC0 && letter <= 0xDE && letter != 0xD7) return letter + 32;
+  return letter;
+}
+
+template <char32_t (*Convert)(char32_t)>
+void letterCaseFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  std::u32string text = decodeUtf8(textArgument(arguments[0]));
+  for (char32_t& letter : text) letter = Convert(letter);
+  resultText(context, encodeUtf8(text));
+}
+
+bool likeMatches(const std::u32string& pattern, std::size_t patternIndex, const std::u32string& text,
+                 std::size_t textIndex, char32_t escape) {
+  while (patternIndex < pattern.size()) {
+    const char32_t element = pattern[patternIndex];
+    if (escape != 0 && element == escape && patternIndex + 1 < pattern.size()) {
+      if (textIndex >= text.size() || text[textIndex] != pattern[patternIndex + 1]) return false;
+      patternIndex += 2;
+      ++textIndex;
+    } else if (element == U'%') {
+      while (patternIndex < pattern.size() && pattern[patternIndex] == U'%') ++patternIndex;
+      if (patternIndex == pattern.size()) return true;
+      for (std::size_t start = textIndex; start <= text.size(); ++start) {
+        if (likeMatches(pattern, patternIndex, text, start, escape)) return true;
+      }
+      return false;
+    } else if (element == U'_') {
+      if (textIndex >= text.size()) return false;
+      ++patternIndex;
+      ++textIndex;
+    } else {
+      if (textIndex >= text.size() || text[textIndex] != element) return false;
+      ++patternIndex;
+      ++textIndex;
+    }
+  }
+  return textIndex == text.size();
+}
+
+// x LIKE pattern [ESCAPE e] arrives as like(pattern, x [, e]); Oracle's LIKE
+// is case-sensitive where SQLite's is not.
+void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  char32_t escape = 0;
+  if (count == 3) {
+    const std::u32string escapeText = decodeUtf8(textArgument(arguments[2]));
+    if (escapeText.size() != 1) {
+      fail(context, Error(1425, "ORA-01425: escape character must be character string of length 1"));
+      return;
+    }
+    escape = escapeText[0];
+  }
+  const std::u32string pattern = decodeUtf8(textArgument(arguments[0]));
+  const std::u32string text = decodeUtf8(textArgument(arguments[1]));
+  sqlite3_result_int(context, likeMatches(pattern, 0, text, 0, escape) ? 1 : 0);
+}
+
+// The value of a scalar subquery, checked to be the only row: the generated
+// SQL hands over how many rows the subquery found (at most 2).
+void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_int(arguments[0]) > 1) {
+    fail(context, Error(1427, "ORA-01427: single-row subquery returns more than one row"));
+    return;
+  }
+  sqlite3_result_value(context, arguments[1]);
+}
+
+struct FunctionDefinition {
+  const char* name;
+  int argumentCount;
+  bool deterministic;
+  void (*function)(sqlite3_context*, int, sqlite3_value**);
+};
+
+constexpr FunctionDefinition kFunctions[] = {
+    {"oracompat_sysdate", 0, false, sysdateFunction},
+    {"oracompat_user", 0, false, userFunction},
+    {"oracompat_nextval", 1, false, nextValueFunction},
+    {"oracompat_concat", -1, true, concatFunction},
+    {"oracompat_divide", 2, true, divideFunction},
+    {"oracompat_round", 1, true, roundFunction},
+    {"oracompat_round", 2, true, roundFunction},
+    {"oracompat_trunc", 1, true, truncFunction},
+    {"oracompat_trunc", 2, true, truncFunction},
+    {"oracompat_to_char", 1, true, toCharFunction},
+    {"oracompat_to_char", 2, true, toCharFunction},
+    {"oracompat_to_number", 1, true, toNumberFunction},
+    {"oracompat_mod", 2, true, modFunction},
+    {"oracompat_trim", 1, true, trimFunction},
+    {"oracompat_upper", 1, true, letterCaseFunction<upperLetter>},
+    {"oracompat_lower", 1, true, letterCaseFunction<lowerLetter>},
+    {"oracompat_single_row", 2, true, singleRowFunction},
+    {"like", 2, true, likeFunction},
+    {"like", 3, true, likeFunction},
+};
+
+}  // namespace
+
+void registerRuntimeFunctions(Connection::Impl& impl) {
+  for (const FunctionDefinition& definition : kFunctions) {
+    const int flags = SQLITE_UTF8 | (definition.deterministic ? SQLITE_DETERMINISTIC : 0);
+    const int result = sqlite3_create_function_v2(impl.db, definition.name, definition.argumentCount, flags, &impl,
+                                                  definition.function, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) throw impl.failure(result);
+  }
+}
+
+}  // namespace oracompat

@@ -1,0 +1,85 @@
+// Moving Values in and out of SQLite, and turning SQLite failures into the
+// errors Oracle gives for the same fault.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "oracompat/connection_impl.h"
+
+namespace oracompat {
+
+Value readValue(sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(value);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      return std::string(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+    }
+    default:
+      return Null{};
+  }
+}
+
+void resultValue(sqlite3_context* context, const Value& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    sqlite3_result_int64(context, *integer);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    sqlite3_result_double(context, *real);
+  } else if (const auto* text = std::get_if<std::string>(&value); text != nullptr && !text->empty()) {
+    sqlite3_result_text(context, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_result_null(context);  // Oracle: the empty string is NULL
+  }
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    sqlite3_bind_int64(statement, index, *integer);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    sqlite3_bind_double(statement, index, *real);
+  } else if (const auto* text = std::get_if<std::string>(&value); text != nullptr && !text->empty()) {
+    sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_bind_null(statement, index);  // Oracle: the empty string is NULL
+  }
+}
+
+namespace {
+
+bool contains(const char* message, const char* part) { return std::strstr(message, part) != nullptr; }
+
+}  // namespace
+
+Error Connection::Impl::failure(int resultCode) {
+  if (pendingError) {
+    Error error = *pendingError;
+    pendingError.reset();
+    return error;
+  }
+  const std::string message = sqlite3_errmsg(db);
+  const char* text = message.c_str();
+  switch (resultCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+      return Error(1, "ORA-00001: unique constraint violated (" + message + ")");
+    case SQLITE_CONSTRAINT_NOTNULL:
+      return Error(1400, "ORA-01400: cannot insert NULL (" + message + ")");
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+      return Error(2291, "ORA-02291: integrity constraint violated (" + message + ")");
+    case SQLITE_BUSY:
+    case SQLITE_BUSY_SNAPSHOT:
+    case SQLITE_LOCKED:
+      return Error(54, "ORA-00054: resource busy (" + message + ")");
+    default:
+      break;
+  }
+  if (contains(text, "no such table")) return Error(942, "ORA-00942: table or view does not exist (" + message + ")");
+  if (contains(text, "no such column")) return Error(904, "ORA-00904: invalid identifier (" + message + ")");
+  return Error(0, message);
+}
+
+}  // namespace oracompat

@@ -1,0 +1,102 @@
+// Connection-level behaviour: binding by name, sequences that survive
+// reconnection, registered routines, transactions and the role check.
+#include <gtest/gtest.h>
+
+#include "support/test_database.h"
+
+namespace oracompat::testing {
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_connection = m_database.open();
+    executeRaw(*m_connection,
+               "CREATE TABLE zepra_ven__item_preco (sequencial_item_preco NUMBER(10) PRIMARY KEY, "
+               "preco NUMBER(14,4), descricao VARCHAR2(60), data DATE);"
+               "INSERT INTO zepra_ven__item_preco VALUES (1, 10.5, 'um', 45000.25);"
+               "INSERT INTO zepra_ven__item_preco VALUES (2, 20, 'dois', NULL);");
+  }
+
+  TemporaryDatabase m_database;
+  std::unique_ptr<Connection> m_connection;
+};
+
+TEST_F(ConnectionTest, SelectsWithBindsAndReportsNamesAndDeclaredTypes) {
+  auto statement = m_connection->prepare(
+      "SELECT I.SEQUENCIAL_ITEM_PRECO, i.preco, i.descricao \"Descrição\", i.data FROM zepra_ven.item_preco i "
+      "WHERE i.sequencial_item_preco = :seq");
+  statement->bind("SEQ", 1.0);
+  statement->execute();
+  ASSERT_TRUE(statement->hasRow());
+  ASSERT_EQ(statement->columnCount(), 4);
+  EXPECT_EQ(statement->columnName(0), "SEQUENCIAL_ITEM_PRECO");
+  EXPECT_EQ(statement->columnName(2), "Descrição");
+  EXPECT_EQ(statement->columnDeclaredType(1), "NUMBER(14,4)");
+  EXPECT_EQ(statement->columnDeclaredType(3), "DATE");
+  EXPECT_EQ(show(statement->column(1)), "10.5");
+  statement->next();
+  EXPECT_FALSE(statement->hasRow());
+}
+
+TEST_F(ConnectionTest, SequenceValuesPersistAcrossConnections) {
+  m_connection->createSequence("ZEPRA_VEN.SQ_ITEM_PRECO", 100);
+  EXPECT_EQ(show(run(*m_connection, "SELECT ZEPRA_VEN.SQ_ITEM_PRECO.NEXTVAL SEQUENCIAL FROM DUAL")), "100");
+  EXPECT_EQ(show(run(*m_connection, "select zepra_ven.sq_item_preco.nextval from dual")), "101");
+  m_connection.reset();
+  auto reopened = m_database.open();
+  reopened->createSequence("ZEPRA_VEN.SQ_ITEM_PRECO", 100);  // exists: no effect
+  EXPECT_EQ(show(run(*reopened, "SELECT ZEPRA_VEN.SQ_ITEM_PRECO.NEXTVAL FROM DUAL")), "102");
+  try {
+    run(*reopened, "SELECT ZEPRA_VEN.SQ_NADA.NEXTVAL FROM DUAL");
+    FAIL() << "no error for a missing sequence";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 2289);
+  }
+}
+
+TEST_F(ConnectionTest, RegisteredRoutinesRunFromStatementsAndBlocks) {
+  m_connection->addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA",
+                             {1, 1, [](RoutineContext& context, std::span<const Value> arguments) {
+                                context.connection.state().variables["EMPRESA"] = arguments[0];
+                              }});
+  m_connection->addFunction("zepra.pkg_zepra.get_empresa",
+                            {0, 0, false, [](RoutineContext& context, std::span<const Value>) {
+                               return context.connection.state().variables["EMPRESA"];
+                             }});
+  run(*m_connection, "BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;", {{"empresa", 7.0}});
+  auto rows = run(*m_connection, "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual");
+  EXPECT_EQ(show(rows), "7");
+  auto statement = m_connection->prepare("select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual");
+  EXPECT_EQ(statement->columnName(0), "EMPRESA");
+}
+
+TEST_F(ConnectionTest, RoutineErrorsKeepTheirOwnCodeAndMessage) {
+  m_connection->addProcedure("ZEPRA.FALHA", {0, 0, [](RoutineContext&, std::span<const Value>) {
+                                               throw Error(20001, "ORA-20001: empresa inválida");
+                                             }});
+  try {
+    run(*m_connection, "BEGIN ZEPRA.FALHA; END;");
+    FAIL() << "the procedure's error was lost";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 20001);
+    EXPECT_STREQ(error.what(), "ORA-20001: empresa inválida");
+  }
+}
+
+TEST_F(ConnectionTest, RoleCheckDecidesSetRole) {
+  m_connection->setRoleCheck([](Connection&, const std::string& role, const std::string& password) {
+    if (role != "ZEPRA_USER") throw Error(1919, "ORA-01919: role '" + role + "' does not exist");
+    if (password != "SEGREDO1") throw Error(1979, "ORA-01979: missing or invalid password for role 'ZEPRA_USER'");
+  });
+  EXPECT_NO_THROW(run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY SEGREDO1"));
+  try {
+    run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY ERRADA2");
+    FAIL() << "a wrong password was accepted";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 1979);
+  }
+}
+
+}  // namespace
+}  // namespace oracompat::testing
