@@ -1,0 +1,55 @@
+// The seam between a Connection and the database it talks to. A driver opens a
+// session from the connection's parameters; the session prepares statements of
+// the Oracle dialect (oracompat::Statement is the statement interface of every
+// driver) and runs transactions.
+//
+// "embedded" and "oracle" are built in; tests may register drivers of their own:
+//   dataaccess::registerDriver("scripted", [](const ConnectionParams&) { ... });
+// Sessions throw DatabaseError; their statements may throw oracompat::Error,
+// which Query turns into DatabaseError.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dataaccess/connection_params.h"
+
+namespace oracompat {
+class Connection;
+class Statement;
+}  // namespace oracompat
+
+namespace dataaccess {
+
+inline constexpr std::string_view kEmbeddedDriverName = "embedded";
+inline constexpr std::string_view kOracleDriverName = "oracle";
+
+class DriverSession {
+ public:
+  virtual ~DriverSession() = default;
+  virtual std::unique_ptr<oracompat::Statement> prepare(std::string_view statementText) = 0;
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+  virtual bool inTransaction() const = 0;
+  virtual oracompat::Connection* embeddedConnection() { return nullptr; }
+};
+
+using DriverFactory = std::function<std::unique_ptr<DriverSession>(const ConnectionParams& params)>;
+
+// Adds or replaces a driver under a name (compared without letter case).
+void registerDriver(std::string name, DriverFactory factory);
+// Throws DatabaseError for an unknown driver, the Oracle driver, or a failing open.
+std::unique_ptr<DriverSession> openDriverSession(std::string_view driverName, const ConnectionParams& params);
+
+// The embedded driver (embedded_driver.cpp). Runs the embedded session setup hook.
+std::unique_ptr<DriverSession> openEmbeddedSession(const ConnectionParams& params);
+
+using EmbeddedSessionSetupHook =
+    std::function<void(oracompat::Connection& connection, const std::string& user, const std::string& password)>;
+// The hook set by setEmbeddedSessionSetup (connection.h).
+const EmbeddedSessionSetupHook& embeddedSessionSetup();
+
+}  // namespace dataaccess

@@ -1,0 +1,157 @@
+// Queries and commands: statement text, parameters, running through the
+// connection's driver, and reading the result into the data set.
+#include "dataaccess/query.h"
+
+#include "dataaccess/connection.h"
+#include "dataaccess/database_call.h"
+#include "dataaccess/database_values.h"
+#include "dataaccess/errors.h"
+#include "dataaccess/type_map.h"
+#include "oracompat/connection.h"
+
+namespace dataaccess {
+
+namespace {
+
+// Storage classes seen in a column without a declared type.
+struct SeenClasses {
+  bool integer = false;
+  bool real = false;
+  bool text = false;
+};
+
+FieldType typeFromValues(const SeenClasses& seen) {
+  if (seen.text) return FieldType::Text;
+  if (seen.integer && !seen.real) return FieldType::Int64;
+  return FieldType::Float;
+}
+
+}  // namespace
+
+Query::Query() : m_sql([this] { sqlChanged(); }) {}
+
+Query::Query(Connection& connection) : Query() { setConnection(&connection); }
+
+Query::~Query() {
+  close();
+  releaseStatement();
+  if (m_connection != nullptr) m_connection->detach(this);
+}
+
+void Query::setConnection(Connection* connection) {
+  if (connection == m_connection) return;
+  close();
+  releaseStatement();
+  if (m_connection != nullptr) m_connection->detach(this);
+  m_connection = connection;
+  if (m_connection != nullptr) m_connection->attach(this);
+}
+
+Params& Query::params() {
+  refreshParams();
+  return m_params;
+}
+
+Param& Query::paramByName(std::string_view name) { return params().paramByName(name); }
+
+void Query::execute() {
+  oracompat::Statement& statement = prepared();
+  bindParams(statement);
+  databaseCall([&] { statement.execute(); });
+  m_rowsAffected = statement.returnsRows() ? 0 : statement.changes();
+}
+
+void Query::releaseStatement() { m_statement.reset(); }
+
+void Query::doOpen() {
+  oracompat::Statement& statement = prepared();
+  if (!statement.returnsRows()) throw DataSetError("the statement returns no rows (run it with execute)");
+  bindParams(statement);
+  databaseCall([&] { statement.execute(); });
+  readRows(statement);
+}
+
+void Query::checkCanModify() const {
+  if (!m_cachedUpdates) throw DataSetError("the query's rows are read-only (cached updates are off)");
+}
+
+void Query::sqlChanged() {
+  close();
+  releaseStatement();
+  m_paramsStale = true;
+}
+
+void Query::refreshParams() {
+  if (!m_paramsStale) return;
+  m_params.reset(scanParameterNames(m_sql.text()));
+  m_paramsStale = false;
+}
+
+oracompat::Statement& Query::prepared() {
+  if (m_connection == nullptr) throw DataSetError("the query has no connection");
+  if (!m_statement) {
+    DriverSession& session = m_connection->session();
+    m_statement = session.prepare(m_sql.text());
+  }
+  return *m_statement;
+}
+
+void Query::bindParams(oracompat::Statement& statement) {
+  refreshParams();
+  for (int index = 0; index < m_params.size(); ++index) {
+    const Param& param = m_params[index];
+    if (param.type() == ParamType::Unknown) throw DataSetError("Parameter '" + param.name() + "' has no value");
+    databaseCall([&] { statement.bind(param.name(), toDatabase(param.value())); });
+  }
+}
+
+void Query::readRows(oracompat::Statement& statement) {
+  int columnCount = statement.columnCount();
+  std::vector<FieldDef> definitions(static_cast<std::size_t>(columnCount));
+  std::vector<bool> typed(static_cast<std::size_t>(columnCount));
+  for (int column = 0; column < columnCount; ++column) {
+    auto index = static_cast<std::size_t>(column);
+    std::optional<FieldDef> mapped = fieldDefForDeclaredType(statement.columnDeclaredType(column));
+    typed[index] = mapped.has_value();
+    if (mapped) definitions[index] = *mapped;
+    definitions[index].name = statement.columnName(column);
+  }
+
+  std::vector<Value> values;
+  std::vector<SeenClasses> seen(static_cast<std::size_t>(columnCount));
+  databaseCall([&] {
+    for (; statement.hasRow(); statement.next()) {
+      for (int column = 0; column < columnCount; ++column) {
+        auto index = static_cast<std::size_t>(column);
+        oracompat::Value raw = statement.column(column);
+        if (typed[index]) {
+          values.push_back(fromDatabase(raw, definitions[index].type, definitions[index].name.c_str()));
+          continue;
+        }
+        seen[index].integer |= std::holds_alternative<std::int64_t>(raw);
+        seen[index].real |= std::holds_alternative<double>(raw);
+        seen[index].text |= std::holds_alternative<std::string>(raw);
+        values.push_back(fromDatabaseAsIs(std::move(raw)));
+      }
+    }
+  });
+
+  // Expressions take the storage class of their values, widened over all rows.
+  for (int column = 0; column < columnCount; ++column) {
+    auto index = static_cast<std::size_t>(column);
+    if (typed[index]) continue;
+    definitions[index].type = typeFromValues(seen[index]);
+    for (std::size_t cell = index; cell < values.size(); cell += static_cast<std::size_t>(columnCount)) {
+      Value& value = values[cell];
+      if (isNull(value)) continue;
+      oracompat::Value raw = toDatabase(value);
+      value = fromDatabase(raw, definitions[index].type, definitions[index].name.c_str());
+    }
+  }
+
+  defineFields(definitions);
+  clearRecords();
+  storage() = std::move(values);
+}
+
+}  // namespace dataaccess
