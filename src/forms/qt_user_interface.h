@@ -1,0 +1,44 @@
+// The Qt implementation of the user-interface services: real message boxes,
+// questions, the save-file dialog and the busy cursor, all under the module's
+// window title. The module installs one instance at load
+// (installQtUserInterface) and removes it at exit.
+#pragma once
+
+#include <QString>
+
+#include "session/user_interface.h"
+
+class QWidget;
+
+namespace forms {
+
+class QtUserInterface : public session::UserInterface {
+ public:
+  // title: the caption of message boxes and questions; the application's
+  // display name when empty.
+  explicit QtUserInterface(QString title = {});
+
+  const QString& title() const { return m_title; }
+  void setTitle(const QString& title) { m_title = title; }
+
+  void showMessage(const std::string& text, session::MessageIcon icon) override;
+  bool askYesNo(const std::string& text, session::MessageIcon icon) override;
+  std::optional<std::string> chooseSaveFile(const session::SaveFileRequest& request) override;
+  void pushBusyCursor() override;
+  void popBusyCursor() override;
+
+ private:
+  QString windowTitle() const;
+  static QWidget* dialogOwner();
+
+  QString m_title;
+  int m_busyDepth = 0;
+};
+
+// Creates the module's Qt services and makes them the process-wide ones;
+// removeQtUserInterface puts the default back and frees them. Both are
+// harmless when repeated.
+void installQtUserInterface(const QString& title = {});
+void removeQtUserInterface();
+
+}  // namespace forms
