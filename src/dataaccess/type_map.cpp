@@ -36,12 +36,12 @@ DeclaredType split(std::string_view declared) {
     std::size_t comma = inside.find(',', start);
     std::string argument = inside.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     std::size_t first = argument.find_first_not_of(' ');
-    std::size_t last = argument.find_last_of("0123456789*");
     int value = -1;
-    if (first == std::string::npos || last == std::string::npos || argument[first] == '*') {
-      value = -1;
-    } else {
-      auto parsed = std::from_chars(argument.data() + first, argument.data() + last + 1, value);
+    if (first == std::string::npos) {
+      result.argumentsValid = false;
+    } else if (argument[first] != '*') {
+      // "40 CHAR" and "40 BYTE" give 40.
+      auto parsed = std::from_chars(argument.data() + first, argument.data() + argument.size(), value);
       if (parsed.ec != std::errc()) result.argumentsValid = false;
     }
     result.arguments.push_back(value);
