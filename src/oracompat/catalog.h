@@ -9,6 +9,11 @@
 
 namespace oracompat {
 
+struct CatalogColumn {
+  std::string name;          // upper case
+  std::string declaredType;  // as the table declares it ("NUMBER(14,4)")
+};
+
 struct RoutineEntry {
   enum class Kind { Function, Procedure, TableFunction };
   Kind kind = Kind::Function;
@@ -25,9 +30,9 @@ class Catalog {
   virtual const RoutineEntry* findRoutine(const std::string& qualifiedName) const = 0;
   // The stored name an unqualified name stands for through a synonym.
   virtual std::optional<std::string> synonymTarget(const std::string& name) const = 0;
-  // Upper-case column names of a stored table or view, in order; nothing when
-  // there is no such table.
-  virtual std::optional<std::vector<std::string>> tableColumns(const std::string& storedName) const = 0;
+  // The columns of a stored table or view, in order; nothing when there is
+  // no such table.
+  virtual std::optional<std::vector<CatalogColumn>> tableColumns(const std::string& storedName) const = 0;
 };
 
 }  // namespace oracompat

@@ -81,17 +81,19 @@ std::optional<std::string> ConnectionCatalog::synonymTarget(const std::string& n
   return found->second;
 }
 
-std::optional<std::vector<std::string>> ConnectionCatalog::tableColumns(const std::string& storedName) const {
+std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const std::string& storedName) const {
   const auto cached = m_impl.tableColumnsCache.find(storedName);
   if (cached != m_impl.tableColumnsCache.end()) return cached->second;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(m_impl.db, "SELECT name FROM pragma_table_info(?1)", -1, &statement, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(m_impl.db, "SELECT name, type FROM pragma_table_info(?1)", -1, &statement, nullptr) != SQLITE_OK) {
     throw m_impl.failure(sqlite3_extended_errcode(m_impl.db));
   }
   sqlite3_bind_text(statement, 1, storedName.c_str(), -1, SQLITE_TRANSIENT);
-  std::vector<std::string> columns;
+  std::vector<CatalogColumn> columns;
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    columns.push_back(upperCase(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    columns.push_back(CatalogColumn{upperCase(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
+                                    upperCase(type == nullptr ? "" : type)});
   }
   sqlite3_finalize(statement);
   if (columns.empty()) return std::nullopt;

@@ -34,7 +34,7 @@ class ConnectionCatalog final : public Catalog {
   explicit ConnectionCatalog(Connection::Impl& impl) : m_impl(impl) {}
   const RoutineEntry* findRoutine(const std::string& qualifiedName) const override;
   std::optional<std::string> synonymTarget(const std::string& name) const override;
-  std::optional<std::vector<std::string>> tableColumns(const std::string& storedName) const override;
+  std::optional<std::vector<CatalogColumn>> tableColumns(const std::string& storedName) const override;
 
  private:
   Connection::Impl& m_impl;
@@ -58,7 +58,7 @@ struct Connection::Impl {
   // reports the failure.
   std::optional<Error> pendingError;
   std::unordered_map<std::string, std::shared_ptr<CachedTranslation>> cache;
-  mutable std::unordered_map<std::string, std::vector<std::string>> tableColumnsCache;
+  mutable std::unordered_map<std::string, std::vector<CatalogColumn>> tableColumnsCache;
   sqlite3_stmt* nextValueStatement = nullptr;  // prepared on first NEXTVAL
 
   // Runs SQL without results; throws Error with the database's message.

@@ -40,9 +40,11 @@ class Tokenizer {
     while (true) {
       skipBlanksAndComments();
       if (m_position >= m_source.size()) break;
-      m_tokens.push_back(next());
+      Token token = next();
+      token.end = m_position;
+      m_tokens.push_back(std::move(token));
     }
-    m_tokens.push_back(Token{TokenKind::End, "", m_source.size()});
+    m_tokens.push_back(Token{TokenKind::End, "", m_source.size(), m_source.size()});
     return std::move(m_tokens);
   }
 
@@ -87,7 +89,7 @@ class Tokenizer {
       while (m_position < m_source.size() && isIdentifierPart(static_cast<unsigned char>(m_source[m_position]))) {
         ++m_position;
       }
-      return Token{TokenKind::Identifier, upperCase(m_source.substr(start, m_position - start)), start};
+      return Token{TokenKind::Identifier, upperCase(m_source.substr(start, m_position - start)), start, 0};
     }
     if (isDigit(character) || (character == '.' && isDigit(at(m_position + 1)) && !previousEndsOperand())) {
       return number(start);
@@ -108,7 +110,7 @@ class Tokenizer {
       }
       text += character;
     }
-    return Token{kind, std::move(text), start};
+    return Token{kind, std::move(text), start, 0};
   }
 
   Token number(std::size_t start) {
@@ -123,7 +125,7 @@ class Tokenizer {
       m_position += 2;
       while (isDigit(at(m_position))) ++m_position;
     }
-    return Token{TokenKind::Number, std::string(m_source.substr(start, m_position - start)), start};
+    return Token{TokenKind::Number, std::string(m_source.substr(start, m_position - start)), start, 0};
   }
 
   Token bind(std::size_t start) {
@@ -135,11 +137,11 @@ class Tokenizer {
     if (m_position == nameStart) {
       if (at(m_position) == '=') {
         ++m_position;
-        return Token{TokenKind::Symbol, ":=", start};
+        return Token{TokenKind::Symbol, ":=", start, 0};
       }
       fail(m_source, start, "parameter without a name");
     }
-    return Token{TokenKind::Bind, upperCase(m_source.substr(nameStart, m_position - nameStart)), start};
+    return Token{TokenKind::Bind, upperCase(m_source.substr(nameStart, m_position - nameStart)), start, 0};
   }
 
   Token symbol(std::size_t start) {
@@ -152,7 +154,7 @@ class Tokenizer {
         while (at(probe) == ' ' || at(probe) == '\t' || at(probe) == '\r' || at(probe) == '\n') ++probe;
         if (at(probe) == ')') {
           m_position = probe + 1;
-          return Token{TokenKind::Symbol, "(+)", start};
+          return Token{TokenKind::Symbol, "(+)", start, 0};
         }
       }
     }
@@ -160,13 +162,13 @@ class Tokenizer {
     for (std::string_view candidate : twoCharacterSymbols) {
       if (m_source.substr(m_position, 2) == candidate) {
         m_position += 2;
-        return Token{TokenKind::Symbol, std::string(candidate), start};
+        return Token{TokenKind::Symbol, std::string(candidate), start, 0};
       }
     }
     static constexpr std::string_view singleCharacterSymbols = "(),.;+-*/=<>%";
     if (singleCharacterSymbols.find(character) != std::string_view::npos) {
       ++m_position;
-      return Token{TokenKind::Symbol, std::string(1, character), start};
+      return Token{TokenKind::Symbol, std::string(1, character), start, 0};
     }
     fail(m_source, start, std::string("unexpected character '") + character + "'");
   }

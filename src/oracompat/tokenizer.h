@@ -26,6 +26,7 @@ struct Token {
   TokenKind kind = TokenKind::End;
   std::string text;
   std::size_t offset = 0;  // byte offset in the source
+  std::size_t end = 0;     // byte offset just after the token
 
   bool is(TokenKind tokenKind, std::string_view value) const { return kind == tokenKind && text == value; }
   bool isSymbol(std::string_view value) const { return is(TokenKind::Symbol, value); }

@@ -1,0 +1,112 @@
+// Generation of SQLite SQL from the syntax tree (the translator's second
+// half). The generator resolves every name against the FROM items of the
+// query blocks around it and against the routine registry, so that
+// sequences, routines, loop records and columns each get their own SQL, and
+// it turns (+) joins into LEFT JOINs ordered by dependency.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oracompat/ast.h"
+#include "oracompat/catalog.h"
+#include "oracompat/translation.h"
+
+namespace oracompat {
+
+enum class ValueType { Unknown, Number, Text, Date };
+
+struct OutputColumn {
+  std::string name;  // as Oracle names it
+  ValueType type = ValueType::Unknown;
+};
+
+struct GeneratedQuery {
+  std::string sql;
+  std::vector<OutputColumn> columns;
+};
+
+class Generator {
+ public:
+  Generator(std::string_view source, const Catalog& catalog, Translation& translation)
+      : m_source(source), m_catalog(catalog), m_translation(translation) {}
+
+  void statement(const ast::Statement& statement);
+
+ private:
+  // A FROM item of a query block, as names see it.
+  struct Source {
+    std::string alias;  // how columns qualify it
+    std::string sql;    // the FROM-clause text, alias included
+    std::optional<std::vector<OutputColumn>> columns;  // nothing when unknown
+    bool dual = false;
+  };
+  struct Scope {
+    std::vector<Source> sources;
+    const Scope* parent = nullptr;
+  };
+  // Where a column name points.
+  struct ColumnTarget {
+    int depth = -1;  // 0: this block, 1: the block around it, ...; -1: unresolved
+    std::size_t source = 0;
+    ValueType type = ValueType::Unknown;
+  };
+  struct LoopRecord {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::string> parameters;
+  };
+  struct Generated {
+    std::string sql;
+    ValueType type = ValueType::Unknown;
+  };
+
+  // queries (generator_query.cpp)
+  GeneratedQuery query(const ast::Query& query, const Scope* outer);
+  GeneratedQuery core(const ast::SelectCore& core, const Scope* outer, const std::vector<ast::OrderItem>* orderBy,
+                      bool wrapLimit);
+  Source tableSource(const ast::FromItem& item);
+  std::string storedTableName(const ast::NamePath& path, std::size_t offset) const;
+  std::string orderBy(const std::vector<ast::OrderItem>& items, const Scope* scope,
+                      const std::vector<OutputColumn>& columns);
+
+  // expressions (generator_expression.cpp)
+  Generated expression(const ast::Expression& expression, const Scope* scope);
+  Generated name(const ast::Expression& expression, const Scope* scope);
+  Generated call(const ast::Expression& expression, const Scope* scope);
+  Generated builtin(const ast::Expression& expression, const std::string& function, const Scope* scope);
+  Generated binary(const ast::Expression& expression, const Scope* scope);
+  Generated scalarSubquery(const ast::Expression& expression, const Scope* scope);
+  std::string comparedOperand(const ast::Expression& operand, const Generated& generated, ValueType otherType);
+  ColumnTarget resolveColumn(const ast::NamePath& path, const Scope* scope) const;
+  const LoopRecord* loopRecord(const ast::NamePath& path, const Scope* scope) const;
+  std::string columnName(const ast::Expression& expression) const;
+
+  // statements (generator_statement.cpp)
+  std::string insert(const ast::Insert& insert);
+  std::string update(const ast::Update& update);
+  std::string remove(const ast::Delete& remove);
+  std::vector<BlockStep> block(const std::vector<ast::BlockStatementPointer>& statements);
+  std::string procedureCall(const ast::Expression& call);
+  std::string tableColumnsValue(const ast::Expression& value, const Scope* scope, ValueType columnType);
+
+  [[noreturn]] void fail(std::size_t offset, const std::string& what) const;
+
+  std::string_view m_source;
+  const Catalog& m_catalog;
+  Translation& m_translation;
+  std::vector<LoopRecord> m_loops;  // FOR loops around the statement being generated
+  int m_loopCounter = 0;
+  // True while the WHERE terms of a block are written, whose (+) markers
+  // the join analysis has already read.
+  bool m_outerJoinMarkersRead = false;
+};
+
+// Helpers shared by the generator's files.
+std::string quoteIdentifier(std::string_view name);
+std::string quoteString(std::string_view text);
+ValueType typeOfDeclaration(std::string_view declaredType);
+
+}  // namespace oracompat

@@ -1,0 +1,509 @@
+// Expressions: names resolved to columns, loop records, sequences and
+// routines; Oracle built-ins mapped to SQLite or to the runtime functions;
+// comparisons of numbers with text binds converted as Oracle converts them.
+#include <algorithm>
+#include <array>
+
+#include "oracompat/error.h"
+#include "oracompat/generator.h"
+#include "oracompat/tokenizer.h"
+
+namespace oracompat {
+
+using namespace ast;
+
+namespace {
+
+bool isComparison(const std::string& op) {
+  return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
+
+std::string joinedPath(const NamePath& path) {
+  std::string text;
+  for (const NamePart& part : path) text += (text.empty() ? "" : ".") + part.text;
+  return text;
+}
+
+}  // namespace
+
+std::string quoteIdentifier(std::string_view name) {
+  std::string result = "\"";
+  for (char character : name) {
+    if (character == '"') result += '"';
+    result += character;
+  }
+  return result + "\"";
+}
+
+std::string quoteString(std::string_view text) {
+  std::string result = "'";
+  for (char character : text) {
+    if (character == '\'') result += '\'';
+    result += character;
+  }
+  return result + "'";
+}
+
+ValueType typeOfDeclaration(std::string_view declaredType) {
+  std::string upper(declaredType);
+  for (char& character : upper) {
+    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
+  }
+  if (upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
+      upper.find("TEXT") != std::string::npos) {
+    return ValueType::Text;
+  }
+  if (upper.find("DATE") != std::string::npos || upper.find("TIMESTAMP") != std::string::npos) {
+    return ValueType::Date;
+  }
+  static constexpr std::array kNumberWords = {"NUMBER", "INT", "NUMERIC", "DECIMAL", "FLOAT", "REAL", "DOUBLE"};
+  for (const char* word : kNumberWords) {
+    if (upper.find(word) != std::string::npos) return ValueType::Number;
+  }
+  return ValueType::Unknown;
+}
+
+void Generator::fail(std::size_t offset, const std::string& what) const {
+  throw Error(0, what + " at " + describePosition(m_source, offset));
+}
+
+std::string Generator::columnName(const Expression& expression) const {
+  if (expression.kind == ExpressionKind::Name) return expression.path.back().text;
+  // Oracle names an expression by its text: upper case, blanks removed
+  // outside quotes.
+  const std::string_view text = m_source.substr(expression.begin, expression.end - expression.begin);
+  std::string name;
+  char quote = 0;
+  for (char character : text) {
+    if (quote != 0) {
+      name += character;
+      if (character == quote) quote = 0;
+      continue;
+    }
+    if (character == '\'' || character == '"') {
+      quote = character;
+      name += character;
+    } else if (character == ' ' || character == '\t' || character == '\r' || character == '\n') {
+      continue;
+    } else {
+      name += (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
+    }
+  }
+  return name;
+}
+
+Generator::ColumnTarget Generator::resolveColumn(const NamePath& path, const Scope* scope) const {
+  const std::string& column = path.back().text;
+  const std::string* qualifier = path.size() >= 2 ? &path[path.size() - 2].text : nullptr;
+  int depth = 0;
+  for (const Scope* current = scope; current != nullptr; current = current->parent, ++depth) {
+    for (std::size_t index = 0; index < current->sources.size(); ++index) {
+      const Source& source = current->sources[index];
+      if (qualifier != nullptr && source.alias != *qualifier) continue;
+      if (!source.columns) {
+        if (qualifier != nullptr) return ColumnTarget{depth, index, ValueType::Unknown};
+        continue;
+      }
+      for (const OutputColumn& candidate : *source.columns) {
+        if (candidate.name == column) return ColumnTarget{depth, index, candidate.type};
+      }
+      if (qualifier != nullptr) return ColumnTarget{depth, index, ValueType::Unknown};
+    }
+  }
+  return ColumnTarget{};
+}
+
+const Generator::LoopRecord* Generator::loopRecord(const NamePath& path, const Scope* scope) const {
+  if (path.size() != 2 || m_loops.empty()) return nullptr;
+  for (const Scope* current = scope; current != nullptr; current = current->parent) {
+    for (const Source& source : current->sources) {
+      if (source.alias == path[0].text) return nullptr;  // a table alias hides the record
+    }
+  }
+  for (auto loop = m_loops.rbegin(); loop != m_loops.rend(); ++loop) {
+    if (loop->name == path[0].text) return &*loop;
+  }
+  return nullptr;
+}
+
+Generator::Generated Generator::expression(const Expression& expression, const Scope* scope) {
+  switch (expression.kind) {
+    case ExpressionKind::Number:
+      return {expression.text, ValueType::Number};
+    case ExpressionKind::String:
+      return {quoteString(expression.text), ValueType::Text};
+    case ExpressionKind::Null:
+      return {"NULL", ValueType::Unknown};
+    case ExpressionKind::Bind:
+      return {":" + expression.text, ValueType::Unknown};
+    case ExpressionKind::Name:
+      return name(expression, scope);
+    case ExpressionKind::Call:
+      return call(expression, scope);
+    case ExpressionKind::Unary: {
+      const Generated operand = this->expression(*expression.children[0], scope);
+      if (expression.text == "NOT") return {"(NOT " + operand.sql + ")", ValueType::Number};
+      return {"(" + expression.text + operand.sql + ")", operand.type};
+    }
+    case ExpressionKind::Binary:
+      return binary(expression, scope);
+    case ExpressionKind::IsNull:
+      return {"(" + this->expression(*expression.children[0], scope).sql +
+                  (expression.negated ? " IS NOT NULL)" : " IS NULL)"),
+              ValueType::Number};
+    case ExpressionKind::Between: {
+      const Generated value = this->expression(*expression.children[0], scope);
+      const Generated low = this->expression(*expression.children[1], scope);
+      const Generated high = this->expression(*expression.children[2], scope);
+      return {"(" + comparedOperand(*expression.children[0], value, ValueType::Unknown) +
+                  (expression.negated ? " NOT BETWEEN " : " BETWEEN ") +
+                  comparedOperand(*expression.children[1], low, value.type) + " AND " +
+                  comparedOperand(*expression.children[2], high, value.type) + ")",
+              ValueType::Number};
+    }
+    case ExpressionKind::InList: {
+      const Generated value = this->expression(*expression.children[0], scope);
+      std::string sql = "(" + value.sql + (expression.negated ? " NOT IN (" : " IN (");
+      for (std::size_t index = 1; index < expression.children.size(); ++index) {
+        if (index > 1) sql += ", ";
+        const Generated item = this->expression(*expression.children[index], scope);
+        sql += comparedOperand(*expression.children[index], item, value.type);
+      }
+      return {sql + "))", ValueType::Number};
+    }
+    case ExpressionKind::InQuery: {
+      const Generated value = this->expression(*expression.children[0], scope);
+      const GeneratedQuery subquery = query(*expression.query, scope);
+      if (subquery.columns.size() != 1) fail(expression.query->offset, "ORA-00913: too many values");
+      return {"(" + value.sql + (expression.negated ? " NOT IN (" : " IN (") + subquery.sql + "))",
+              ValueType::Number};
+    }
+    case ExpressionKind::Like: {
+      std::string sql = "(" + this->expression(*expression.children[0], scope).sql +
+                        (expression.negated ? " NOT LIKE " : " LIKE ") +
+                        this->expression(*expression.children[1], scope).sql;
+      if (expression.children.size() > 2) sql += " ESCAPE " + this->expression(*expression.children[2], scope).sql;
+      return {sql + ")", ValueType::Number};
+    }
+    case ExpressionKind::Exists: {
+      const GeneratedQuery subquery = query(*expression.query, scope);
+      return {std::string(expression.negated ? "(NOT EXISTS (" : "(EXISTS (") + subquery.sql + "))",
+              ValueType::Number};
+    }
+    case ExpressionKind::Case: {
+      std::string sql = "CASE";
+      std::size_t index = 0;
+      ValueType operandType = ValueType::Unknown;
+      if (expression.caseHasOperand) {
+        const Generated operand = this->expression(*expression.children[index++], scope);
+        operandType = operand.type;
+        sql += " " + operand.sql;
+      }
+      const std::size_t whenEnd = expression.children.size() - (expression.caseHasElse ? 1 : 0);
+      ValueType resultType = ValueType::Unknown;
+      for (; index + 1 < whenEnd; index += 2) {
+        const Generated when = this->expression(*expression.children[index], scope);
+        const Generated then = this->expression(*expression.children[index + 1], scope);
+        if (resultType == ValueType::Unknown) resultType = then.type;
+        sql += " WHEN " + (expression.caseHasOperand ? comparedOperand(*expression.children[index], when, operandType)
+                                                     : when.sql) +
+               " THEN " + then.sql;
+      }
+      if (expression.caseHasElse) {
+        const Generated otherwise = this->expression(*expression.children.back(), scope);
+        if (resultType == ValueType::Unknown) resultType = otherwise.type;
+        sql += " ELSE " + otherwise.sql;
+      }
+      return {sql + " END", resultType};
+    }
+    case ExpressionKind::Subquery:
+      return scalarSubquery(expression, scope);
+  }
+  fail(expression.begin, "unsupported expression");
+}
+
+// A text bind compared with a number converts as in Oracle (ORA-01722 when
+// it is no number); SQLite would compare the text itself.
+std::string Generator::comparedOperand(const Expression& operand, const Generated& generated, ValueType otherType) {
+  if (operand.kind == ExpressionKind::Bind && otherType == ValueType::Number) {
+    return "oracompat_to_number(" + generated.sql + ")";
+  }
+  return generated.sql;
+}
+
+Generator::Generated Generator::name(const Expression& expression, const Scope* scope) {
+  const NamePath& path = expression.path;
+  if (const LoopRecord* loop = loopRecord(path, scope)) {
+    const auto found = std::find(loop->columns.begin(), loop->columns.end(), path[1].text);
+    if (found == loop->columns.end()) {
+      fail(expression.begin, "PLS-00302: component '" + path[1].text + "' of the loop record " + loop->name +
+                                 " must be declared");
+    }
+    return {":" + loop->parameters[static_cast<std::size_t>(found - loop->columns.begin())], ValueType::Unknown};
+  }
+  if (path.size() >= 2 && !path.back().quoted && (path.back().text == "NEXTVAL" || path.back().text == "CURRVAL")) {
+    if (path.back().text == "CURRVAL") fail(expression.begin, "unsupported construct CURRVAL");
+    std::string sequence;
+    for (std::size_t index = 0; index + 1 < path.size(); ++index) {
+      if (index > 0) sequence += ".";
+      sequence += path[index].text;
+    }
+    if (path.size() > 3) fail(expression.begin, "sequence name with more than two parts");
+    std::string stored;
+    for (char character : sequence) {
+      stored += (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a') : character;
+    }
+    const std::size_t dot = stored.find('.');
+    if (dot != std::string::npos) stored = stored.substr(0, dot) + "__" + stored.substr(dot + 1);
+    return {"oracompat_nextval(" + quoteString(stored) + ")", ValueType::Number};
+  }
+  const std::string qualified = joinedPath(path);
+  if (const RoutineEntry* routine = m_catalog.findRoutine(qualified)) {
+    if (routine->kind != RoutineEntry::Kind::Function) {
+      fail(expression.begin, qualified + " is not a function");
+    }
+    if (routine->minArguments > 0) {
+      fail(expression.begin, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
+    }
+    return {quoteIdentifier(routine->sqliteName) + "()", ValueType::Unknown};
+  }
+  if (path.size() == 1 && !path[0].quoted) {
+    const std::string& word = path[0].text;
+    if (word == "SYSDATE") {
+      m_translation.usesSysdate = true;
+      return {"oracompat_sysdate()", ValueType::Date};
+    }
+    if (word == "USER") return {"oracompat_user()", ValueType::Text};
+    if (word == "ROWNUM") fail(expression.begin, "unsupported construct ROWNUM outside 'ROWNUM <= n' in WHERE");
+  }
+  if (path.size() > 3) fail(expression.begin, "name with more than three parts: " + qualified);
+  if (expression.outerJoin && !m_outerJoinMarkersRead) {
+    // Reaching here means the marker was not consumed by the join analysis.
+    fail(expression.begin, "ORA-01705: an outer join cannot be specified on this column");
+  }
+  const ColumnTarget target = resolveColumn(path, scope);
+  std::string sql;
+  if (path.size() >= 2) sql = quoteIdentifier(path[path.size() - 2].text) + ".";
+  sql += quoteIdentifier(path.back().text);
+  return {sql, target.type};
+}
+
+Generator::Generated Generator::call(const Expression& expression, const Scope* scope) {
+  const std::string qualified = joinedPath(expression.path);
+  if (const RoutineEntry* routine = m_catalog.findRoutine(qualified)) {
+    if (routine->kind == RoutineEntry::Kind::TableFunction) {
+      fail(expression.begin, "table function " + qualified + " outside TABLE() in FROM");
+    }
+    if (routine->kind == RoutineEntry::Kind::Procedure) {
+      fail(expression.begin, "procedure " + qualified + " used as a function");
+    }
+    const int count = static_cast<int>(expression.children.size());
+    if (expression.star || count < routine->minArguments || count > routine->maxArguments) {
+      fail(expression.begin, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
+    }
+    std::string sql = quoteIdentifier(routine->sqliteName) + "(";
+    for (std::size_t index = 0; index < expression.children.size(); ++index) {
+      if (index > 0) sql += ", ";
+      sql += this->expression(*expression.children[index], scope).sql;
+    }
+    return {sql + ")", ValueType::Unknown};
+  }
+  if (expression.path.size() == 1 && !expression.path[0].quoted) {
+    return builtin(expression, expression.path[0].text, scope);
+  }
+  throw Error(904, "ORA-00904: " + qualified + ": invalid identifier (no such function) at " +
+                       describePosition(m_source, expression.begin));
+}
+
+Generator::Generated Generator::builtin(const Expression& expression, const std::string& function,
+                                        const Scope* scope) {
+  std::vector<Generated> arguments;
+  for (const auto& argument : expression.children) arguments.push_back(this->expression(*argument, scope));
+  const int count = static_cast<int>(arguments.size());
+  auto requireCount = [&](int minimum, int maximum) {
+    if (count < minimum || count > maximum) {
+      fail(expression.begin, "ORA-00909: invalid number of arguments to " + function);
+    }
+  };
+  auto list = [&](std::size_t from = 0) {
+    std::string sql;
+    for (std::size_t index = from; index < arguments.size(); ++index) {
+      if (index > from) sql += ", ";
+      sql += arguments[index].sql;
+    }
+    return sql;
+  };
+  auto firstKnownType = [&](std::size_t from, std::size_t step) {
+    for (std::size_t index = from; index < arguments.size(); index += step) {
+      if (arguments[index].type != ValueType::Unknown) return arguments[index].type;
+    }
+    return ValueType::Unknown;
+  };
+  if (expression.star && function != "COUNT") fail(expression.begin, "'*' is only allowed in COUNT(*)");
+  if (expression.distinct && function != "COUNT" && function != "SUM" && function != "AVG" && function != "MIN" &&
+      function != "MAX") {
+    fail(expression.begin, "DISTINCT is not allowed in " + function);
+  }
+  const std::string distinct = expression.distinct ? "DISTINCT " : "";
+  if (function == "COUNT") {
+    if (expression.star) return {"count(*)", ValueType::Number};
+    requireCount(1, 1);
+    return {"count(" + distinct + arguments[0].sql + ")", ValueType::Number};
+  }
+  if (function == "SUM" || function == "AVG") {
+    requireCount(1, 1);
+    return {(function == "SUM" ? "sum(" : "avg(") + distinct + arguments[0].sql + ")", ValueType::Number};
+  }
+  if (function == "MIN" || function == "MAX") {
+    requireCount(1, 1);
+    return {(function == "MIN" ? "min(" : "max(") + distinct + arguments[0].sql + ")", arguments[0].type};
+  }
+  if (function == "NVL") {
+    requireCount(2, 2);
+    return {"coalesce(" + list() + ")", firstKnownType(0, 1)};
+  }
+  if (function == "COALESCE") {
+    requireCount(1, 1000);
+    return {"coalesce(" + list() + (count == 1 ? ", NULL" : "") + ")", firstKnownType(0, 1)};
+  }
+  if (function == "NVL2") {
+    requireCount(3, 3);
+    return {"CASE WHEN " + arguments[0].sql + " IS NOT NULL THEN " + arguments[1].sql + " ELSE " +
+                arguments[2].sql + " END",
+            firstKnownType(1, 1)};
+  }
+  if (function == "DECODE") {
+    // NULL matches NULL in DECODE, hence IS.
+    requireCount(3, 1000);
+    std::string sql = "CASE";
+    std::size_t index = 1;
+    for (; index + 1 < arguments.size(); index += 2) {
+      sql += " WHEN " + arguments[0].sql + " IS " +
+             comparedOperand(*expression.children[index], arguments[index], arguments[0].type) + " THEN " +
+             arguments[index + 1].sql;
+    }
+    if (index < arguments.size()) sql += " ELSE " + arguments[index].sql;
+    return {sql + " END", firstKnownType(2, 2)};
+  }
+  if (function == "NULLIF") {
+    requireCount(2, 2);
+    return {"nullif(" + list() + ")", arguments[0].type};
+  }
+  if (function == "TRUNC" || function == "ROUND") {
+    requireCount(1, 2);
+    return {(function == "TRUNC" ? "oracompat_trunc(" : "oracompat_round(") + list() + ")", arguments[0].type};
+  }
+  if (function == "TO_CHAR") {
+    requireCount(1, 2);
+    return {"oracompat_to_char(" + list() + ")", ValueType::Text};
+  }
+  if (function == "TO_NUMBER") {
+    requireCount(1, 1);
+    return {"oracompat_to_number(" + list() + ")", ValueType::Number};
+  }
+  if (function == "TRIM" || function == "UPPER" || function == "LOWER") {
+    requireCount(1, 1);
+    const char* runtime = function == "TRIM" ? "oracompat_trim(" : function == "UPPER" ? "oracompat_upper("
+                                                                                       : "oracompat_lower(";
+    return {runtime + list() + ")", ValueType::Text};
+  }
+  if (function == "LTRIM" || function == "RTRIM") {
+    requireCount(1, 1);
+    return {"nullif(" + std::string(function == "LTRIM" ? "ltrim(" : "rtrim(") + list() + "), '')", ValueType::Text};
+  }
+  if (function == "SUBSTR") {
+    requireCount(2, 3);
+    // Oracle reads a start of 0 as 1 and gives NULL for an empty result.
+    std::string sql = "nullif(substr(" + arguments[0].sql + ", CASE WHEN " + arguments[1].sql + " = 0 THEN 1 ELSE " +
+                      arguments[1].sql + " END";
+    if (count == 3) sql += ", " + arguments[2].sql;
+    return {sql + "), '')", ValueType::Text};
+  }
+  if (function == "LENGTH") {
+    requireCount(1, 1);
+    return {"length(" + list() + ")", ValueType::Number};
+  }
+  if (function == "INSTR") {
+    requireCount(2, 2);
+    return {"instr(" + list() + ")", ValueType::Number};
+  }
+  if (function == "REPLACE") {
+    requireCount(2, 3);
+    return {"nullif(replace(" + arguments[0].sql + ", " + arguments[1].sql + ", " +
+                (count == 3 ? "coalesce(" + arguments[2].sql + ", '')" : std::string("''")) + "), '')",
+            ValueType::Text};
+  }
+  if (function == "ABS") {
+    requireCount(1, 1);
+    return {"abs(" + list() + ")", ValueType::Number};
+  }
+  if (function == "MOD") {
+    requireCount(2, 2);
+    return {"oracompat_mod(" + list() + ")", ValueType::Number};
+  }
+  if (function == "GREATEST" || function == "LEAST") {
+    requireCount(2, 1000);
+    return {(function == "GREATEST" ? "max(" : "min(") + list() + ")", firstKnownType(0, 1)};
+  }
+  throw Error(904, "ORA-00904: " + function + ": invalid identifier (unsupported function) at " +
+                       describePosition(m_source, expression.begin));
+}
+
+Generator::Generated Generator::binary(const Expression& expression, const Scope* scope) {
+  const std::string& op = expression.text;
+  if (op == "||") {
+    // Flatten a || b || c into one call: NULL operands are skipped.
+    std::vector<const Expression*> operands;
+    std::vector<const Expression*> pending{&expression};
+    while (!pending.empty()) {
+      const Expression* current = pending.back();
+      pending.pop_back();
+      if (current->kind == ExpressionKind::Binary && current->text == "||") {
+        pending.push_back(current->children[1].get());
+        pending.push_back(current->children[0].get());
+      } else {
+        operands.push_back(current);
+      }
+    }
+    std::string sql = "oracompat_concat(";
+    for (std::size_t index = 0; index < operands.size(); ++index) {
+      if (index > 0) sql += ", ";
+      sql += this->expression(*operands[index], scope).sql;
+    }
+    return {sql + ")", ValueType::Text};
+  }
+  const Generated left = this->expression(*expression.children[0], scope);
+  const Generated right = this->expression(*expression.children[1], scope);
+  if (op == "AND" || op == "OR") return {"(" + left.sql + " " + op + " " + right.sql + ")", ValueType::Number};
+  if (op == "/") return {"oracompat_divide(" + left.sql + ", " + right.sql + ")", ValueType::Number};
+  if (isComparison(op)) {
+    return {"(" + comparedOperand(*expression.children[0], left, right.type) + " " + op + " " +
+                comparedOperand(*expression.children[1], right, left.type) + ")",
+            ValueType::Number};
+  }
+  ValueType type = ValueType::Number;
+  if ((op == "+" || op == "-") && left.type == ValueType::Date && right.type != ValueType::Date) type = ValueType::Date;
+  if (op == "+" && right.type == ValueType::Date && left.type != ValueType::Date) type = ValueType::Date;
+  return {"(" + left.sql + " " + op + " " + right.sql + ")", type};
+}
+
+Generator::Generated Generator::scalarSubquery(const Expression& expression, const Scope* scope) {
+  const Query& subquery = *expression.query;
+  const GeneratedQuery generated = query(subquery, scope);
+  if (generated.columns.size() != 1) fail(subquery.offset, "ORA-00913: too many values");
+  // A single aggregate without GROUP BY always gives exactly one row;
+  // anything else is checked to give at most one (ORA-01427).
+  bool oneRow = subquery.cores.size() == 1 && subquery.cores[0].groupBy.empty() && !subquery.cores[0].items[0].star &&
+                subquery.cores[0].items[0].expression->kind == ExpressionKind::Call &&
+                subquery.cores[0].items[0].expression->path.size() == 1;
+  if (oneRow) {
+    const std::string& function = subquery.cores[0].items[0].expression->path[0].text;
+    oneRow = function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG";
+  }
+  if (oneRow) return {"(" + generated.sql + ")", generated.columns[0].type};
+  return {"(SELECT oracompat_single_row(count(*), " + quoteIdentifier(generated.columns[0].name) +
+              ") FROM (SELECT * FROM (" + generated.sql + ") LIMIT 2))",
+          generated.columns[0].type};
+}
+
+}  // namespace oracompat

@@ -1,0 +1,406 @@
+// Query blocks: FROM items (tables, derived tables, TABLE() row sources),
+// the (+) outer joins turned into LEFT JOINs in dependency order, ROWNUM
+// limits, select lists with Oracle's column names, set operations, ORDER BY
+// with Oracle's placing of NULLs.
+#include <algorithm>
+
+#include "oracompat/connection.h"
+#include "oracompat/error.h"
+#include "oracompat/generator.h"
+#include "oracompat/join_order.h"
+#include "oracompat/tokenizer.h"
+
+namespace oracompat {
+
+using namespace ast;
+
+namespace {
+
+std::string lowerCase(std::string text) {
+  for (char& character : text) {
+    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+  }
+  return text;
+}
+
+void splitConjunction(const Expression* expression, std::vector<const Expression*>& terms) {
+  if (expression == nullptr) return;
+  if (expression->kind == ExpressionKind::Binary && expression->text == "AND") {
+    splitConjunction(expression->children[0].get(), terms);
+    splitConjunction(expression->children[1].get(), terms);
+    return;
+  }
+  terms.push_back(expression);
+}
+
+// Column names of an expression tree, outside subqueries; marked tells
+// whether a name carries (+). forbidden is the construct under which a (+)
+// may not stand, when any.
+struct NameUse {
+  const Expression* name;
+  const char* forbidden;
+};
+
+void collectNames(const Expression& expression, const char* forbidden, std::vector<NameUse>& names,
+                  bool& hasSubquery) {
+  if (expression.kind == ExpressionKind::Name) {
+    names.push_back(NameUse{&expression, forbidden});
+    return;
+  }
+  if (expression.query) hasSubquery = true;
+  const char* inner = forbidden;
+  if (expression.kind == ExpressionKind::Binary && expression.text == "OR") inner = "OR";
+  if (expression.kind == ExpressionKind::InList) inner = "IN";
+  for (const auto& child : expression.children) collectNames(*child, inner, names, hasSubquery);
+}
+
+bool containsAggregate(const Expression& expression) {
+  if (expression.kind == ExpressionKind::Call && expression.path.size() == 1) {
+    const std::string& function = expression.path[0].text;
+    if (function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG") {
+      return true;
+    }
+  }
+  for (const auto& child : expression.children) {
+    if (containsAggregate(*child)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string Generator::storedTableName(const NamePath& path, std::size_t offset) const {
+  if (path.size() == 2) return mappedName(path[0].text, path[1].text);
+  if (path.size() != 1) fail(offset, "table name with more than two parts");
+  if (const auto target = m_catalog.synonymTarget(path[0].text)) return *target;
+  return lowerCase(path[0].text);
+}
+
+Generator::Source Generator::tableSource(const FromItem& item) {
+  Source source;
+  const NamePath& path = item.table;
+  source.alias = item.hasAlias ? item.alias : path.back().text;
+  if (path.size() == 1 && !path[0].quoted && path[0].text == "DUAL" && !m_catalog.synonymTarget("DUAL")) {
+    source.dual = true;
+    source.sql = "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(source.alias);
+    source.columns = std::vector<OutputColumn>{{"DUMMY", ValueType::Text}};
+    return source;
+  }
+  const std::string stored = storedTableName(path, item.offset);
+  source.sql = quoteIdentifier(stored) + " AS " + quoteIdentifier(source.alias);
+  if (const auto columns = m_catalog.tableColumns(stored)) {
+    std::vector<OutputColumn> outputs;
+    for (const CatalogColumn& column : *columns) {
+      outputs.push_back(OutputColumn{column.name, typeOfDeclaration(column.declaredType)});
+    }
+    source.columns = std::move(outputs);
+  }
+  return source;
+}
+
+GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
+  if (query.cores.size() == 1) return core(query.cores[0], outer, &query.orderBy, false);
+  GeneratedQuery result;
+  for (std::size_t index = 0; index < query.cores.size(); ++index) {
+    GeneratedQuery branch = core(query.cores[index], outer, nullptr, true);
+    if (index == 0) {
+      result.columns = branch.columns;
+    } else {
+      if (branch.columns.size() != result.columns.size()) {
+        fail(query.cores[index].offset, "ORA-01789: query block has incorrect number of result columns");
+      }
+      for (std::size_t column = 0; column < branch.columns.size(); ++column) {
+        if (result.columns[column].type == ValueType::Unknown) result.columns[column].type = branch.columns[column].type;
+      }
+      const std::string& op = query.setOperators[index - 1];
+      result.sql += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
+    }
+    result.sql += branch.sql;
+  }
+  if (!query.orderBy.empty()) result.sql += orderBy(query.orderBy, nullptr, result.columns);
+  return result;
+}
+
+std::string Generator::orderBy(const std::vector<OrderItem>& items, const Scope* scope,
+                               const std::vector<OutputColumn>& columns) {
+  std::string sql = " ORDER BY ";
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const OrderItem& item = items[index];
+    const Expression& expression = *item.expression;
+    if (index > 0) sql += ", ";
+    if (expression.kind == ExpressionKind::Number) {
+      const int position = std::atoi(expression.text.c_str());
+      if (position < 1 || position > static_cast<int>(columns.size())) {
+        fail(expression.begin, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
+      }
+      sql += expression.text;
+    } else if (expression.kind == ExpressionKind::Name && expression.path.size() == 1 &&
+               std::any_of(columns.begin(), columns.end(),
+                           [&](const OutputColumn& column) { return column.name == expression.path[0].text; })) {
+      sql += quoteIdentifier(expression.path[0].text);
+    } else if (scope != nullptr) {
+      sql += this->expression(expression, scope).sql;
+    } else {
+      fail(expression.begin, "unsupported construct ORDER BY expression over a set operation");
+    }
+    // Oracle sorts NULL as the largest value.
+    const bool nullsFirst = item.nulls == OrderItem::Nulls::Default ? item.descending
+                                                                     : item.nulls == OrderItem::Nulls::First;
+    sql += item.descending ? " DESC" : " ASC";
+    sql += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+  }
+  return sql;
+}
+
+GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const std::vector<OrderItem>* order,
+                               bool wrapLimit) {
+  const bool markersRead = m_outerJoinMarkersRead;
+  m_outerJoinMarkersRead = false;
+  // FROM items.
+  Scope scope;
+  scope.parent = outer;
+  std::vector<const RoutineEntry*> functions(core.from.size(), nullptr);
+  for (std::size_t index = 0; index < core.from.size(); ++index) {
+    const FromItem& item = core.from[index];
+    Source source;
+    switch (item.kind) {
+      case FromItem::Kind::Table:
+        source = tableSource(item);
+        break;
+      case FromItem::Kind::Derived: {
+        const GeneratedQuery derived = query(*item.derived, outer);
+        source.alias = item.hasAlias ? item.alias : std::string();
+        source.sql = "(" + derived.sql + ")" + (item.hasAlias ? " AS " + quoteIdentifier(item.alias) : "");
+        source.columns = derived.columns;
+        break;
+      }
+      case FromItem::Kind::TableFunction: {
+        std::string qualified;
+        for (const NamePart& part : item.function->path) qualified += (qualified.empty() ? "" : ".") + part.text;
+        const RoutineEntry* routine = m_catalog.findRoutine(qualified);
+        if (routine == nullptr || routine->kind != RoutineEntry::Kind::TableFunction) {
+          throw Error(904, "ORA-00904: " + qualified + ": invalid identifier (no such table function) at " +
+                               describePosition(m_source, item.function->begin));
+        }
+        if (static_cast<int>(item.function->children.size()) != routine->minArguments) {
+          fail(item.function->begin,
+               "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
+        }
+        functions[index] = routine;
+        source.alias = item.hasAlias ? item.alias : item.function->path.back().text;
+        std::vector<OutputColumn> columns;
+        for (const std::string& column : routine->columns) columns.push_back(OutputColumn{column, ValueType::Unknown});
+        source.columns = std::move(columns);
+        break;
+      }
+    }
+    scope.sources.push_back(std::move(source));
+  }
+
+  auto sourceOf = [&](const Expression& name) -> int {
+    const ColumnTarget target = resolveColumn(name.path, &scope);
+    return target.depth == 0 ? static_cast<int>(target.source) : -1;
+  };
+
+  std::vector<JoinNode> nodes(core.from.size());
+  // Table functions read the items their arguments name.
+  for (std::size_t index = 0; index < core.from.size(); ++index) {
+    if (functions[index] == nullptr) continue;
+    std::vector<NameUse> names;
+    bool hasSubquery = false;
+    for (const auto& argument : core.from[index].function->children) {
+      collectNames(*argument, nullptr, names, hasSubquery);
+    }
+    for (const NameUse& use : names) {
+      const int source = sourceOf(*use.name);
+      if (source >= 0) nodes[index].dependsOn.push_back(static_cast<std::size_t>(source));
+    }
+    std::string sql = quoteIdentifier(functions[index]->sqliteName) + "(";
+    for (std::size_t argument = 0; argument < core.from[index].function->children.size(); ++argument) {
+      if (argument > 0) sql += ", ";
+      sql += expression(*core.from[index].function->children[argument], &scope).sql;
+    }
+    scope.sources[index].sql = sql + ") AS " + quoteIdentifier(scope.sources[index].alias);
+  }
+
+  // WHERE: ROWNUM limits, (+) join conditions, plain conditions.
+  std::vector<const Expression*> terms;
+  splitConjunction(core.where.get(), terms);
+  std::vector<std::vector<const Expression*>> joinTerms(core.from.size());
+  std::vector<const Expression*> filters;
+  std::string limit;
+  for (const Expression* term : terms) {
+    if (term->kind == ExpressionKind::Binary) {
+      const Expression& left = *term->children[0];
+      const Expression& right = *term->children[1];
+      auto isRownum = [](const Expression& side) {
+        return side.kind == ExpressionKind::Name && side.path.size() == 1 && !side.path[0].quoted &&
+               side.path[0].text == "ROWNUM";
+      };
+      const bool rownumLeft = isRownum(left);
+      const bool rownumRight = isRownum(right);
+      if (rownumLeft || rownumRight) {
+        const Expression& bound = rownumLeft ? right : left;
+        std::string op = term->text;
+        if (rownumRight) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        if (bound.kind != ExpressionKind::Number && bound.kind != ExpressionKind::Bind) {
+          fail(term->begin, "unsupported construct ROWNUM compared with an expression");
+        }
+        if (!limit.empty()) fail(term->begin, "unsupported construct ROWNUM used twice");
+        const std::string value = expression(bound, &scope).sql;
+        if (op == "<=") {
+          limit = value;
+        } else if (op == "<") {
+          limit = "(" + value + ") - 1";
+        } else if (op == "=" && bound.kind == ExpressionKind::Number) {
+          limit = std::atof(bound.text.c_str()) == 1.0 ? "1" : "0";
+        } else {
+          fail(term->begin, "unsupported construct ROWNUM " + term->text);
+        }
+        continue;
+      }
+    }
+    std::vector<NameUse> names;
+    bool hasSubquery = false;
+    collectNames(*term, nullptr, names, hasSubquery);
+    int optional = -1;
+    for (const NameUse& use : names) {
+      if (!use.name->outerJoin) continue;
+      if (use.forbidden != nullptr) {
+        throw Error(1719, "ORA-01719: outer join operator (+) not allowed in operand of " +
+                              std::string(use.forbidden) + " at " + describePosition(m_source, use.name->begin));
+      }
+      const int source = sourceOf(*use.name);
+      if (source < 0) {
+        fail(use.name->begin, "(+) on a column of no table of this query block");
+      }
+      if (optional >= 0 && optional != source) {
+        throw Error(1468, "ORA-01468: a predicate may reference only one outer-joined table at " +
+                              describePosition(m_source, use.name->begin));
+      }
+      optional = source;
+    }
+    if (optional < 0) {
+      filters.push_back(term);
+      continue;
+    }
+    if (hasSubquery) {
+      throw Error(1799, "ORA-01799: a column may not be outer-joined to a subquery at " +
+                            describePosition(m_source, term->begin));
+    }
+    JoinNode& node = nodes[static_cast<std::size_t>(optional)];
+    node.optional = true;
+    for (const NameUse& use : names) {
+      const int source = sourceOf(*use.name);
+      if (source >= 0 && source != optional) node.dependsOn.push_back(static_cast<std::size_t>(source));
+    }
+    joinTerms[static_cast<std::size_t>(optional)].push_back(term);
+  }
+
+  // The (+) markers have been read: generate the conditions without them.
+  auto generateTerm = [&](const Expression* term) {
+    const bool consumed = m_outerJoinMarkersRead;
+    m_outerJoinMarkersRead = true;
+    std::string sql = expression(*term, &scope).sql;
+    m_outerJoinMarkersRead = consumed;
+    return sql;
+  };
+
+  std::string fromSql;
+  if (!(scope.sources.size() == 1 && scope.sources[0].dual)) {
+    const std::vector<std::size_t> order = orderJoinNodes(nodes);
+    for (std::size_t position = 0; position < order.size(); ++position) {
+      const std::size_t index = order[position];
+      const Source& source = scope.sources[index];
+      if (position == 0) {
+        fromSql = " FROM " + source.sql;
+        // An optional item with nothing before it is an ordinary filter.
+        for (const Expression* term : joinTerms[index]) filters.push_back(term);
+        continue;
+      }
+      if (!nodes[index].optional) {
+        fromSql += ", " + source.sql;
+        continue;
+      }
+      fromSql += " LEFT JOIN " + source.sql + " ON ";
+      for (std::size_t term = 0; term < joinTerms[index].size(); ++term) {
+        if (term > 0) fromSql += " AND ";
+        fromSql += generateTerm(joinTerms[index][term]);
+      }
+    }
+  }
+
+  // Select list.
+  GeneratedQuery result;
+  std::string selectSql = core.distinct ? "SELECT DISTINCT " : "SELECT ";
+  bool firstItem = true;
+  auto addColumn = [&](const std::string& sql, const OutputColumn& column) {
+    if (!firstItem) selectSql += ", ";
+    firstItem = false;
+    selectSql += sql + " AS " + quoteIdentifier(column.name);
+    result.columns.push_back(column);
+  };
+  bool hasAggregate = false;
+  for (const SelectItem& item : core.items) {
+    if (item.star) {
+      bool matched = false;
+      for (const Source& source : scope.sources) {
+        if (!item.starQualifier.empty() && source.alias != item.starQualifier.back().text) continue;
+        matched = true;
+        const std::string qualifier = source.alias.empty() ? std::string() : quoteIdentifier(source.alias) + ".";
+        if (!source.columns) {
+          if (!firstItem) selectSql += ", ";
+          firstItem = false;
+          selectSql += qualifier + "*";
+          continue;
+        }
+        for (const OutputColumn& column : *source.columns) addColumn(qualifier + quoteIdentifier(column.name), column);
+      }
+      if (!matched) {
+        std::string qualifier;
+        for (const NamePart& part : item.starQualifier) qualifier += (qualifier.empty() ? "" : ".") + part.text;
+        throw Error(904, "ORA-00904: " + qualifier + ".*: invalid identifier at " +
+                             describePosition(m_source, item.offset));
+      }
+      continue;
+    }
+    if (containsAggregate(*item.expression)) hasAggregate = true;
+    const Generated generated = expression(*item.expression, &scope);
+    addColumn(generated.sql, OutputColumn{item.alias.empty() ? columnName(*item.expression) : item.alias,
+                                          generated.type});
+  }
+
+  std::string sql = selectSql + fromSql;
+  if (!filters.empty()) {
+    sql += " WHERE ";
+    for (std::size_t index = 0; index < filters.size(); ++index) {
+      if (index > 0) sql += " AND ";
+      sql += generateTerm(filters[index]);
+    }
+  }
+  if (!core.groupBy.empty()) {
+    sql += " GROUP BY ";
+    for (std::size_t index = 0; index < core.groupBy.size(); ++index) {
+      if (index > 0) sql += ", ";
+      sql += expression(*core.groupBy[index], &scope).sql;
+    }
+  }
+  if (core.having) sql += " HAVING " + expression(*core.having, &scope).sql;
+  const bool ordered = order != nullptr && !order->empty();
+  if (ordered) sql += orderBy(*order, &scope, result.columns);
+  if (!limit.empty()) {
+    // ROWNUM counts rows before grouping, DISTINCT and ORDER BY of its own
+    // block; LIMIT would count after them.
+    if (ordered || core.distinct || !core.groupBy.empty() || hasAggregate) {
+      fail(core.offset, "unsupported construct ROWNUM in a query block with ORDER BY, GROUP BY, DISTINCT or an "
+                        "aggregate (put the ordered query in an inline view)");
+    }
+    sql += " LIMIT " + limit;
+    if (wrapLimit) sql = "SELECT * FROM (" + sql + ")";
+  }
+  result.sql = std::move(sql);
+  m_outerJoinMarkersRead = markersRead;
+  return result;
+}
+
+}  // namespace oracompat
