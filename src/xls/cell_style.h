@@ -11,7 +11,7 @@ namespace xls {
 enum class HorizontalAlignment { General, Left, Centre, Right };
 
 struct CellStyle {
-  std::string numberFormat;
+  std::string numberFormat = {};
   bool bold = false;
   HorizontalAlignment alignment = HorizontalAlignment::General;
 

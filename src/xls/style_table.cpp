@@ -25,7 +25,7 @@ void writeFont(ByteBuffer& buffer, bool bold) {
   const std::u16string name = u"Arial";
   const std::size_t start = beginRecord(buffer, record::kFont);
   buffer.putU16(200);     // 10 points, in twips
-  buffer.putU16(0);       // not italic, not struck out
+  buffer.putU16(bold ? 1 : 0);  // bold flag (older readers), not italic
   buffer.putU16(0x7FFF);  // automatic colour
   buffer.putU16(bold ? 700 : 400);
   buffer.putU16(0);       // no super/subscript
