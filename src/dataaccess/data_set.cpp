@@ -77,9 +77,7 @@ Field& DataSet::fieldByName(std::string_view name) {
 
 const Field& DataSet::fieldByName(std::string_view name) const { return const_cast<DataSet*>(this)->fieldByName(name); }
 
-int DataSet::recordCount() const {
-  return m_fields.empty() ? 0 : static_cast<int>(m_values.size() / m_fields.size());
-}
+int DataSet::recordCount() const { return static_cast<int>(m_records.size()); }
 
 int DataSet::recNo() const {
   if (m_state == DataSetState::Insert) return recordCount() + 1;
@@ -148,8 +146,7 @@ void DataSet::edit() {
   if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
   checkCanModify();
   if (m_current < 0) throw DataSetError("no current record to edit");
-  auto begin = m_values.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(m_current) * m_fields.size());
-  m_buffer.assign(begin, begin + static_cast<std::ptrdiff_t>(m_fields.size()));
+  m_buffer = m_records[static_cast<std::size_t>(m_current)];
   m_state = DataSetState::Edit;
   notifyEditing();
 }
@@ -168,8 +165,8 @@ void DataSet::post() {
     for (std::size_t column = 0; column < width; ++column) {
       if (m_indexes[column]) m_indexes[column]->add(m_buffer[column], recordIndex);
     }
-    std::move(m_buffer.begin(), m_buffer.end(), std::back_inserter(m_values));
-    m_buffer.clear();
+    m_records.push_back(std::move(m_buffer));
+    m_buffer = {};
     m_state = DataSetState::Browse;
     m_current = recordIndex;
     if (controlsDisabled()) {
@@ -181,15 +178,14 @@ void DataSet::post() {
     }
     notifyCurrent();
   } else {
-    std::size_t offset = static_cast<std::size_t>(m_current) * width;
+    std::vector<Value>& stored = m_records[static_cast<std::size_t>(m_current)];
     for (std::size_t column = 0; column < width; ++column) {
-      Value& stored = m_values[offset + column];
-      if (m_indexes[column] && !(stored == m_buffer[column])) {
-        m_indexes[column]->remove(stored, m_current);
+      if (m_indexes[column] && !(stored[column] == m_buffer[column])) {
+        m_indexes[column]->remove(stored[column], m_current);
         m_indexes[column]->add(m_buffer[column], m_current);
       }
-      stored = std::move(m_buffer[column]);
     }
+    stored.swap(m_buffer);
     m_buffer.clear();
     m_state = DataSetState::Browse;
     if (controlsDisabled()) {
@@ -224,8 +220,7 @@ void DataSet::remove() {
   m_buffer.clear();
   m_state = DataSetState::Browse;
   int removed = m_current;
-  auto begin = m_values.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(removed) * m_fields.size());
-  m_values.erase(begin, begin + static_cast<std::ptrdiff_t>(m_fields.size()));
+  m_records.erase(m_records.begin() + removed);
   invalidateIndexes();
   m_current = std::min(removed, recordCount() - 1);
   m_bof = m_current <= 0;
@@ -260,11 +255,8 @@ bool DataSet::locate(std::string_view fieldName, const Value& value) {
   auto column = static_cast<std::size_t>(target.index());
   if (!m_indexes[column]) {
     auto index = std::make_unique<LocateIndex>();
-    std::size_t width = m_fields.size();
     int count = recordCount();
-    for (int record = 0; record < count; ++record) {
-      index->add(m_values[static_cast<std::size_t>(record) * width + column], record);
-    }
+    for (int record = 0; record < count; ++record) index->add(m_records[static_cast<std::size_t>(record)][column], record);
     m_indexes[column] = std::move(index);
   }
   int found = m_indexes[column]->first(key);
@@ -281,7 +273,7 @@ Value DataSet::valueAt(int recordIndex, int fieldIndex) const {
                        " out of range");
   }
   if (m_state == DataSetState::Edit && recordIndex == m_current) return m_buffer[static_cast<std::size_t>(fieldIndex)];
-  return m_values[static_cast<std::size_t>(recordIndex) * m_fields.size() + static_cast<std::size_t>(fieldIndex)];
+  return m_records[static_cast<std::size_t>(recordIndex)][static_cast<std::size_t>(fieldIndex)];
 }
 
 std::string DataSet::textAt(int recordIndex, int fieldIndex) const {
@@ -324,7 +316,7 @@ const Value& DataSet::currentValue(int fieldIndex) const {
     return m_buffer[static_cast<std::size_t>(fieldIndex)];
   }
   if (m_current < 0) return kNullValue;
-  return m_values[static_cast<std::size_t>(m_current) * m_fields.size() + static_cast<std::size_t>(fieldIndex)];
+  return m_records[static_cast<std::size_t>(m_current)][static_cast<std::size_t>(fieldIndex)];
 }
 
 void DataSet::setCurrentValue(int fieldIndex, Value value) {
@@ -334,7 +326,10 @@ void DataSet::setCurrentValue(int fieldIndex, Value value) {
 }
 
 void DataSet::defineFields(const std::vector<FieldDef>& definitions) {
-  if (definitions == fieldDefinitions()) return;
+  bool same = definitions.size() == m_fields.size() &&
+              std::equal(definitions.begin(), definitions.end(), m_fields.begin(),
+                         [](const FieldDef& definition, const auto& existing) { return definition == existing->definition(); });
+  if (same) return;
   clearRecords();
   m_fields.clear();
   for (std::size_t index = 0; index < definitions.size(); ++index) {
@@ -352,7 +347,7 @@ std::vector<FieldDef> DataSet::fieldDefinitions() const {
 }
 
 void DataSet::clearRecords() {
-  m_values.clear();
+  m_records.clear();
   m_buffer.clear();
   invalidateIndexes();
   m_current = -1;
@@ -362,11 +357,11 @@ void DataSet::clearRecords() {
   }
 }
 
-void DataSet::reserveRecords(std::size_t count) { m_values.reserve(count * m_fields.size()); }
+void DataSet::reserveRecords(std::size_t count) { m_records.reserve(count); }
 
 void DataSet::appendLoadedRecord(std::vector<Value>&& values) {
   if (values.size() != m_fields.size()) throw DataSetError("record width does not match the fields");
-  std::move(values.begin(), values.end(), std::back_inserter(m_values));
+  m_records.push_back(std::move(values));
   invalidateIndexes();
 }
 

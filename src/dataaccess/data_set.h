@@ -129,8 +129,8 @@ class DataSet {
   void reserveRecords(std::size_t count);
   // values: one per field, already of the field's type.
   void appendLoadedRecord(std::vector<Value>&& values);
-  // Raw storage for loaders that convert in place (row-major, fieldCount() per record).
-  std::vector<Value>& storage() { return m_values; }
+  // Raw storage for loaders: one vector of fieldCount() values per record.
+  std::vector<std::vector<Value>>& records() { return m_records; }
   void notifyReset();
 
  private:
@@ -147,7 +147,9 @@ class DataSet {
   int fieldIndexByName(std::string_view name) const;
 
   std::vector<std::unique_ptr<Field>> m_fields;
-  std::vector<Value> m_values;  // row-major
+  // One vector per record, so that growing the table and posting an edit move
+  // whole records instead of single values.
+  std::vector<std::vector<Value>> m_records;
   std::vector<Value> m_buffer;  // the record being edited or inserted
   std::vector<std::unique_ptr<LocateIndex>> m_indexes;  // per field, built on first locate
   DataSetState m_state = DataSetState::Inactive;

@@ -61,7 +61,10 @@ void Query::execute() {
   m_rowsAffected = statement.returnsRows() ? 0 : statement.changes();
 }
 
-void Query::releaseStatement() { m_statement.reset(); }
+void Query::releaseStatement() {
+  m_statement.reset();
+  m_columnsDescribed = false;
+}
 
 void Query::doOpen() {
   oracompat::Statement& statement = prepared();
@@ -105,53 +108,60 @@ void Query::bindParams(oracompat::Statement& statement) {
   }
 }
 
-void Query::readRows(oracompat::Statement& statement) {
+void Query::describeColumns(oracompat::Statement& statement) {
   int columnCount = statement.columnCount();
-  std::vector<FieldDef> definitions(static_cast<std::size_t>(columnCount));
-  std::vector<bool> typed(static_cast<std::size_t>(columnCount));
+  m_columnDefinitions.assign(static_cast<std::size_t>(columnCount), FieldDef());
+  m_columnTyped.assign(static_cast<std::size_t>(columnCount), false);
   for (int column = 0; column < columnCount; ++column) {
     auto index = static_cast<std::size_t>(column);
     std::optional<FieldDef> mapped = fieldDefForDeclaredType(statement.columnDeclaredType(column));
-    typed[index] = mapped.has_value();
-    if (mapped) definitions[index] = *mapped;
-    definitions[index].name = statement.columnName(column);
+    m_columnTyped[index] = mapped.has_value();
+    if (mapped) m_columnDefinitions[index] = *mapped;
+    m_columnDefinitions[index].name = statement.columnName(column);
   }
+  m_columnsDescribed = true;
+}
 
-  std::vector<Value> values;
-  std::vector<SeenClasses> seen(static_cast<std::size_t>(columnCount));
+void Query::readRows(oracompat::Statement& statement) {
+  // The columns of a prepared statement do not change between runs.
+  if (!m_columnsDescribed) describeColumns(statement);
+  std::size_t columnCount = m_columnDefinitions.size();
+  std::vector<std::vector<Value>> rows;
+  std::vector<SeenClasses> seen(columnCount);
   databaseCall([&] {
     for (; statement.hasRow(); statement.next()) {
-      for (int column = 0; column < columnCount; ++column) {
-        auto index = static_cast<std::size_t>(column);
-        oracompat::Value raw = statement.column(column);
-        if (typed[index]) {
-          values.push_back(fromDatabase(raw, definitions[index].type, definitions[index].name.c_str()));
+      std::vector<Value>& row = rows.emplace_back();
+      row.reserve(columnCount);
+      for (std::size_t column = 0; column < columnCount; ++column) {
+        oracompat::Value raw = statement.column(static_cast<int>(column));
+        if (m_columnTyped[column]) {
+          const FieldDef& definition = m_columnDefinitions[column];
+          row.push_back(fromDatabase(raw, definition.type, definition.name.c_str()));
           continue;
         }
-        seen[index].integer |= std::holds_alternative<std::int64_t>(raw);
-        seen[index].real |= std::holds_alternative<double>(raw);
-        seen[index].text |= std::holds_alternative<std::string>(raw);
-        values.push_back(fromDatabaseAsIs(std::move(raw)));
+        seen[column].integer |= std::holds_alternative<std::int64_t>(raw);
+        seen[column].real |= std::holds_alternative<double>(raw);
+        seen[column].text |= std::holds_alternative<std::string>(raw);
+        row.push_back(fromDatabaseAsIs(std::move(raw)));
       }
     }
   });
 
   // Expressions take the storage class of their values, widened over all rows.
-  for (int column = 0; column < columnCount; ++column) {
-    auto index = static_cast<std::size_t>(column);
-    if (typed[index]) continue;
-    definitions[index].type = typeFromValues(seen[index]);
-    for (std::size_t cell = index; cell < values.size(); cell += static_cast<std::size_t>(columnCount)) {
-      Value& value = values[cell];
+  for (std::size_t column = 0; column < columnCount; ++column) {
+    if (m_columnTyped[column]) continue;
+    FieldDef& definition = m_columnDefinitions[column];
+    definition.type = typeFromValues(seen[column]);
+    for (std::vector<Value>& row : rows) {
+      Value& value = row[column];
       if (isNull(value)) continue;
-      oracompat::Value raw = toDatabase(value);
-      value = fromDatabase(raw, definitions[index].type, definitions[index].name.c_str());
+      value = fromDatabase(toDatabase(value), definition.type, definition.name.c_str());
     }
   }
 
-  defineFields(definitions);
+  defineFields(m_columnDefinitions);
   clearRecords();
-  storage() = std::move(values);
+  records() = std::move(rows);
 }
 
 }  // namespace dataaccess

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dataaccess/data_set.h"
 #include "dataaccess/params.h"
@@ -75,6 +76,7 @@ class Query : public DataSet {
   void refreshParams();
   oracompat::Statement& prepared();
   void bindParams(oracompat::Statement& statement);
+  void describeColumns(oracompat::Statement& statement);
   void readRows(oracompat::Statement& statement);
 
   Connection* m_connection = nullptr;
@@ -82,6 +84,9 @@ class Query : public DataSet {
   Params m_params;
   bool m_paramsStale = true;
   std::unique_ptr<oracompat::Statement> m_statement;
+  bool m_columnsDescribed = false;
+  std::vector<FieldDef> m_columnDefinitions;
+  std::vector<bool> m_columnTyped;
   std::int64_t m_rowsAffected = 0;
   bool m_cachedUpdates = false;
 };
