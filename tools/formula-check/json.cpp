@@ -1,0 +1,223 @@
+// A strict JSON reader and the writing helpers of the checker.
+#include "json.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace formula_check {
+
+namespace {
+
+constexpr int kDeepestNesting = 64;
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : m_text(text) {}
+
+  JsonValue document() {
+    JsonValue value = parseValue(0);
+    skipBlanks();
+    if (m_position != m_text.size()) fail("unexpected text after the JSON value");
+    return value;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) const {
+    throw std::runtime_error(what + " at offset " + std::to_string(m_position));
+  }
+
+  void skipBlanks() {
+    while (m_position < m_text.size() &&
+           (m_text[m_position] == ' ' || m_text[m_position] == '\t' || m_text[m_position] == '\r' ||
+            m_text[m_position] == '\n')) {
+      ++m_position;
+    }
+  }
+
+  bool consume(std::string_view word) {
+    if (m_text.substr(m_position, word.size()) != word) return false;
+    m_position += word.size();
+    return true;
+  }
+
+  JsonValue parseValue(int depth) {
+    if (depth > kDeepestNesting) fail("JSON nested too deeply");
+    skipBlanks();
+    if (m_position >= m_text.size()) fail("a JSON value is missing");
+    JsonValue value;
+    const char first = m_text[m_position];
+    if (first == '{') {
+      value.kind = JsonValue::Kind::Object;
+      ++m_position;
+      skipBlanks();
+      if (consume("}")) return value;
+      while (true) {
+        skipBlanks();
+        if (m_position >= m_text.size() || m_text[m_position] != '"') fail("a member name is expected");
+        std::string name = parseString();
+        skipBlanks();
+        if (!consume(":")) fail("':' is expected");
+        value.object.emplace_back(std::move(name), parseValue(depth + 1));
+        skipBlanks();
+        if (consume("}")) return value;
+        if (!consume(",")) fail("',' or '}' is expected");
+      }
+    }
+    if (first == '[') {
+      value.kind = JsonValue::Kind::Array;
+      ++m_position;
+      skipBlanks();
+      if (consume("]")) return value;
+      while (true) {
+        value.array.push_back(parseValue(depth + 1));
+        skipBlanks();
+        if (consume("]")) return value;
+        if (!consume(",")) fail("',' or ']' is expected");
+      }
+    }
+    if (first == '"') {
+      value.kind = JsonValue::Kind::String;
+      value.string = parseString();
+      return value;
+    }
+    if (consume("true")) {
+      value.kind = JsonValue::Kind::Boolean;
+      value.boolean = true;
+      return value;
+    }
+    if (consume("false")) {
+      value.kind = JsonValue::Kind::Boolean;
+      return value;
+    }
+    if (consume("null")) return value;
+    value.kind = JsonValue::Kind::Number;
+    const std::size_t start = m_position;
+    while (m_position < m_text.size() && std::string_view("+-0123456789.eE").find(m_text[m_position]) !=
+                                             std::string_view::npos) {
+      ++m_position;
+    }
+    const auto parsed = std::from_chars(m_text.data() + start, m_text.data() + m_position, value.number);
+    if (start == m_position || parsed.ec != std::errc() || parsed.ptr != m_text.data() + m_position) {
+      m_position = start;
+      fail("invalid JSON value");
+    }
+    return value;
+  }
+
+  unsigned hexUnit() {
+    if (m_position + 4 > m_text.size()) fail("incomplete \\u escape");
+    unsigned unit = 0;
+    const auto parsed = std::from_chars(m_text.data() + m_position, m_text.data() + m_position + 4, unit, 16);
+    if (parsed.ptr != m_text.data() + m_position + 4) fail("invalid \\u escape");
+    m_position += 4;
+    return unit;
+  }
+
+  static void appendUtf8(std::string& out, char32_t character) {
+    if (character < 0x80) {
+      out.push_back(static_cast<char>(character));
+    } else if (character < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (character >> 6)));
+      out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else if (character < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (character >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (character >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    }
+  }
+
+  std::string parseString() {
+    ++m_position;  // the opening quote
+    std::string result;
+    while (true) {
+      if (m_position >= m_text.size()) fail("unclosed string");
+      const char character = m_text[m_position++];
+      if (character == '"') return result;
+      if (static_cast<unsigned char>(character) < 0x20) fail("control character in a string");
+      if (character != '\\') {
+        result.push_back(character);
+        continue;
+      }
+      if (m_position >= m_text.size()) fail("unclosed string");
+      const char escaped = m_text[m_position++];
+      switch (escaped) {
+        case '"': result.push_back('"'); break;
+        case '\\': result.push_back('\\'); break;
+        case '/': result.push_back('/'); break;
+        case 'b': result.push_back('\b'); break;
+        case 'f': result.push_back('\f'); break;
+        case 'n': result.push_back('\n'); break;
+        case 'r': result.push_back('\r'); break;
+        case 't': result.push_back('\t'); break;
+        case 'u': {
+          char32_t unit = hexUnit();
+          if (unit >= 0xD800 && unit <= 0xDBFF && consume("\\u")) {
+            const char32_t low = hexUnit();
+            if (low < 0xDC00 || low > 0xDFFF) fail("invalid surrogate pair");
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+          }
+          appendUtf8(result, unit);
+          break;
+        }
+        default:
+          fail("invalid escape");
+      }
+    }
+  }
+
+  std::string_view m_text;
+  std::size_t m_position = 0;
+};
+
+}  // namespace
+
+const JsonValue* JsonValue::member(std::string_view name) const {
+  for (const auto& [key, value] : object) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
+JsonValue parseJson(std::string_view text) { return Reader(text).document(); }
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char character : text) {
+    switch (character) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(character) < 0x20) {
+          char escape[8];
+          const auto written = std::to_chars(escape, escape + sizeof escape, static_cast<int>(character), 16);
+          out += "\\u";
+          out.append(static_cast<std::size_t>(4 - (written.ptr - escape)), '0');
+          out.append(escape, written.ptr);
+        } else {
+          out.push_back(character);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+void appendJsonNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, written.ptr);
+}
+
+}  // namespace formula_check

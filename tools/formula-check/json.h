@@ -1,0 +1,34 @@
+// The little JSON the formula checker speaks: reading one object per input
+// line and writing one object per result line.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formula_check {
+
+struct JsonValue {
+  enum class Kind { Null, Boolean, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  double number = 0.0;
+  std::string string;
+  std::vector<JsonValue> array;
+  std::vector<std::pair<std::string, JsonValue>> object;  // in input order
+
+  const JsonValue* member(std::string_view name) const;
+};
+
+// Parses one JSON text; throws std::runtime_error with the offset of the fault.
+JsonValue parseJson(std::string_view text);
+
+// Appends the text as a JSON string, quotes included.
+void appendJsonString(std::string& out, std::string_view text);
+// Appends the number in the shortest form that reads back as the same double.
+void appendJsonNumber(std::string& out, double value);
+
+}  // namespace formula_check
