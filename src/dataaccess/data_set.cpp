@@ -154,6 +154,8 @@ void DataSet::edit() {
 void DataSet::post() {
   requireEditing();
   if (m_beforePost) m_beforePost(*this);
+  // A handler that cancelled the row leaves nothing to post.
+  if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
   for (const auto& definedField : m_fields) {
     if (definedField->required() && isNull(m_buffer[static_cast<std::size_t>(definedField->index())])) {
       throw DataSetError("Field '" + definedField->name() + "' must have a value");

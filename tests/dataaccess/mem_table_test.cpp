@@ -65,6 +65,10 @@ TEST_F(MemTableTest, BeforePostSeesTheRowAndMayChangeOrRefuseIt) {
   m_table.setBeforePost([](DataSet& table) {
     Field& tick = table.fieldByName("SELECIONA");
     if (tick.asFloat() < 0) throw std::runtime_error("negative tick");
+    if (tick.asFloat() == 99) {
+      table.cancel();
+      return;
+    }
     table.fieldByName("DESCRICAO").setAsString("calc" + tick.asString());
   });
   addRow(1, 7, "x", "0");
@@ -82,6 +86,10 @@ TEST_F(MemTableTest, BeforePostSeesTheRowAndMayChangeOrRefuseIt) {
   m_table.append();
   m_table.cancel();
   EXPECT_EQ(m_table.recordCount(), 1);
+
+  addRow(2, 99, "y", "0");  // the handler cancels: nothing is added
+  EXPECT_EQ(m_table.recordCount(), 1);
+  EXPECT_EQ(m_table.state(), DataSetState::Browse);
 }
 
 TEST_F(MemTableTest, FieldsConvertOnTheWayInAndOut) {
@@ -107,6 +115,53 @@ TEST_F(MemTableTest, FieldsConvertOnTheWayInAndOut) {
   EXPECT_EQ(m_table.fieldByName("SELECIONA").asFloat(), 0);
   EXPECT_EQ(m_table.fieldByName("SELECIONA").asString(), "");
   m_table.post();
+}
+
+TEST(MemTableFieldTypesTest, EachFieldTypeStoresWhatItIsGivenInItsOwnForm) {
+  ScopedFormatSettings brazil(kBrazil);
+  MemTable table;
+  table.addFloatField("F");
+  table.addIntegerField("I");
+  table.addDecimalField("D", 10, 2);
+  table.addTextField("T", 3);
+  table.addDateTimeField("W");
+  table.open();
+  table.append();
+  struct Case {
+    const char* field;
+    Value given;
+    const char* text;  // nullptr: refused with ConversionError
+  };
+  const std::vector<Case> cases = {
+      {"F", std::int64_t{3}, "3"},
+      {"F", Decimal::parse("2.25"), "2,25"},
+      {"F", std::string(" 1,5 "), "1,5"},
+      {"F", std::string("1.5"), nullptr},
+      {"I", 2.5, "2"},
+      {"I", 3.5, "4"},
+      {"I", std::string("12"), "12"},
+      {"I", 3e9, nullptr},
+      {"I", std::string("1,5"), nullptr},
+      {"D", 1.005, "1,01"},                   // scale 2, halves away from zero
+      {"D", -1.005, "-1,01"},
+      {"D", std::string("99999999,99"), "99999999,99"},
+      {"D", 100000000.0, nullptr},            // 9 integer digits in decimal(10,2)
+      {"T", 12.5, "12,"},
+      {"T", std::int64_t{-42}, "-42"},
+      {"W", std::string("05/03/2024"), "05/03/2024"},
+      {"W", 45356.25, "05/03/2024 06:00:00"},
+      {"W", std::string("32/01/2024"), nullptr},
+  };
+  for (const Case& testCase : cases) {
+    Field& field = table.fieldByName(testCase.field);
+    if (testCase.text == nullptr) {
+      EXPECT_THROW(field.setValue(testCase.given), ConversionError) << testCase.field;
+      continue;
+    }
+    field.setValue(testCase.given);
+    EXPECT_EQ(field.asString(), testCase.text) << testCase.field;
+  }
+  table.cancel();
 }
 
 TEST_F(MemTableTest, RefusesValuesAndOperationsItCannotTake) {
