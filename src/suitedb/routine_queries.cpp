@@ -1,0 +1,179 @@
+// The stored routines' queries; see routine_queries.h for their meaning.
+#include "suitedb/routine_queries.h"
+
+#include <cmath>
+
+#include "suitedb/sqlite_statement.h"
+
+namespace suitedb {
+
+namespace {
+
+// The first moment after the day: "up to the day" includes all of it.
+double endOfDay(double day) { return std::floor(day) + 1; }
+
+constexpr std::array<const char*, 8> querySql = {
+    // AverageCost
+    "SELECT sum(quantidade * valor_unitario), sum(quantidade) FROM zepra_mat__entrada_material"
+    " WHERE codigo_material = ?1 AND data_entrada < ?2 AND codigo_empresa = ?3 AND cancelado = 0",
+    // LastEntry
+    "SELECT valor_unitario FROM zepra_mat__entrada_material"
+    " WHERE codigo_material = ?1 AND data_entrada <= ?2 AND cancelado = 0"
+    " ORDER BY data_entrada DESC, sequencial_entrada DESC LIMIT 1",
+    // Requested
+    "SELECT sum(CASE WHEN ?6 THEN i.quantidade ELSE max(i.quantidade - i.quantidade_atendida, 0) END)"
+    "  FROM zepra_mat__item_solicitacao_compra i"
+    "  JOIN zepra_mat__solicitacao_compra s ON s.numero_solicitacao = i.numero_solicitacao"
+    " WHERE i.codigo_material = ?1 AND s.codigo_almoxarifado = ?2 AND s.codigo_empresa = ?3"
+    "   AND s.data_solicitacao < ?4 AND s.situacao = 'A' AND s.numero_solicitacao <> ?5",
+    // Pending
+    "SELECT sum(max(i.quantidade - i.quantidade_recebida, 0)) FROM zepra_mat__item_compra i"
+    "  JOIN zepra_mat__ordem_compra o"
+    "    ON o.ano_ordem_compra = i.ano_ordem_compra AND o.numero_ordem_compra = i.numero_ordem_compra"
+    " WHERE i.codigo_material = ?1 AND o.codigo_empresa = ?2 AND o.situacao = 'A' AND i.cancelado = 0",
+    // Current
+    "SELECT s.peso, s.quantidade FROM zepra_mat__saldo_estoque s"
+    "  JOIN zepra_mat__almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"
+    " WHERE s.codigo_almoxarifado = ?2 AND s.codigo_material = ?3 AND a.codigo_empresa = ?1",
+    // Available
+    "SELECT p.sequencial_produto, a.codigo_empresa, s.peso - s.peso_reservado, s.quantidade - s.quantidade_reservada,"
+    "       s.peso_transito, s.quantidade_transito"
+    "  FROM zepra_mat__saldo_estoque s"
+    "  JOIN zepra_mat__almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"
+    "  JOIN zepra_ven__produto p ON p.codigo_material = s.codigo_material"
+    " WHERE s.codigo_almoxarifado = ?1 AND s.codigo_material = ?2"
+    " ORDER BY p.sequencial_produto",
+    // Account: receipts in; returns in, sales and transfers out.
+    "SELECT codigo_material, sum(quantidade_entrada), sum(peso_entrada), sum(quantidade_saida), sum(peso_saida)"
+    "  FROM (SELECT e.codigo_material, e.quantidade AS quantidade_entrada, e.peso AS peso_entrada,"
+    "               0 AS quantidade_saida, 0 AS peso_saida"
+    "          FROM zepra_mat__entrada_material e"
+    "         WHERE e.codigo_almoxarifado = ?4 AND e.data_entrada >= ?1 AND e.data_entrada < ?2"
+    "           AND e.cancelado = 0 AND (?3 = 0 OR e.codigo_material = ?3)"
+    "        UNION ALL"
+    "        SELECT p.codigo_material,"
+    "               CASE n.operacao_categoria WHEN 'R' THEN i.quantidade_unitaria ELSE 0 END,"
+    "               CASE n.operacao_categoria WHEN 'R' THEN i.quantidade_peso ELSE 0 END,"
+    "               CASE n.operacao_categoria WHEN 'R' THEN 0 ELSE i.quantidade_unitaria END,"
+    "               CASE n.operacao_categoria WHEN 'R' THEN 0 ELSE i.quantidade_peso END"
+    "          FROM zepra_ven__nota_fiscal n"
+    "          JOIN zepra_ven__nota_fiscal_item i ON i.sequencial_nota = n.sequencial_nota"
+    "          JOIN zepra_ven__produto p ON p.sequencial_produto = i.sequencial_produto"
+    "         WHERE n.codigo_almoxarifado = ?4 AND n.data_faturamento >= ?1 AND n.data_faturamento < ?2"
+    "           AND n.situacao_nota = 'N' AND (?3 = 0 OR p.codigo_material = ?3))"
+    " GROUP BY codigo_material ORDER BY codigo_material",
+    // Permission
+    "SELECT 1 FROM zepra__usuario_empresa WHERE usuario = ?1 AND codigo_empresa = ?2",
+};
+
+double roundTo4(double value) { return std::round(value * 10000) / 10000; }
+
+}  // namespace
+
+RoutineQueries::RoutineQueries(sqlite3* db) : m_db(db) {}
+
+RoutineQueries::~RoutineQueries() = default;
+
+void RoutineQueries::release() {
+  for (auto& prepared : m_statements) {
+    prepared.reset();
+  }
+}
+
+SqliteStatement& RoutineQueries::statement(Query query) {
+  auto& prepared = m_statements[static_cast<std::size_t>(query)];
+  if (!prepared) {
+    prepared = std::make_unique<SqliteStatement>(m_db, querySql[static_cast<std::size_t>(query)]);
+  }
+  return *prepared;
+}
+
+double RoutineQueries::averageCost(std::int64_t material, double day, std::int64_t company) {
+  SqliteStatement& query = statement(AverageCost);
+  query.bind(1, material).bind(2, endOfDay(day)).bind(3, company);
+  double cost = 0;
+  if (query.step() && !query.isNull(1) && query.real(1) > 0) {
+    cost = roundTo4(query.real(0) / query.real(1));
+  }
+  query.reset();
+  return cost;
+}
+
+double RoutineQueries::lastEntryValue(std::int64_t material, double moment) {
+  SqliteStatement& query = statement(LastEntry);
+  query.bind(1, material).bind(2, moment);
+  const double value = query.step() ? query.real(0) : 0.0;
+  query.reset();
+  return value;
+}
+
+double RoutineQueries::requestedQuantity(std::int64_t material, std::int64_t warehouse, std::int64_t company,
+                                         double day, std::int64_t leftOutRequest, bool wholeQuantity) {
+  SqliteStatement& query = statement(Requested);
+  query.bind(1, material).bind(2, warehouse).bind(3, company).bind(4, endOfDay(day)).bind(5, leftOutRequest);
+  query.bind(6, wholeQuantity ? 1 : 0);
+  const double quantity = query.step() ? query.real(0) : 0.0;
+  query.reset();
+  return quantity;
+}
+
+double RoutineQueries::pendingQuantity(std::int64_t material, std::int64_t company) {
+  SqliteStatement& query = statement(Pending);
+  query.bind(1, material).bind(2, company);
+  const double quantity = query.step() ? query.real(0) : 0.0;
+  query.reset();
+  return quantity;
+}
+
+std::optional<StockBalance> RoutineQueries::currentStock(std::int64_t company, std::int64_t warehouse,
+                                                         std::int64_t material) {
+  SqliteStatement& query = statement(Current);
+  query.bind(1, company).bind(2, warehouse).bind(3, material);
+  std::optional<StockBalance> balance;
+  if (query.step()) {
+    balance = StockBalance{query.real(0), query.real(1)};
+  }
+  query.reset();
+  return balance;
+}
+
+std::vector<AvailableStock> RoutineQueries::availableStock(std::int64_t warehouse, std::int64_t material) {
+  SqliteStatement& query = statement(Available);
+  query.bind(1, warehouse).bind(2, material);
+  std::vector<AvailableStock> rows;
+  while (query.step()) {
+    rows.push_back({query.integer(0), query.integer(1), query.real(2), query.real(3), query.real(4), query.real(5)});
+  }
+  query.reset();
+  return rows;
+}
+
+std::vector<StockAccountLine> RoutineQueries::stockAccount(double firstDay, double lastDay, StockAccountKind kind,
+                                                           std::int64_t material, std::int64_t warehouse) {
+  SqliteStatement& query = statement(Account);
+  query.bind(1, std::floor(firstDay)).bind(2, endOfDay(lastDay)).bind(3, material).bind(4, warehouse);
+  std::vector<StockAccountLine> lines;
+  while (query.step()) {
+    StockAccountLine line{query.integer(0), query.real(1), query.real(2), query.real(3), query.real(4)};
+    if (kind == StockAccountKind::EntriesOnly) {
+      line.quantityOut = line.weightOut = 0;
+    } else if (kind == StockAccountKind::ExitsOnly) {
+      line.quantityIn = line.weightIn = 0;
+    }
+    if (line.quantityIn != 0 || line.weightIn != 0 || line.quantityOut != 0 || line.weightOut != 0) {
+      lines.push_back(line);
+    }
+  }
+  query.reset();
+  return lines;
+}
+
+bool RoutineQueries::companyPermitted(const std::string& user, std::int64_t company) {
+  SqliteStatement& query = statement(Permission);
+  query.bind(1, user).bind(2, company);
+  const bool permitted = query.step();
+  query.reset();
+  return permitted;
+}
+
+}  // namespace suitedb

@@ -1,0 +1,192 @@
+// Registration of the development database's routines, synonyms and role
+// check on a dialect connection, and the logon check; see suite_database.h.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
+
+#include "oracompat/connection.h"
+#include "oracompat/error.h"
+#include "suitedb/database_users.h"
+#include "suitedb/routine_arguments.h"
+#include "suitedb/routine_queries.h"
+#include "suitedb/schema.h"
+#include "suitedb/suite_database.h"
+
+namespace suitedb {
+
+namespace {
+
+using oracompat::Null;
+using oracompat::RoutineContext;
+using oracompat::Value;
+using Arguments = std::span<const Value>;
+
+constexpr const char* companyVariable = "ZEPRA.PKG_ZEPRA.EMPRESA";
+
+// SQLite completes closing a connection only when all its statements are
+// finalized, and destroys the registered routines (which own RoutineQueries)
+// only after that. The close trace runs first, so the statements go there.
+int releaseOnClose(unsigned event, void* context, void*, void*) {
+  if (event == SQLITE_TRACE_CLOSE) {
+    static_cast<RoutineQueries*>(context)->release();
+  }
+  return 0;
+}
+
+// The connected user for views (ZEPRA.EMPRESAS_PERMITIDAS), which the dialect
+// does not translate.
+void sessionUser(sqlite3_context* context, int, sqlite3_value**) {
+  auto* connection = static_cast<oracompat::Connection*>(sqlite3_user_data(context));
+  const std::string& user = connection->state().user;
+  sqlite3_result_text(context, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+}
+
+void registerSessionRoutines(oracompat::Connection& connection) {
+  connection.addProcedure("ZEPRA.SET_NLS_PARAMETERS", {0, 0, [](RoutineContext& routine, Arguments) {
+                                                         auto& variables = routine.connection.state().variables;
+                                                         variables["NLS_LANGUAGE"] = std::string("BRAZILIAN PORTUGUESE");
+                                                         variables["NLS_TERRITORY"] = std::string("BRAZIL");
+                                                         variables["NLS_DATE_FORMAT"] = std::string("DD/MM/YYYY");
+                                                         variables["NLS_NUMERIC_CHARACTERS"] = std::string(",.");
+                                                       }});
+  connection.addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {1, 1, [](RoutineContext& routine, Arguments arguments) {
+                                                            const auto company = numberArgument(arguments[0]);
+                                                            Value stored = Null{};
+                                                            if (company) {
+                                                              if (*company < 0 || std::trunc(*company) != *company) {
+                                                                throw oracompat::Error(
+                                                                    20001, "ORA-20001: Código de empresa inválido: " +
+                                                                               std::to_string(*company));
+                                                              }
+                                                              stored = static_cast<std::int64_t>(*company);
+                                                            }
+                                                            routine.connection.state().variables[companyVariable] =
+                                                                stored;
+                                                          }});
+  connection.addFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA", {0, 0, false, [](RoutineContext& routine, Arguments) {
+                                                           auto& variables = routine.connection.state().variables;
+                                                           const auto found = variables.find(companyVariable);
+                                                           return found == variables.end() ? Value(Null{})
+                                                                                           : found->second;
+                                                         }});
+  const int result = sqlite3_create_function_v2(connection.handle(), "suitedb_session_user", 0,
+                                                SQLITE_UTF8 | SQLITE_INNOCUOUS, &connection, sessionUser, nullptr,
+                                                nullptr, nullptr);
+  if (result != SQLITE_OK) {
+    throw oracompat::Error(0, std::string("registering the session user: ") + sqlite3_errstr(result));
+  }
+}
+
+void registerScalarRoutines(oracompat::Connection& connection, const std::shared_ptr<RoutineQueries>& queries) {
+  connection.addFunction("ZEPRA.PERMISSAO_EMPRESA", {1, 1, false, [queries](RoutineContext& routine, Arguments values) {
+                           const auto company = codeArgument(values[0]);
+                           if (!company) return Value(Null{});
+                           const bool permitted =
+                               queries->companyPermitted(routine.connection.state().user, *company);
+                           return Value(std::int64_t{permitted ? 1 : 0});
+                         }});
+  connection.addFunction("ZEPRA_MAT.CUSTO_MEDIO", {3, 3, false, [queries](RoutineContext&, Arguments values) {
+                           if (anyNull(values)) return Value(Null{});
+                           return Value(queries->averageCost(*codeArgument(values[0]), *numberArgument(values[1]),
+                                                             *codeArgument(values[2])));
+                         }});
+  connection.addFunction("ZEPRA_MAT.VALOR_ULTIMA_COMPRA", {2, 2, false, [queries](RoutineContext&, Arguments values) {
+                           if (anyNull(values)) return Value(Null{});
+                           return Value(queries->lastEntryValue(*codeArgument(values[0]), *numberArgument(values[1])));
+                         }});
+  connection.addFunction(
+      "ZEPRA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO", {6, 6, false, [queries](RoutineContext&, Arguments values) {
+        if (anyNull(values.first(4))) return Value(Null{});
+        const std::int64_t leftOut = codeArgument(values[4]).value_or(0);
+        const bool wholeQuantity = codeArgument(values[5]).value_or(0) == 1;
+        return Value(queries->requestedQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
+                                                *codeArgument(values[2]), *numberArgument(values[3]), leftOut,
+                                                wholeQuantity));
+      }});
+  connection.addFunction("ZEPRA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE",
+                         {2, 2, false, [queries](RoutineContext&, Arguments values) {
+                           if (anyNull(values)) return Value(Null{});
+                           return Value(queries->pendingQuantity(*codeArgument(values[0]), *codeArgument(values[1])));
+                         }});
+}
+
+void registerTableRoutines(oracompat::Connection& connection, const std::shared_ptr<RoutineQueries>& queries) {
+  using Rows = std::vector<std::vector<Value>>;
+  connection.addTableFunction(
+      "ZEPRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL",
+      {{"PESO", "QUANTIDADE"}, 4, [queries](RoutineContext&, Arguments values, Rows& rows) {
+         if (anyNull(values.first(3))) return;
+         const auto balance =
+             queries->currentStock(*codeArgument(values[0]), *codeArgument(values[1]), *codeArgument(values[2]));
+         if (balance) rows.push_back({balance->weight, balance->quantity});
+       }});
+  connection.addTableFunction(
+      "ZEPRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL",
+      {{"SEQUENCIAL_PRODUTO", "CODIGO_EMPRESA", "PESO_DISPONIVEL", "QUANTIDADE_DISPONIVEL", "PESO_TRANSITO",
+        "QUANTIDADE_TRANSITO"},
+       4,
+       [queries](RoutineContext&, Arguments values, Rows& rows) {
+         if (anyNull(values.first(2))) return;
+         for (const AvailableStock& stock : queries->availableStock(*codeArgument(values[0]), *codeArgument(values[1]))) {
+           rows.push_back({stock.productKey, stock.company, stock.availableWeight, stock.availableQuantity,
+                           stock.transitWeight, stock.transitQuantity});
+         }
+       }});
+  connection.addTableFunction(
+      "ZEPRA_MAT.PPL_CONTA_CORRENTE_ESTOQUE.FNC_CONTA_CORRENTE_ESTOQUE",
+      {{"CODIGO_MATERIAL", "QUANTIDADE_ENTRADA", "PESO_ENTRADA", "QUANTIDADE_SAIDA", "PESO_SAIDA"},
+       6,
+       [queries](RoutineContext&, Arguments values, Rows& rows) {
+         if (oracompat::isNull(values[0]) || oracompat::isNull(values[1]) || oracompat::isNull(values[5])) return;
+         const std::int64_t kind = codeArgument(values[2]).value_or(1);
+         if (kind < 1 || kind > 3) {
+           throw oracompat::Error(20001, "ORA-20001: Tipo de movimento inválido: " + std::to_string(kind));
+         }
+         for (const StockAccountLine& line :
+              queries->stockAccount(*numberArgument(values[0]), *numberArgument(values[1]),
+                                    static_cast<StockAccountKind>(kind), codeArgument(values[4]).value_or(0),
+                                    *codeArgument(values[5]))) {
+           rows.push_back({line.material, line.quantityIn, line.weightIn, line.quantityOut, line.weightOut});
+         }
+       }});
+}
+
+void requireDevelopmentDatabase(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'suitedb__database_user'", -1, &statement,
+                         nullptr) == SQLITE_OK) {
+    found = sqlite3_step(statement) == SQLITE_ROW;
+  }
+  sqlite3_finalize(statement);
+  if (!found) {
+    throw oracompat::Error(0, "the database is no development suite database (it has no database users);"
+                              " create one with: suitedb create FILE");
+  }
+}
+
+}  // namespace
+
+void registerRoutines(oracompat::Connection& connection) {
+  auto queries = std::make_shared<RoutineQueries>(connection.handle());
+  registerSessionRoutines(connection);
+  registerScalarRoutines(connection, queries);
+  registerTableRoutines(connection, queries);
+  for (const SchemaObject& object : schemaObjects()) {
+    connection.addSynonym(object.name, object.schema, object.name);
+  }
+  connection.setRoleCheck([](oracompat::Connection& checked, const std::string& role, const std::string& password) {
+    checkRolePassword(checked.handle(), role, password);
+  });
+  sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_CLOSE, releaseOnClose, queries.get());
+}
+
+void prepareConnection(oracompat::Connection& connection, const std::string& user, const std::string& password) {
+  requireDevelopmentDatabase(connection.handle());
+  checkLogon(connection.handle(), user, password);
+  connection.state().user = normalisedAccountName(user);
+  registerRoutines(connection);
+}
+
+}  // namespace suitedb
