@@ -1,0 +1,52 @@
+// The module's lifetime behind the C exports: loaded, connected, released.
+//
+//   load     creates Global_Library and sets the short date format;
+//   DBSyncXE configures DBXConnection from the connection text and opens it;
+//   SetEmpresa issues the company block on DBXConnection;
+//   Ex_F_PrecificacaoProdutos starts the user interface and opens a screen;
+//   LibExit  frees the search dialogs, then Global_Library, then finishes the
+//            user interface; a second LibExit does nothing.
+//
+// A call out of that order throws std::logic_error with a message that names
+// the missing step; every other failure is the failing layer's own error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "module/user_interface_platform.h"
+#include "session/global_library.h"
+
+namespace module {
+
+class PricingModule {
+ public:
+  enum class State { Loaded, Connected, Released };
+
+  // The load steps.
+  PricingModule();
+  // Runs the release steps when the host unloads without LibExit.
+  ~PricingModule();
+  PricingModule(const PricingModule&) = delete;
+  PricingModule& operator=(const PricingModule&) = delete;
+
+  State state() const { return m_state; }
+
+  void dbSyncXE(const char* connectionText);
+  void setEmpresa(double codigoEmpresa);
+  void showPricingScreen(bool modal);
+  void runEventLoop();
+  void libExit();
+
+ private:
+  void requireConnected(const char* call) const;
+
+  State m_state = State::Loaded;
+  std::unique_ptr<session::TGlobal_Library> m_globalLibrary;
+  UserInterfacePlatform m_userInterface;
+};
+
+// The instance the load routine created.
+PricingModule& pricingModule();
+
+}  // namespace module
