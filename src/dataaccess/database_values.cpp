@@ -46,14 +46,14 @@ std::int64_t integerFrom(double value, FieldType type, const char* columnName) {
 
 }  // namespace
 
-Value fromDatabase(const oracompat::Value& value, FieldType type, const char* columnName) {
+Value fromDatabase(oracompat::Value value, FieldType type, const char* columnName) {
   if (oracompat::isNull(value)) return Null{};
   const auto* integer = std::get_if<std::int64_t>(&value);
   const auto* real = std::get_if<double>(&value);
-  const auto* text = std::get_if<std::string>(&value);
+  auto* text = std::get_if<std::string>(&value);
   switch (type) {
     case FieldType::Text:
-      if (text != nullptr) return *text;
+      if (text != nullptr) return std::move(*text);
       return integer != nullptr ? formatInteger(*integer) : formatFloat(*real);
     case FieldType::Float:
     case FieldType::DateTime:

@@ -9,7 +9,7 @@ namespace dataaccess {
 
 // A result value as the field type stores it. Text of a text field is not cut.
 // Throws ConversionError when the database holds something the type cannot take.
-Value fromDatabase(const oracompat::Value& value, FieldType type, const char* columnName);
+Value fromDatabase(oracompat::Value value, FieldType type, const char* columnName);
 // A result value in its storage class, for columns whose type is not known yet.
 Value fromDatabaseAsIs(oracompat::Value value);
 // A parameter value as the database takes it (decimals travel as doubles).

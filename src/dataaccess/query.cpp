@@ -136,7 +136,7 @@ void Query::readRows(oracompat::Statement& statement) {
         oracompat::Value raw = statement.column(static_cast<int>(column));
         if (m_columnTyped[column]) {
           const FieldDef& definition = m_columnDefinitions[column];
-          row.push_back(fromDatabase(raw, definition.type, definition.name.c_str()));
+          row.push_back(fromDatabase(std::move(raw), definition.type, definition.name.c_str()));
           continue;
         }
         seen[column].integer |= std::holds_alternative<std::int64_t>(raw);
