@@ -123,9 +123,14 @@ class Parser {
 
   [[noreturn]] void unsupported(const Token& token) const {
     if (token.kind == TokenKind::End) fail(token, "unexpected end of text");
-    fail(token, "unsupported construct " +
-                    (token.kind == TokenKind::Identifier || token.kind == TokenKind::Symbol ? token.text
-                                                                                            : std::string("here")));
+    if (token.kind == TokenKind::Identifier || token.kind == TokenKind::Symbol) {
+      unsupportedConstruct(token, token.text);
+    }
+    fail(token, "unsupported construct");
+  }
+
+  [[noreturn]] void unsupportedConstruct(const Token& token, const std::string& construct) const {
+    throw Error(0, "unsupported construct " + construct + " at " + describePosition(m_source, token.offset));
   }
 
   std::size_t endOfPrevious() const { return m_position == 0 ? 0 : m_tokens[m_position - 1].end; }
@@ -236,10 +241,12 @@ class Parser {
     if (joinWord.isKeyword("JOIN") || joinWord.isKeyword("LEFT") || joinWord.isKeyword("RIGHT") ||
         joinWord.isKeyword("INNER") || joinWord.isKeyword("FULL") || joinWord.isKeyword("CROSS") ||
         joinWord.isKeyword("NATURAL")) {
-      fail(joinWord, "unsupported construct ANSI join " + joinWord.text);
+      unsupportedConstruct(joinWord, "ANSI join " + joinWord.text);
     }
     if (acceptKeyword("WHERE")) core.where = expression();
-    if (peek().isKeyword("CONNECT") || peek().isKeyword("START")) fail(peek(), "unsupported construct hierarchical query " + peek().text);
+    if (peek().isKeyword("CONNECT") || peek().isKeyword("START")) {
+      unsupportedConstruct(peek(), "hierarchical query " + peek().text);
+    }
     if (acceptKeyword("GROUP")) {
       expectKeyword("BY");
       do {
@@ -342,7 +349,7 @@ class Parser {
     expectKeyword("SET");
     do {
       Assignment assignment;
-      if (peek().isSymbol("(")) fail(peek(), "unsupported construct multi-column SET");
+      if (peek().isSymbol("(")) unsupportedConstruct(peek(), "multi-column SET");
       assignment.column = namePath();
       expectSymbol("=");
       assignment.value = expression();
@@ -401,7 +408,7 @@ class Parser {
       statement->kind = first.isKeyword("COMMIT") ? BlockStatement::Kind::Commit : BlockStatement::Kind::Rollback;
       advance();
       acceptKeyword("WORK");
-      if (peek().isKeyword("TO")) fail(peek(), "unsupported construct ROLLBACK TO");
+      if (peek().isKeyword("TO")) unsupportedConstruct(peek(), "ROLLBACK TO");
     } else if (first.isKeyword("NULL")) {
       advance();
       statement->kind = BlockStatement::Kind::Null;
@@ -413,7 +420,7 @@ class Parser {
       statement->record = record.text;
       advance();
       expectKeyword("IN");
-      if (!peek().isSymbol("(")) fail(peek(), "unsupported construct FOR loop over a range or cursor name");
+      if (!peek().isSymbol("(")) unsupportedConstruct(peek(), "FOR loop over a range or cursor name");
       advance();
       statement->cursor = query();
       expectSymbol(")");
@@ -429,7 +436,7 @@ class Parser {
       if (statement->call->kind != ExpressionKind::Name && statement->call->kind != ExpressionKind::Call) {
         fail(first, "procedure call expected");
       }
-      if (peek().isSymbol(":=")) fail(peek(), "unsupported construct assignment");
+      if (peek().isSymbol(":=")) unsupportedConstruct(peek(), "assignment");
     } else {
       unsupported(first);
     }
@@ -622,7 +629,7 @@ class Parser {
             return finish(std::move(expression));
           }
           auto inner = expression();
-          if (peek().isSymbol(",")) fail(peek(), "unsupported construct expression list");
+          if (peek().isSymbol(",")) unsupportedConstruct(peek(), "expression list");
           expectSymbol(")");
           // Keep the parentheses in the text used for column names.
           inner->begin = begin;
@@ -676,12 +683,12 @@ class Parser {
         }
         do {
           expression->children.push_back(expression_());
-          if (peek().isSymbol("=>")) fail(peek(), "unsupported construct named argument");
+          if (peek().isSymbol("=>")) unsupportedConstruct(peek(), "named argument");
         } while (acceptSymbol(","));
       }
       expectSymbol(")");
       if (peek().isKeyword("OVER") || peek().isKeyword("KEEP") || peek().isKeyword("WITHIN")) {
-        fail(peek(), "unsupported construct analytic function " + peek().text);
+        unsupportedConstruct(peek(), "analytic function " + peek().text);
       }
       return finish(std::move(expression));
     }
