@@ -40,7 +40,8 @@ enum class UpdateFlag : unsigned {
 class UpdateFlags {
  public:
   constexpr UpdateFlags() = default;
-  constexpr UpdateFlags(UpdateFlag flag) : m_bits(static_cast<unsigned>(flag)) {}  // NOLINT: a flag is a set of one
+  // Implicit: a single flag is a set of one.
+  constexpr UpdateFlags(UpdateFlag flag) : m_bits(static_cast<unsigned>(flag)) {}
   constexpr bool has(UpdateFlag flag) const { return (m_bits & static_cast<unsigned>(flag)) != 0; }
   constexpr UpdateFlags with(UpdateFlags other) const { return fromBits(m_bits | other.m_bits); }
   constexpr UpdateFlags without(UpdateFlags other) const { return fromBits(m_bits & ~other.m_bits); }
