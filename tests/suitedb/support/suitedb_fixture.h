@@ -1,0 +1,43 @@
+// Shared fixtures of the development database tests: a temporary folder that
+// removes itself, a hand-made tiny database whose routine results can be worked
+// out by hand, and running a dialect statement into rows.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "oracompat/connection.h"
+
+namespace suitedbtest {
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// The day the hand-made data is arranged around (2024-03-05).
+double fixtureDay();
+
+inline constexpr const char* fixtureUser = "TESTE";
+inline constexpr const char* fixturePassword = "Segredo-1";
+inline constexpr const char* fixtureRolePassword = "ROLEPASSWORD0123456789ABCDEFG";
+
+// Creates the schema and the hand-made rows (described in the .cpp) in a new
+// file, with the user TESTE and the role password above.
+void writeTinyDatabase(const std::string& path);
+
+using Row = std::vector<oracompat::Value>;
+using Binds = std::vector<std::pair<std::string, oracompat::Value>>;
+std::vector<Row> queryRows(oracompat::Connection& connection, const std::string& sql, const Binds& binds = {});
+
+}  // namespace suitedbtest
