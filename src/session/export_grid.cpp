@@ -1,0 +1,55 @@
+// File choice and the export steps.
+#include "session/export_grid.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "session/export_grid_file.h"
+#include "session/export_grid_workbook.h"
+#include "session/user_interface.h"
+
+namespace session {
+namespace {
+
+// The extension is the file name's part from its last "."; a dot in a folder
+// name does not count.
+bool hasXlsExtension(const std::string& name) {
+  const std::string fileName = std::filesystem::path(name).filename().string();
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = fileName.substr(dot);
+  for (char& character : extension) {
+    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
+  }
+  return extension == ".XLS";
+}
+
+}  // namespace
+
+std::string SelecionaArquivoExportacao() {
+  const SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "Null"};
+  const std::optional<std::string> chosen = userInterface().chooseSaveFile(request);
+  if (!chosen || chosen->empty()) return {};
+  std::error_code ignored;
+  if (std::filesystem::exists(*chosen, ignored) &&
+      !userInterface().askYesNo("Arquivo já existe. Deseja substituí-lo?", MessageIcon::Confirmation)) {
+    return {};
+  }
+  return *chosen;
+}
+
+void ExportaGridExcel(const GridExportSource& grid) {
+  const std::string name = SelecionaArquivoExportacao();
+  if (name.empty()) return;
+  if (!hasXlsExtension(name)) throw ExportError("Extensão de arquivo não suportada!");
+  {
+    BusyCursor busy;
+    const GridExportModel model = grid.exportModel();
+    checkGridExportModel(model);
+    writeFileReplacing(name, [&](std::ostream& output) { writeGridWorkbook(model, output); });
+  }
+  userInterface().showMessage("Exportação do grid concluída.", MessageIcon::Information);
+}
+
+}  // namespace session

@@ -1,0 +1,27 @@
+// Lays a grid export model out as a workbook: a row of band captions merged
+// over their columns, a row of column captions (both bold, centred and
+// repeated on continuation sheets), then the rows in view order, data rows
+// with their values in their native types and the column's format, group
+// rows with their text in the first column, each at its outline level.
+#pragma once
+
+#include <ostream>
+
+#include "session/export_grid_model.h"
+
+namespace session {
+
+// Throws ExportError for a model the format cannot hold (more than 256
+// columns) and std::invalid_argument for an inconsistent one (bands spanning
+// other than the columns, a data row with more values than columns).
+void checkGridExportModel(const GridExportModel& model);
+
+// Writes the workbook for the model, after checkGridExportModel. Throws
+// xls::WriteError when the output fails.
+void writeGridWorkbook(const GridExportModel& model, std::ostream& output);
+
+// Column width in characters of the spreadsheet's default font for a width in
+// the grid's pixels.
+double spreadsheetColumnWidth(int widthPixels);
+
+}  // namespace session
