@@ -4,6 +4,7 @@
 // shortest-digit conversion of the standard library decides.
 #include "formula/decimal15.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -64,8 +65,11 @@ Decimal15 toDecimal15(double value) {
   if (value == 0.0 || !std::isfinite(value)) return {};
   const bool negative = value < 0;
   const double magnitude = std::fabs(value);
-  int binaryExponent = 0;
-  std::frexp(magnitude, &binaryExponent);
+  // The binary exponent as frexp gives it, read from the bits; subnormal
+  // numbers (exponent field 0) take the exact path below.
+  const auto exponentField = static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF);
+  if (exponentField == 0) return exactDecimal(magnitude, negative);
+  const int binaryExponent = exponentField - 1022;
   int decimalExponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 14 - decimalExponent;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "formula/compiled_formula.h"
@@ -31,17 +30,16 @@ class DefinedNames {
   const std::vector<DefinedName>& all() const { return m_names; }
 
  private:
-  const std::vector<std::uint32_t>* candidates(std::string_view name) const;
-
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-  };
+  // Calls visit(const DefinedName&) for every name spelled like `name`
+  // ignoring case (one per scope) until it returns true.
+  template <typename Visitor>
+  void forEachSpelling(std::string_view name, Visitor&& visit) const;
+  void rebuildIndex();
 
   std::vector<DefinedName> m_names;
-  // Lower-case name to the indices of the names spelled so, one per scope.
-  std::unordered_map<std::string, std::vector<std::uint32_t>, KeyHash, std::equal_to<>> m_index;
-  mutable std::string m_key;  // lookup scratch, kept to avoid allocating
+  std::vector<std::uint64_t> m_hashes;
+  // Open addressing over a power-of-two table: index + 1 of a name, 0 for free.
+  std::vector<std::uint32_t> m_table;
 };
 
 }  // namespace formula

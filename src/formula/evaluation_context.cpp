@@ -24,6 +24,32 @@ StackValue singleCellValue(const EvaluationContext& context, const RangeReferenc
   return cell == nullptr ? StackValue{} : cellStackValue(*cell);
 }
 
+void loadSingleCell(const EvaluationContext& context, const RangeReference& range, StackValue& slot) {
+  const Cell* cell = (*context.sheets)[range.sheet]->liveCell(range.slot);
+  if (cell == nullptr) {
+    slot.kind = StackKind::Empty;
+    return;
+  }
+  switch (cell->kind) {
+    case ValueKind::Empty:
+      slot.kind = StackKind::Empty;
+      break;
+    case ValueKind::Number:
+      slot.setNumber(cell->number);
+      break;
+    case ValueKind::Text:
+      slot.kind = StackKind::Text;
+      slot.text = cell->text;
+      break;
+    case ValueKind::Logical:
+      slot.setLogical(cell->logical);
+      break;
+    case ValueKind::Error:
+      slot.setError(cell->error);
+      break;
+  }
+}
+
 StackValue intersectionValue(const EvaluationContext& context, const RangeReference& range) {
   if (range.isSingleCell()) return singleCellValue(context, range);
   std::uint32_t row = 0;

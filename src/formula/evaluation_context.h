@@ -33,6 +33,8 @@ StackValue cellStackValue(const Cell& cell);
 
 // The value of a single-cell reference, found through its slot.
 StackValue singleCellValue(const EvaluationContext& context, const RangeReference& range);
+// The same, written into a stack slot in place.
+void loadSingleCell(const EvaluationContext& context, const RangeReference& range, StackValue& slot);
 
 // The value a range gives where one value is needed: the cell of the range in
 // the formula's row (a one-column range) or column (a one-row range); #VALUE!

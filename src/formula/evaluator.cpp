@@ -2,7 +2,10 @@
 #include "formula/evaluator.h"
 
 #include "formula/arithmetic.h"
+#include <cmath>
+
 #include "formula/conversions.h"
+#include "formula/decimal15.h"
 #include "formula/functions.h"
 
 namespace formula {
@@ -11,9 +14,52 @@ namespace {
 
 constexpr std::size_t kLongestText = 32767;
 
-StackValue nameValue(const NameUse& name, const EvaluationContext& context) {
-  if (!name.resolved) return StackValue::ofError(ErrorCode::Name);
-  return singleCellValue(context, name.cell);
+// A number result in place: #NUM! for an infinity or NaN, 0 for -0.
+void setNumberResult(StackValue& slot, double value) {
+  if (!std::isfinite(value)) {
+    slot.setError(ErrorCode::Number);
+    return;
+  }
+  slot.setNumber(value == 0.0 ? 0.0 : value);
+}
+
+// The arithmetic of two numbers, the common case, without building values.
+bool numericFastPath(OpCode code, StackValue& left, const StackValue& right) {
+  if (left.kind != StackKind::Number || right.kind != StackKind::Number) return false;
+  switch (code) {
+    case OpCode::Add:
+      setNumberResult(left, addShown(left.number, right.number));
+      return true;
+    case OpCode::Subtract:
+      setNumberResult(left, addShown(left.number, -right.number));
+      return true;
+    case OpCode::Multiply:
+      setNumberResult(left, left.number * right.number);
+      return true;
+    case OpCode::Divide:
+      if (right.number == 0.0) {
+        left.setError(ErrorCode::DivisionByZero);
+      } else {
+        setNumberResult(left, left.number / right.number);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool comparisonFastPath(OpCode code, StackValue& left, const StackValue& right) {
+  if (left.kind != StackKind::Number || right.kind != StackKind::Number) return false;
+  const int order = compare15(left.number, right.number);
+  switch (code) {
+    case OpCode::Equal: left.setLogical(order == 0); break;
+    case OpCode::NotEqual: left.setLogical(order != 0); break;
+    case OpCode::Less: left.setLogical(order < 0); break;
+    case OpCode::LessEqual: left.setLogical(order <= 0); break;
+    case OpCode::Greater: left.setLogical(order > 0); break;
+    default: left.setLogical(order >= 0); break;
+  }
+  return true;
 }
 
 StackValue binaryArithmetic(OpCode code, const StackValue& left, const StackValue& right,
@@ -60,7 +106,7 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
     const Instruction& instruction = code[position++];
     switch (instruction.code) {
       case OpCode::PushNumber:
-        stack[top++] = StackValue::ofNumber(formula.numbers[instruction.operand]);
+        stack[top++].setNumber(formula.numbers[instruction.operand]);
         break;
       case OpCode::PushText:
         stack[top++] = StackValue::ofText(formula.text(formula.texts[instruction.operand]));
@@ -75,7 +121,7 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
         stack[top++] = StackValue::ofMissing();
         break;
       case OpCode::PushCell:
-        stack[top++] = singleCellValue(context, formula.ranges[instruction.operand]);
+        loadSingleCell(context, formula.ranges[instruction.operand], stack[top++]);
         break;
       case OpCode::PushReference:
         stack[top++] = StackValue::ofReference(formula.ranges[instruction.operand]);
@@ -83,9 +129,15 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
       case OpCode::PushIntersection:
         stack[top++] = intersectionValue(context, formula.ranges[instruction.operand]);
         break;
-      case OpCode::PushName:
-        stack[top++] = nameValue(formula.names[instruction.operand], context);
+      case OpCode::PushName: {
+        const NameUse& name = formula.names[instruction.operand];
+        if (name.resolved) {
+          loadSingleCell(context, name.cell, stack[top++]);
+        } else {
+          stack[top++].setError(ErrorCode::Name);
+        }
         break;
+      }
       case OpCode::PushNameReference: {
         const NameUse& name = formula.names[instruction.operand];
         stack[top++] = name.resolved ? StackValue::ofReference(name.cell) : StackValue::ofError(ErrorCode::Name);
@@ -93,6 +145,10 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
       }
       case OpCode::Negate: {
         StackValue& operand = stack[top - 1];
+        if (operand.kind == StackKind::Number) {
+          setNumberResult(operand, -operand.number);
+          break;
+        }
         const NumberOrError number = toNumber(operand, context);
         operand = number.ok ? numberResult(-number.number) : StackValue::ofError(number.error);
         break;
@@ -104,6 +160,10 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
       }
       case OpCode::Percent: {
         StackValue& operand = stack[top - 1];
+        if (operand.kind == StackKind::Number) {
+          setNumberResult(operand, operand.number / 100.0);
+          break;
+        }
         const NumberOrError number = toNumber(operand, context);
         operand = number.ok ? numberResult(number.number / 100.0) : StackValue::ofError(number.error);
         break;
@@ -114,7 +174,9 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
       case OpCode::Divide:
       case OpCode::Power:
         --top;
-        stack[top - 1] = binaryArithmetic(instruction.code, stack[top - 1], stack[top], context);
+        if (!numericFastPath(instruction.code, stack[top - 1], stack[top])) {
+          stack[top - 1] = binaryArithmetic(instruction.code, stack[top - 1], stack[top], context);
+        }
         break;
       case OpCode::Concatenate:
         --top;
@@ -127,7 +189,9 @@ StackValue Evaluator::evaluate(const CompiledFormula& formula, const EvaluationC
       case OpCode::Greater:
       case OpCode::GreaterEqual:
         --top;
-        stack[top - 1] = compareValues(stack[top - 1], stack[top], instruction.code);
+        if (!comparisonFastPath(instruction.code, stack[top - 1], stack[top])) {
+          stack[top - 1] = compareValues(stack[top - 1], stack[top], instruction.code);
+        }
         break;
       case OpCode::Call: {
         const std::size_t count = instruction.argumentCount;

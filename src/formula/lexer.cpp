@@ -1,7 +1,10 @@
 // Tokens of the formula language.
 #include "formula/lexer.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -15,16 +18,29 @@ namespace {
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
-bool isWordStart(char character) {
-  const auto byte = static_cast<unsigned char>(character);
-  return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') || character == '_' ||
-         character == '\\' || character == '$' || byte >= 0x80;
-}
+// Up to 15 digits, a whole number converts exactly without from_chars.
+constexpr std::size_t kExactIntegerDigits = 15;
 
-bool isWordPart(char character) { return isWordStart(character) || isDigit(character) || character == '.'; }
+// Bytes that start a word (1) or continue one (1 or 2): letters, '_', '\\',
+// '$' and every byte of a non-ASCII character start one; digits and '.'
+// continue one.
+constexpr auto kWordBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool start = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_' ||
+                       byte == '\\' || byte == '$' || byte >= 0x80;
+    const bool part = (byte >= '0' && byte <= '9') || byte == '.';
+    table[static_cast<std::size_t>(byte)] = start ? 1 : part ? 2 : 0;
+  }
+  return table;
+}();
+
+bool isWordStart(char character) { return kWordBytes[static_cast<unsigned char>(character)] == 1; }
+
+bool isWordPart(char character) { return kWordBytes[static_cast<unsigned char>(character)] != 0; }
 
 bool isNoBreakSpace(std::string_view text, std::size_t position) {
-  return text.substr(position, 2) == "\xC2\xA0";
+  return text[position] == '\xC2' && position + 1 < text.size() && text[position + 1] == '\xA0';
 }
 
 std::string positionText(std::string_view text, std::size_t byteOffset) {
@@ -49,6 +65,7 @@ Lexer::Lexer(std::string_view text, const NumberFormat& format, Language languag
 }
 
 std::size_t Lexer::decimalSeparatorAt(std::size_t position) const {
+  if (m_decimalLength == 1) return position < m_text.size() && m_text[position] == m_decimal[0] ? 1 : 0;
   return m_text.substr(position, m_decimalLength) == std::string_view(m_decimal, m_decimalLength) ? m_decimalLength
                                                                                                   : 0;
 }
@@ -83,7 +100,7 @@ void Lexer::fail(std::size_t start, std::size_t length) const {
       characterPosition(m_text, start));
 }
 
-Token Lexer::number(std::size_t start) {
+void Lexer::number(std::size_t start, Token& token) {
   // Rewritten for from_chars with '.' as the decimal point.
   char plain[400];
   std::size_t length = 0;
@@ -115,22 +132,27 @@ Token Lexer::number(std::size_t start) {
   }
   if (position < m_text.size() && isDigit(m_text[position])) fail(start, position - start + 1);
   double value = 0;
-  const auto parsed = std::from_chars(plain, plain + length, value);
-  if (parsed.ec != std::errc() || !std::isfinite(value)) fail(start, position - start);
-  Token token;
+  if (length <= kExactIntegerDigits && std::all_of(plain, plain + length, isDigit)) {
+    // Whole numbers, most numbers of price formulas, are exact this way.
+    std::uint64_t whole = 0;
+    for (std::size_t index = 0; index < length; ++index) whole = whole * 10 + static_cast<std::uint64_t>(plain[index] - '0');
+    value = static_cast<double>(whole);
+  } else if (const auto parsed = std::from_chars(plain, plain + length, value);
+             parsed.ec != std::errc() || !std::isfinite(value)) {
+    fail(start, position - start);
+  }
   token.kind = TokenKind::Number;
-  token.start = start;
   token.source = m_text.substr(start, position - start);
   token.number = value;
   m_position = position;
-  return token;
 }
 
-Token Lexer::next() {
+void Lexer::next(Token& token) {
   skipBlanks();
-  Token token;
+  token.kind = TokenKind::End;
   token.start = m_position;
-  if (m_position >= m_text.size()) return token;
+  token.source = {};
+  if (m_position >= m_text.size()) return;
   const std::size_t start = m_position;
   const char character = m_text[start];
   auto simple = [&](TokenKind kind, std::size_t length) {
@@ -139,10 +161,10 @@ Token Lexer::next() {
     m_position = start + length;
   };
   if (isDigit(character)) {
-    token = number(start);
+    number(start, token);
   } else if (const std::size_t separator = decimalSeparatorAt(start);
              separator > 0 && start + separator < m_text.size() && isDigit(m_text[start + separator])) {
-    token = number(start);
+    number(start, token);
   } else if (character == '"') {
     std::size_t position = start + 1;
     while (true) {
@@ -223,11 +245,6 @@ Token Lexer::next() {
         fail(start, 0);
     }
   }
-  const std::size_t after = m_position;
-  token.followedByBlank = after < m_text.size() && (m_text[after] == ' ' || m_text[after] == '\t' ||
-                                                    m_text[after] == '\r' || m_text[after] == '\n' ||
-                                                    isNoBreakSpace(m_text, after));
-  return token;
 }
 
 }  // namespace formula

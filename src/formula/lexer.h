@@ -46,20 +46,20 @@ struct Token {
   std::string_view content;  // Text: between the quotes; QuotedSheet: the name
   double number = 0.0;
   ErrorCode error = ErrorCode::Value;
-  bool followedByBlank = false;
 };
 
 class Lexer {
  public:
   Lexer(std::string_view text, const NumberFormat& format, Language language);
 
-  // The next token; throws FormulaError for a character that starts none, an
-  // unclosed text or sheet name, or a malformed number.
-  Token next();
+  // Reads the next token into `token` (in place: parsing is on the per-product
+  // path); throws FormulaError for a character that starts none, an unclosed
+  // text or sheet name, or a malformed number.
+  void next(Token& token);
 
  private:
   void skipBlanks();
-  Token number(std::size_t start);
+  void number(std::size_t start, Token& token);
   // Bytes of the decimal separator when it starts at `position`, else 0.
   std::size_t decimalSeparatorAt(std::size_t position) const;
   [[noreturn]] void fail(std::size_t start, std::size_t length) const;

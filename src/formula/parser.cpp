@@ -25,11 +25,13 @@ struct CellPosition {
 
 // $A$1, A1, $A1, A$1: nothing when the word is not a cell reference.
 std::optional<CellPosition> cellPosition(std::string_view word) {
+  // The longest reference is $XFD$1048576.
+  if (word.size() < 2 || word.size() > 12) return std::nullopt;
   std::size_t position = 0;
   if (position < word.size() && word[position] == '$') ++position;
   const std::size_t lettersStart = position;
-  while (position < word.size() && ((word[position] >= 'A' && word[position] <= 'Z') ||
-                                    (word[position] >= 'a' && word[position] <= 'z'))) {
+  while (position < word.size() && position - lettersStart <= 3 &&
+         ((word[position] >= 'A' && word[position] <= 'Z') || (word[position] >= 'a' && word[position] <= 'z'))) {
     ++position;
   }
   const auto column = columnIndex(word.substr(lettersStart, position - lettersStart));
@@ -64,7 +66,7 @@ class Parser {
   }
 
  private:
-  void advance() { m_token = m_lexer.next(); }
+  void advance() { m_lexer.next(m_token); }
 
   std::string positionText(std::size_t byteOffset) const {
     return std::to_string(characterPosition(m_text, byteOffset));

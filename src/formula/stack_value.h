@@ -57,6 +57,22 @@ struct StackValue {
   }
 
   bool isError() const { return kind == StackKind::Error; }
+
+  // Writers in place. The evaluator fills its stack slots field by field:
+  // copying a whole value right after building it field by field stalls the
+  // processor (a wide load cannot take its bytes from several narrow stores).
+  void setNumber(double value) {
+    kind = StackKind::Number;
+    number = value;
+  }
+  void setLogical(bool value) {
+    kind = StackKind::Logical;
+    logical = value;
+  }
+  void setError(ErrorCode code) {
+    kind = StackKind::Error;
+    error = code;
+  }
 };
 
 }  // namespace formula

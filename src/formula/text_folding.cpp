@@ -83,7 +83,14 @@ int compareIgnoringCase(std::string_view left, std::string_view right) {
 }
 
 bool equalIgnoringCase(std::string_view left, std::string_view right) {
-  return compareIgnoringCase(left, right) == 0;
+  // Folding keeps the length in bytes, so texts of different lengths differ.
+  if (left.size() != right.size()) return false;
+  for (std::size_t position = 0; position < left.size(); ++position) {
+    const auto leftByte = static_cast<unsigned char>(left[position]);
+    if (leftByte >= 0x80) return compareIgnoringCase(left.substr(position), right.substr(position)) == 0;
+    if (lowerAscii(left[position]) != lowerAscii(right[position])) return false;
+  }
+  return true;
 }
 
 std::size_t characterCount(std::string_view text) {

@@ -131,7 +131,23 @@ const Sheet& Workbook::State::sheet(int index) const {
 Cell& Workbook::State::cellForWriting(int sheetIndex, int column, int row) {
   Sheet& target = sheet(sheetIndex);
   checkPosition(column, row);
-  Cell& cell = target.writableCell(target.slotFor(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)));
+  return slotForWriting(static_cast<std::uint32_t>(sheetIndex),
+                        target.slotFor(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)));
+}
+
+void Workbook::State::writeNumberAt(Cell& cell, double value) {
+  if (!std::isfinite(value)) {
+    cell.kind = ValueKind::Error;
+    cell.error = ErrorCode::Number;
+    return;
+  }
+  cell.kind = ValueKind::Number;
+  cell.number = value == 0.0 ? 0.0 : value;
+}
+
+Cell& Workbook::State::slotForWriting(std::uint32_t sheetIndex, std::uint32_t slot) {
+  resultsStale = true;
+  Cell& cell = sheets[sheetIndex]->writableCell(slot);
   if (cell.hasFormula) {
     cell.hasFormula = false;
     cell.formulaText.clear();
@@ -153,6 +169,7 @@ void Workbook::State::installFormula(std::uint32_t sheetIndex, std::uint32_t slo
   cell.formulaText.assign(text);
   target.noteFormula(slot);
   orderStale = true;
+  resultsStale = true;
 }
 
 void Workbook::State::relinkNames() {
@@ -165,6 +182,7 @@ void Workbook::State::relinkNames() {
     }
   }
   orderStale = true;
+  resultsStale = true;
 }
 
 std::optional<std::uint32_t> Workbook::State::sheetIndex(std::string_view name) const {
@@ -215,6 +233,7 @@ const std::string& Workbook::sheetName(int sheetIndex) const { return m_state->s
 void Workbook::clearSheet(int sheetIndex) {
   m_state->sheet(sheetIndex).clear();
   m_state->orderStale = true;
+  m_state->resultsStale = true;
 }
 
 bool Workbook::hasName(std::string_view name, int sheetIndex) const {
@@ -263,14 +282,7 @@ void Workbook::writeText(int sheetIndex, int column, int row, std::string_view t
 }
 
 void Workbook::writeNumber(int sheetIndex, int column, int row, double value) {
-  Cell& cell = m_state->cellForWriting(sheetIndex, column, row);
-  if (!std::isfinite(value)) {
-    cell.kind = ValueKind::Error;
-    cell.error = ErrorCode::Number;
-    return;
-  }
-  cell.kind = ValueKind::Number;
-  cell.number = value == 0.0 ? 0.0 : value;
+  m_state->writeNumberAt(m_state->cellForWriting(sheetIndex, column, row), value);
 }
 
 void Workbook::writeLogical(int sheetIndex, int column, int row, bool value) {
@@ -304,8 +316,7 @@ void Workbook::setFontColor(int sheetIndex, int column, int row, Color color) {
 void Workbook::setNameValue(std::string_view name, double value, int sheetIndex) {
   const DefinedName* found = m_state->names.find(name, static_cast<std::uint32_t>(sheetIndex));
   if (found == nullptr) return;
-  writeNumber(static_cast<int>(found->cell.sheet), static_cast<int>(found->cell.firstColumn),
-              static_cast<int>(found->cell.firstRow), value);
+  m_state->writeNumberAt(m_state->slotForWriting(found->cell.sheet, found->cell.slot), value);
 }
 
 void Workbook::setNameFormula(std::string_view name, std::string_view formula, int sheetIndex) {

@@ -89,7 +89,9 @@ class Workbook {
   void setNameFormula(std::string_view name, std::string_view formula, int sheetIndex = 0);
 
   // Evaluates every formula of the workbook once, each after the formulas it
-  // refers to. Formulas on a reference cycle get #REF!.
+  // refers to. Formulas on a reference cycle get #REF!. When nothing changed
+  // since the last recalculation (no write, formula, clearing or new name),
+  // the results are already those and nothing is evaluated again.
   void recalculate();
 
   // See the reading rules above.

@@ -142,8 +142,10 @@ void Workbook::State::evaluate(const FormulaCellId& id) {
 
 void Workbook::recalculate() {
   State& state = *m_state;
+  if (!state.resultsStale && !state.orderStale) return;
   if (state.orderStale) state.buildOrder();
   for (const FormulaCellId& id : state.order) state.evaluate(id);
+  state.resultsStale = false;
 }
 
 }  // namespace formula

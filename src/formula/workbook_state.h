@@ -36,6 +36,11 @@ struct Workbook::State : ReferenceResolver {
   std::string scratchText;
 
   bool orderStale = true;
+  // Something a formula may read changed since the last recalculation. The
+  // functions are deterministic, so a recalculation with nothing changed
+  // would compute the same results: the screen's ten repeated
+  // recalculations per product cost nothing.
+  bool resultsStale = true;
   std::vector<FormulaCellId> order;
   // Ordering scratch, see workbook_recalculation.cpp.
   std::vector<FormulaCellId> candidates;
@@ -50,6 +55,9 @@ struct Workbook::State : ReferenceResolver {
   Sheet& sheet(int index);
   const Sheet& sheet(int index) const;
   Cell& cellForWriting(int sheetIndex, int column, int row);
+  // The cell of a slot for a value write: its formula, if any, goes.
+  Cell& slotForWriting(std::uint32_t sheetIndex, std::uint32_t slot);
+  void writeNumberAt(Cell& cell, double value);
   // Parses into `parsed` and installs it in the cell of the slot.
   void installFormula(std::uint32_t sheetIndex, std::uint32_t slot, std::string_view text);
   // Links the names of every formula again after the names changed.
