@@ -106,6 +106,8 @@ void SqliteStatement::reset() {
   m_stepped = false;
 }
 
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
 std::int64_t SqliteStatement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }

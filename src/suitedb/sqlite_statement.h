@@ -46,6 +46,7 @@ class SqliteStatement {
   // Makes the statement ready to run again; binds are kept.
   void reset();
 
+  int columnCount() const;
   bool isNull(int column) const;
   std::int64_t integer(int column) const;
   double real(int column) const;
