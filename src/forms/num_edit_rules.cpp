@@ -16,28 +16,60 @@ constexpr char16_t kCut = 24;
 
 bool isAsciiDigit(QChar character) { return character >= QLatin1Char('0') && character <= QLatin1Char('9'); }
 
-// Rounds to 20 significant digits, the precision the field shows at most.
-long double roundToSignificantDigits(long double value) {
-  char buffer[64];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 19);
-  long double rounded = value;
-  std::from_chars(buffer, written.ptr, rounded, std::chars_format::scientific);
-  return rounded;
+// Adds one unit at the last digit of a string of decimal digits.
+void incrementDigits(std::string& digits) {
+  for (auto position = digits.rbegin(); position != digits.rend(); ++position) {
+    if (*position != '9') {
+      ++*position;
+      return;
+    }
+    *position = '0';
+  }
+  digits.insert(digits.begin(), '1');
 }
 
-// Fixed text with '.' as separator, before the separators of the locale.
+// Fixed text with '.' as separator, before the separators of the locale: the
+// value taken at 20 significant digits, then rounded to the decimals with
+// halves away from zero.
 std::string plainFixed(long double value, int decimals) {
   if (!std::isfinite(value)) return value != value ? "NAN" : (value > 0 ? "INF" : "-INF");
-  value = roundToSignificantDigits(value);
-  std::string text(64 + static_cast<std::size_t>(decimals), '\0');
-  std::to_chars_result written{};
-  if (std::fabs(value) >= 1e20L) {
-    written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 19);
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 19);
+  const std::string scientific(buffer, written.ptr);
+  if (std::fabs(value) >= 1e20L) return (value < 0 ? "-" : "") + scientific;
+
+  const std::size_t exponentAt = scientific.find('e');
+  const int exponent = std::stoi(scientific.substr(exponentAt + 1));
+  std::string digits = scientific.substr(0, 1) + scientific.substr(2, exponentAt - 2);
+  const int pointAt = exponent + 1;  // digits before the decimal point
+  std::string integerPart;
+  std::string fraction;
+  if (pointAt <= 0) {
+    integerPart = "0";
+    fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
   } else {
-    written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    integerPart = digits.substr(0, static_cast<std::size_t>(pointAt));
+    fraction = digits.substr(static_cast<std::size_t>(pointAt));
   }
-  text.resize(static_cast<std::size_t>(written.ptr - text.data()));
-  if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
+  const auto kept = static_cast<std::size_t>(decimals);
+  if (fraction.size() > kept) {
+    const bool roundUp = fraction[kept] >= '5';
+    fraction.resize(kept);
+    if (roundUp) {
+      std::string all = integerPart + fraction;
+      incrementDigits(all);
+      integerPart = all.substr(0, all.size() - kept);
+      fraction = all.substr(all.size() - kept);
+    }
+  }
+  fraction.resize(kept, '0');
+  const std::size_t firstSignificant = integerPart.find_first_not_of('0');
+  integerPart = firstSignificant == std::string::npos ? "0" : integerPart.substr(firstSignificant);
+
+  std::string text;
+  if (value < 0 && (integerPart + fraction).find_first_not_of('0') != std::string::npos) text = "-";
+  text += integerPart;
+  if (kept > 0) text += "." + fraction;
   return text;
 }
 
