@@ -117,7 +117,9 @@ double fromDecimal(std::int64_t mantissa, int exponent, bool negative) {
     char* exponentStart = written.ptr;
     *exponentStart++ = 'e';
     written = std::to_chars(exponentStart, buffer + sizeof buffer, exponent);
-    std::from_chars(buffer, written.ptr, result);
+    if (std::from_chars(buffer, written.ptr, result).ec == std::errc::result_out_of_range) {
+      result = exponent > 0 ? HUGE_VAL : 0.0;
+    }
   }
   return negative ? -result : result;
 }

@@ -23,7 +23,7 @@ enum class MessageId {
   TooFewArguments,
   TooManyArguments,
   UnknownSheet,
-  ReferenceOutsideSheet,
+  InvalidReference,
   TooDeeplyNested,
   ReadEmpty,
   ReadError,

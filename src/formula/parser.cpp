@@ -257,7 +257,7 @@ class Parser {
       return;
     }
     if (wordToken.source.find('$') != std::string_view::npos) {
-      fail(MessageId::ReferenceOutsideSheet, {wordToken.source, positionText(wordToken.start)}, wordToken.start);
+      fail(MessageId::InvalidReference, {wordToken.source, positionText(wordToken.start)}, wordToken.start);
     }
     if (const auto logical = logicalWord(wordToken.source)) {
       emit(OpCode::PushLogical, *logical ? 1 : 0);
@@ -283,7 +283,7 @@ class Parser {
     if (m_token.kind != TokenKind::Word) unexpected();
     const Token cellToken = m_token;
     const auto cell = cellPosition(cellToken.source);
-    if (!cell) fail(MessageId::ReferenceOutsideSheet, {cellToken.source, positionText(cellToken.start)}, cellToken.start);
+    if (!cell) fail(MessageId::InvalidReference, {cellToken.source, positionText(cellToken.start)}, cellToken.start);
     advance();
     reference(*sheet, *cell);
   }
@@ -298,7 +298,7 @@ class Parser {
       advance();
       if (m_token.kind != TokenKind::Word) unexpected();
       const auto last = cellPosition(m_token.source);
-      if (!last) fail(MessageId::ReferenceOutsideSheet, {m_token.source, positionText(m_token.start)}, m_token.start);
+      if (!last) fail(MessageId::InvalidReference, {m_token.source, positionText(m_token.start)}, m_token.start);
       advance();
       range.firstRow = std::min(first.row, last->row);
       range.lastRow = std::max(first.row, last->row);
@@ -366,7 +366,11 @@ class Parser {
     std::uint32_t count = 0;
     if (m_token.kind != TokenKind::RightParenthesis) {
       while (true) {
-        if (count == info.maximumArguments) expectArgumentEnd(nameToken, info, open);
+        if (count == info.maximumArguments) {
+          fail(MessageId::TooManyArguments,
+               {nameToken.source, positionText(nameToken.start), std::to_string(info.maximumArguments)},
+               nameToken.start);
+        }
         argument(info.takesReferences);
         ++count;
         if (m_token.kind != TokenKind::Separator) break;
