@@ -46,15 +46,17 @@ struct ColumnStyles {
 
 ColumnStyles stylesFor(xls::WorkbookWriter& writer, const ExportColumn& column) {
   ColumnStyles styles{};
-  styles.number = writer.addStyle({.numberFormat = xls::numberFormatFromDisplayFormat(column.displayFormat)});
+  styles.text = xls::WorkbookWriter::defaultStyle();
   if (hasDateLetters(column.displayFormat)) {
+    // A date column: its blanks (and any number in it) take the date format.
     styles.date = writer.addStyle({.numberFormat = xls::dateFormatFromDisplayFormat(column.displayFormat)});
     styles.dateTime = styles.date;
+    styles.number = styles.date;
   } else {
+    styles.number = writer.addStyle({.numberFormat = xls::numberFormatFromDisplayFormat(column.displayFormat)});
     styles.date = writer.addStyle({.numberFormat = "dd/mm/yyyy"});
     styles.dateTime = writer.addStyle({.numberFormat = "dd/mm/yyyy hh:mm:ss"});
   }
-  styles.text = xls::WorkbookWriter::defaultStyle();
   return styles;
 }
 
