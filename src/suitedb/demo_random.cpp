@@ -6,7 +6,8 @@
 namespace suitedb {
 
 double DemoRandom::amount(double low, double high, int decimals) {
-  const double scale = std::pow(10.0, decimals);
+  static constexpr double scales[] = {1, 10, 100, 1000, 10000};
+  const double scale = decimals >= 0 && decimals <= 4 ? scales[decimals] : std::pow(10.0, decimals);
   return std::round((low + unit() * (high - low)) * scale) / scale;
 }
 

@@ -30,7 +30,8 @@ void checkOptions(const CreateOptions& options) {
 
 struct RawDatabase {
   explicit RawDatabase(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
       sqlite3_close(db);
       throw oracompat::Error(0, "cannot create " + path + ": " + message);
