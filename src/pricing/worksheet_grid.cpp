@@ -1,0 +1,504 @@
+// The worksheet grid widget: three synchronised tree views over the grouped,
+// filtered worksheet model, with band headers, a filter bar and the overlay
+// texts for an empty grid and a running load.
+#include "pricing/worksheet_grid.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dataaccess/data_set.h"
+#include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_grid_columns.h"
+#include "pricing/worksheet_grid_delegate.h"
+#include "pricing/worksheet_grid_filter.h"
+#include "pricing/worksheet_grid_filter_panel.h"
+#include "pricing/worksheet_grid_grouping.h"
+#include "pricing/worksheet_grid_header.h"
+#include "pricing/worksheet_grid_model.h"
+#include "pricing/worksheet_grid_view.h"
+
+namespace pricing {
+
+namespace {
+
+constexpr int treeColumn = 0;
+constexpr int groupIndentation = 14;
+constexpr int automaticWidth = 80;
+
+int paneIndex(WorksheetGrid::Pane pane) { return static_cast<int>(pane); }
+
+WorksheetGrid::Pane paneOfBand(int band) {
+  const BandPlacement placement = worksheetBands()[static_cast<std::size_t>(band)].placement;
+  if (placement == BandPlacement::FixedLeft) {
+    return WorksheetGrid::Pane::Left;
+  }
+  return placement == BandPlacement::FixedRight ? WorksheetGrid::Pane::Right : WorksheetGrid::Pane::Middle;
+}
+
+QString columnName(int column) {
+  const auto columns = worksheetColumns();
+  if (column < 0 || column >= static_cast<int>(columns.size())) {
+    return {};
+  }
+  const std::string_view name = columns[static_cast<std::size_t>(column)].name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
+    : QWidget(parent),
+      m_worksheet(worksheet),
+      m_tableModel(std::make_unique<WorksheetTableModel>(worksheet)),
+      m_filterModel(std::make_unique<WorksheetFilterModel>()),
+      m_groupModel(std::make_unique<WorksheetGroupModel>()) {
+  setObjectName(QStringLiteral("grdPlanilha"));
+  QFont gridFont(QStringLiteral("MS Sans Serif"));
+  gridFont.setPixelSize(11);
+  setFont(gridFont);
+  m_filterModel->setSourceModel(m_tableModel.get());
+  m_groupModel->setSourceModel(m_filterModel.get());
+  m_selectionModel = new QItemSelectionModel(m_groupModel.get(), this);
+  m_delegate = new WorksheetCellDelegate(this);
+  buildViews();
+  setAgrupamento(Agrupamento::FamiliaGrupo);
+
+  connect(m_groupModel.get(), &QAbstractItemModel::modelReset, this, &WorksheetGrid::groupModelReset);
+  connect(m_selectionModel, &QItemSelectionModel::currentChanged, this, &WorksheetGrid::currentIndexChanged);
+  connect(m_tableModel.get(), &WorksheetTableModel::currentRecordChanged, this, &WorksheetGrid::followTableRecord);
+  connect(m_delegate, &WorksheetCellDelegate::editValueChanged, this, [this](const QString& field) {
+    if (field == QLatin1String(fields::MARGEM.data(), static_cast<qsizetype>(fields::MARGEM.size()))) {
+      emit marginEditValueChanged();
+    } else if (field == QLatin1String(fields::AJUSTADO.data(), static_cast<qsizetype>(fields::AJUSTADO.size()))) {
+      emit adjustedEditValueChanged();
+    }
+  });
+  updateOverlay();
+}
+
+WorksheetGrid::~WorksheetGrid() {
+  // The views and their band headers go before the models they show.
+  for (int pane = 0; pane < 3; ++pane) {
+    delete m_bandHeaders[pane];
+    delete m_views[pane];
+    m_bandHeaders[pane] = nullptr;
+    m_views[pane] = nullptr;
+  }
+}
+
+void WorksheetGrid::buildViews() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* panes = new QHBoxLayout();
+  panes->setSpacing(0);
+  outer->addLayout(panes, 1);
+
+  const std::vector<int> bandsOfPane[3] = {{0}, {1, 2, 3}, {4}};
+  const char* names[3] = {"viewPlanilhaProduto", "viewPlanilha", "viewPlanilhaPrecos"};
+  for (int index = 0; index < 3; ++index) {
+    const auto pane = static_cast<Pane>(index);
+    auto* column = new QVBoxLayout();
+    column->setSpacing(0);
+    auto* view = new WorksheetTreeView(this);
+    view->setObjectName(QString::fromLatin1(names[index]));
+    view->setHeader(new WorksheetHeaderView(view));
+    view->setModel(m_groupModel.get());
+    view->setSelectionModel(m_selectionModel);
+    view->setItemDelegate(m_delegate);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setVerticalScrollBarPolicy(pane == Pane::Right ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (pane == Pane::Left) {
+      view->setIndentation(groupIndentation);
+      view->setRootIsDecorated(true);
+    } else {
+      view->setIndentation(0);
+      view->setRootIsDecorated(false);
+      view->setItemsExpandable(false);
+    }
+    m_views[index] = view;
+    m_bandHeaders[index] = new WorksheetBandHeader(view->header(), bandsOfPane[index], this);
+    column->addWidget(m_bandHeaders[index]);
+    column->addWidget(view, 1);
+    panes->addLayout(column, pane == Pane::Middle ? 1 : 0);
+    configureColumns(view, pane);
+    connect(view, &WorksheetTreeView::moveRequested, this, &WorksheetGrid::moveToNextCell);
+    connect(view->header(), &QHeaderView::sectionClicked, this,
+            [this, pane](int section) { showFilterMenu(pane, section); });
+    connect(view->header(), &QHeaderView::sectionResized, this, [this] { updatePaneWidths(); });
+  }
+  m_filterPanel = new WorksheetFilterPanel(*m_filterModel, this);
+  outer->addWidget(m_filterPanel);
+  m_overlay = new QLabel(this);
+  m_overlay->setAlignment(Qt::AlignCenter);
+  m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_overlay->setAutoFillBackground(false);
+  synchroniseScrolling();
+  synchroniseExpansion();
+  updatePaneWidths();
+}
+
+void WorksheetGrid::configureColumns(WorksheetTreeView* view, Pane pane) {
+  QHeaderView* header = view->header();
+  header->setMinimumSectionSize(8);
+  const auto columns = worksheetColumns();
+  header->setSectionHidden(treeColumn, pane != Pane::Left);
+  header->resizeSection(treeColumn, groupIndentation * 3);
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    const ColumnDefinition& column = columns[index];
+    const int section = WorksheetGroupModel::toGroupColumn(static_cast<int>(index));
+    const bool shown = column.visible() && paneOfBand(column.band) == pane;
+    header->setSectionHidden(section, !shown);
+    if (shown) {
+      header->resizeSection(section, column.width > 0 ? column.width : std::max(automaticWidth, column.minimumWidth));
+    }
+  }
+}
+
+QTreeView* WorksheetGrid::view(Pane pane) const { return m_views[paneIndex(pane)]; }
+
+WorksheetGrid::Pane WorksheetGrid::paneOfColumn(int column) const {
+  return paneOfBand(worksheetColumns()[static_cast<std::size_t>(column)].band);
+}
+
+void WorksheetGrid::synchroniseScrolling() {
+  for (WorksheetTreeView* source : m_views) {
+    connect(source->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, source](int value) {
+      for (WorksheetTreeView* target : m_views) {
+        if (target != source && target->verticalScrollBar()->value() != value) {
+          target->verticalScrollBar()->setValue(value);
+        }
+      }
+    });
+  }
+}
+
+void WorksheetGrid::synchroniseExpansion() {
+  for (WorksheetTreeView* source : m_views) {
+    connect(source, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+      if (m_synchronising) {
+        return;
+      }
+      m_collapsedPaths.remove(index.data(WorksheetGroupModel::GroupPathRole).toString());
+      setExpandedEverywhere(index, true);
+    });
+    connect(source, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+      if (m_synchronising) {
+        return;
+      }
+      m_collapsedPaths.insert(index.data(WorksheetGroupModel::GroupPathRole).toString());
+      setExpandedEverywhere(index, false);
+    });
+  }
+}
+
+void WorksheetGrid::setExpandedEverywhere(const QModelIndex& groupIndex, bool expanded) {
+  m_synchronising = true;
+  for (WorksheetTreeView* view : m_views) {
+    if (view->isExpanded(groupIndex) != expanded) {
+      view->setExpanded(groupIndex, expanded);
+    }
+  }
+  m_synchronising = false;
+}
+
+bool WorksheetGrid::isExpanded(const QModelIndex& groupIndex) const {
+  return m_views[paneIndex(Pane::Left)]->isExpanded(groupIndex);
+}
+
+void WorksheetGrid::expandAll() {
+  m_collapsedPaths.clear();
+  m_synchronising = true;
+  for (WorksheetTreeView* view : m_views) {
+    view->expandAll();
+  }
+  m_synchronising = false;
+}
+
+void WorksheetGrid::collapseAll() {
+  for (const QModelIndex& group : m_groupModel->groupIndexes()) {
+    m_collapsedPaths.insert(group.data(WorksheetGroupModel::GroupPathRole).toString());
+  }
+  m_synchronising = true;
+  for (WorksheetTreeView* view : m_views) {
+    view->collapseAll();
+  }
+  m_synchronising = false;
+}
+
+void WorksheetGrid::applyExpansion() {
+  m_synchronising = true;
+  for (WorksheetTreeView* view : m_views) {
+    view->expandAll();
+  }
+  if (!m_collapsedPaths.isEmpty()) {
+    for (const QModelIndex& group : m_groupModel->groupIndexes()) {
+      if (m_collapsedPaths.contains(group.data(WorksheetGroupModel::GroupPathRole).toString())) {
+        for (WorksheetTreeView* view : m_views) {
+          view->collapse(group);
+        }
+      }
+    }
+  }
+  m_synchronising = false;
+}
+
+void WorksheetGrid::applyGroupSpans() {
+  WorksheetTreeView* left = m_views[paneIndex(Pane::Left)];
+  for (const QModelIndex& group : m_groupModel->groupIndexes()) {
+    left->setFirstColumnSpanned(group.row(), group.parent(), true);
+  }
+}
+
+void WorksheetGrid::groupModelReset() {
+  applyGroupSpans();
+  applyExpansion();
+  const int levels = static_cast<int>(m_groupModel->groupColumns().size());
+  m_views[paneIndex(Pane::Left)]->header()->resizeSection(treeColumn, groupIndentation * (levels + 1));
+  followTableRecord(m_worksheet.active() ? m_worksheet.recNo() - 1 : -1);
+  updateOverlay();
+}
+
+std::vector<int> WorksheetGrid::filteredRecords() const { return m_groupModel->recordsInViewOrder(); }
+
+void WorksheetGrid::setAgrupamento(Agrupamento agrupamento) {
+  m_agrupamento = agrupamento;
+  if (agrupamento == Agrupamento::LinhaProduto) {
+    m_groupModel->setGroupColumns({columnIndexByField(fields::DESCRICAO_LINHA)});
+  } else {
+    m_groupModel->setGroupColumns(
+        {columnIndexByField(fields::DESCRICAO_FAMILIA), columnIndexByField(fields::GRUPO_PRODUTO)});
+  }
+}
+
+void WorksheetGrid::cbAgrupamentoPropertiesCloseUp(int itemIndex) {
+  setAgrupamento(itemIndex == static_cast<int>(Agrupamento::LinhaProduto) ? Agrupamento::LinhaProduto
+                                                                           : Agrupamento::FamiliaGrupo);
+  expandAll();
+}
+
+void WorksheetGrid::setColumnFilter(std::string_view field, const ColumnFilter& filter) {
+  const int column = columnIndexByField(field);
+  if (column >= 0) {
+    m_filterModel->setColumnFilter(column, filter);
+  }
+}
+
+void WorksheetGrid::clearFilter() { m_filterModel->clearFilters(); }
+
+void WorksheetGrid::showFilterMenu(Pane pane, int section) {
+  const int column = WorksheetGroupModel::toSourceColumn(section);
+  if (column < 0) {
+    return;
+  }
+  QHeaderView* header = m_views[paneIndex(pane)]->header();
+  QMenu menu(this);
+  fillColumnFilterMenu(menu, *m_filterModel, column);
+  menu.exec(header->mapToGlobal(QPoint(header->sectionViewportPosition(section), header->height())));
+}
+
+void WorksheetGrid::beginUpdate() {
+  if (m_updateDepth++ == 0) {
+    m_worksheet.disableControls();
+    for (WorksheetTreeView* view : m_views) {
+      view->setUpdatesEnabled(false);
+    }
+    updateOverlay();
+    m_overlay->repaint();
+  }
+}
+
+void WorksheetGrid::endUpdate() {
+  if (m_updateDepth == 0 || --m_updateDepth > 0) {
+    return;
+  }
+  m_worksheet.enableControls();
+  for (WorksheetTreeView* view : m_views) {
+    view->setUpdatesEnabled(true);
+  }
+  updateOverlay();
+}
+
+QString WorksheetGrid::overlayText() const { return m_overlay->isVisible() || isHidden() ? m_overlay->text() : QString(); }
+
+void WorksheetGrid::updateOverlay() {
+  QString text;
+  if (m_updateDepth > 0) {
+    text = QString::fromUtf8(textoAguarde);
+  } else if (m_groupModel->rowCount() == 0) {
+    text = QString::fromUtf8(textoSemDados);
+  }
+  m_overlay->setText(text);
+  m_overlay->setVisible(!text.isEmpty());
+  if (!text.isEmpty()) {
+    const QWidget* middle = m_views[paneIndex(Pane::Middle)]->viewport();
+    const QPoint topLeft = middle->mapTo(this, QPoint(0, 0));
+    m_overlay->setGeometry(QRect(topLeft, middle->size()));
+    m_overlay->raise();
+  }
+}
+
+void WorksheetGrid::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  updateOverlay();
+}
+
+void WorksheetGrid::fitToContents() {
+  const auto columns = worksheetColumns();
+  for (int pane = 0; pane < 3; ++pane) {
+    WorksheetTreeView* view = m_views[pane];
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+      const int section = WorksheetGroupModel::toGroupColumn(static_cast<int>(index));
+      if (view->header()->isSectionHidden(section)) {
+        continue;
+      }
+      view->resizeColumnToContents(section);
+      const int minimum = std::max(columns[index].minimumWidth, 16);
+      if (view->header()->sectionSize(section) < minimum) {
+        view->header()->resizeSection(section, minimum);
+      }
+    }
+  }
+  updatePaneWidths();
+}
+
+void WorksheetGrid::updatePaneWidths() {
+  for (const Pane pane : {Pane::Left, Pane::Right}) {
+    WorksheetTreeView* view = m_views[paneIndex(pane)];
+    if (view == nullptr) {
+      continue;
+    }
+    int width = 2 * view->frameWidth();
+    for (int section = 0; section < view->header()->count(); ++section) {
+      if (!view->header()->isSectionHidden(section)) {
+        width += view->header()->sectionSize(section);
+      }
+    }
+    if (pane == Pane::Right) {
+      width += view->verticalScrollBar()->sizeHint().width();
+    }
+    view->setFixedWidth(width);
+  }
+}
+
+std::vector<int> WorksheetGrid::visibleColumnsInOrder() const {
+  std::vector<int> result;
+  const auto columns = worksheetColumns();
+  for (const Pane pane : {Pane::Left, Pane::Middle, Pane::Right}) {
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+      if (columns[index].visible() && paneOfBand(columns[index].band) == pane) {
+        result.push_back(static_cast<int>(index));
+      }
+    }
+  }
+  return result;
+}
+
+int WorksheetGrid::currentRecord() const {
+  const QModelIndex current = m_selectionModel->currentIndex();
+  if (!current.isValid() || m_groupModel->isGroup(current)) {
+    return -1;
+  }
+  return current.data(WorksheetTableModel::RecordIndexRole).toInt();
+}
+
+int WorksheetGrid::currentColumn() const {
+  const QModelIndex current = m_selectionModel->currentIndex();
+  return current.isValid() ? WorksheetGroupModel::toSourceColumn(current.column()) : -1;
+}
+
+void WorksheetGrid::setCurrentCell(int recordIndex, int column) {
+  const QModelIndex filtered = m_filterModel->mapFromSource(m_tableModel->index(recordIndex, 0));
+  const QModelIndex target = m_groupModel->indexOfSourceRow(filtered.row(), WorksheetGroupModel::toGroupColumn(column));
+  if (!target.isValid()) {
+    return;
+  }
+  WorksheetTreeView* view = m_views[paneIndex(paneOfColumn(column))];
+  m_selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->scrollTo(target);
+  view->setFocus();
+}
+
+void WorksheetGrid::moveToNextCell(bool forward) {
+  const std::vector<int> order = visibleColumnsInOrder();
+  const QModelIndex current = m_selectionModel->currentIndex();
+  if (!current.isValid() || order.empty()) {
+    return;
+  }
+  WorksheetTreeView* left = m_views[paneIndex(Pane::Left)];
+  const bool group = m_groupModel->isGroup(current);
+  const int column = WorksheetGroupModel::toSourceColumn(current.column());
+  const auto position = std::find(order.begin(), order.end(), column);
+  QModelIndex rowIndex = current.sibling(current.row(), 0);
+  int nextColumn = -1;
+  if (!group && position != order.end()) {
+    const auto offset = position - order.begin() + (forward ? 1 : -1);
+    if (offset >= 0 && offset < static_cast<std::ptrdiff_t>(order.size())) {
+      nextColumn = order[static_cast<std::size_t>(offset)];
+    }
+  }
+  if (nextColumn < 0) {
+    rowIndex = forward ? left->indexBelow(rowIndex) : left->indexAbove(rowIndex);
+    if (!rowIndex.isValid()) {
+      return;
+    }
+    nextColumn = forward ? order.front() : order.back();
+  }
+  const Pane pane = paneOfColumn(nextColumn);
+  const QModelIndex target = rowIndex.sibling(rowIndex.row(), m_groupModel->isGroup(rowIndex)
+                                                                  ? (pane == Pane::Left ? 0 : WorksheetGroupModel::toGroupColumn(nextColumn))
+                                                                  : WorksheetGroupModel::toGroupColumn(nextColumn));
+  m_selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  WorksheetTreeView* view = m_views[paneIndex(pane)];
+  view->scrollTo(target);
+  view->setFocus();
+}
+
+void WorksheetGrid::currentIndexChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!m_followingTable) {
+    const bool rowChanged = !previous.isValid() || current.parent() != previous.parent() || current.row() != previous.row();
+    if (rowChanged) {
+      if (current.isValid() && !m_groupModel->isGroup(current)) {
+        m_tableModel->moveToRecord(current.data(WorksheetTableModel::RecordIndexRole).toInt());
+      } else {
+        m_tableModel->postPendingEdit();
+      }
+    }
+  }
+  const int previousColumn = previous.isValid() ? WorksheetGroupModel::toSourceColumn(previous.column()) : -1;
+  const int currentColumnIndex = current.isValid() ? WorksheetGroupModel::toSourceColumn(current.column()) : -1;
+  if (previousColumn != currentColumnIndex && current.isValid()) {
+    emit focusedColumnChanged(columnName(previousColumn), columnName(currentColumnIndex));
+  }
+}
+
+void WorksheetGrid::followTableRecord(int recordIndex) {
+  if (recordIndex < 0) {
+    return;
+  }
+  const QModelIndex current = m_selectionModel->currentIndex();
+  if (current.isValid() && !m_groupModel->isGroup(current) &&
+      current.data(WorksheetTableModel::RecordIndexRole).toInt() == recordIndex) {
+    return;
+  }
+  const QModelIndex filtered = m_filterModel->mapFromSource(m_tableModel->index(recordIndex, 0));
+  const int column = current.isValid() && current.column() > 0 ? current.column()
+                                                                : WorksheetGroupModel::toGroupColumn(visibleColumnsInOrder().front());
+  const QModelIndex target = m_groupModel->indexOfSourceRow(filtered.row(), column);
+  if (!target.isValid()) {
+    return;
+  }
+  m_followingTable = true;
+  m_selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  m_followingTable = false;
+  for (WorksheetTreeView* view : m_views) {
+    view->scrollTo(target);
+  }
+}
+
+}  // namespace pricing

@@ -1,0 +1,163 @@
+// The worksheet grid grdPlanilha with its banded view viewPlanilha: the widget
+// the pricing screen embeds on its worksheet tab. It shows the in-memory
+// worksheet (MemPlanilha) in five bands, "Produto" fixed at the left edge and
+// "Preços" fixed at the right while "Estoque", "Compras" and "Vendas" scroll;
+// three views over one grouped model and one selection model, kept in step.
+//
+// Usage by the screen:
+//
+//   auto* grdPlanilha = new pricing::WorksheetGrid(memPlanilha, this);
+//   // loading (btnLocalizaClick): frozen, with the waiting text, table detached
+//   grdPlanilha->beginUpdate();
+//   ... empty and fill memPlanilha ...
+//   grdPlanilha->endUpdate();                  // also on error (use a guard)
+//   grdPlanilha->expandAll();
+//   grdPlanilha->fitToContents();
+//   // selection commands and margins walk the filtered records in view order
+//   pricing::ContaSelecionados(memPlanilha, grdPlanilha->filteredRecords());
+//   // grouping selector
+//   grdPlanilha->cbAgrupamentoPropertiesCloseUp(cbAgrupamento->currentIndex());
+//   // editing events, wired to WorksheetMargins
+//   connect(grdPlanilha, &WorksheetGrid::focusedColumnChanged, ...);   // viewPlanilhaFocusedItemChanged
+//   connect(grdPlanilha, &WorksheetGrid::marginEditValueChanged, ...); // viewPlanilhaMARGEMPropertiesEditValueChanged
+//   connect(grdPlanilha, &WorksheetGrid::adjustedEditValueChanged, ...);
+//
+// The grid follows the table's current record and moves it when the user
+// focuses another row (posting a pending edit first, which runs the table's
+// before-post rule). Errors of the table reach the user through the
+// user-interface services. With no rows it shows "< Não há dados >".
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QItemSelectionModel;
+class QLabel;
+class QModelIndex;
+class QTreeView;
+
+namespace dataaccess {
+class DataSet;
+}
+
+namespace pricing {
+
+class ColumnFilter;
+class WorksheetBandHeader;
+class WorksheetCellDelegate;
+class WorksheetFilterModel;
+class WorksheetFilterPanel;
+class WorksheetGroupModel;
+class WorksheetTableModel;
+class WorksheetTreeView;
+
+// Item indexes of cbAgrupamento.
+enum class Agrupamento { FamiliaGrupo = 0, LinhaProduto = 1 };
+
+inline constexpr const char* textoSemDados = "< Não há dados >";
+inline constexpr const char* textoAguarde = "     Aguarde...     ";
+
+class WorksheetGrid : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Pane { Left, Middle, Right };
+
+  explicit WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent = nullptr);
+  ~WorksheetGrid() override;
+
+  dataaccess::DataSet& worksheet() const { return m_worksheet; }
+  WorksheetTableModel& tableModel() const { return *m_tableModel; }
+  WorksheetFilterModel& filterModel() const { return *m_filterModel; }
+  WorksheetGroupModel& groupModel() const { return *m_groupModel; }
+  QItemSelectionModel& selectionModel() const { return *m_selectionModel; }
+  QTreeView* view(Pane pane) const;
+  // The pane that shows a worksheet column (index in worksheetColumns()).
+  Pane paneOfColumn(int column) const;
+
+  // Records (0-based table indexes) that pass the filter, in the view's order,
+  // collapsed groups included: what the walks, counts and the export see.
+  std::vector<int> filteredRecords() const;
+
+  // Grouping by cbAgrupamento's item: 0 family then group, 1 product line.
+  void setAgrupamento(Agrupamento agrupamento);
+  Agrupamento agrupamento() const { return m_agrupamento; }
+  // The selector's list closed: group by its item and expand every group.
+  void cbAgrupamentoPropertiesCloseUp(int itemIndex);
+
+  void expandAll();
+  void collapseAll();
+  bool isExpanded(const QModelIndex& groupIndex) const;
+
+  // Column filters by worksheet field; clearFilter removes every one.
+  void setColumnFilter(std::string_view field, const ColumnFilter& filter);
+  void clearFilter();
+  WorksheetFilterPanel& filterPanel() const { return *m_filterPanel; }
+
+  // Freezes the grid with its waiting text and detaches it from the table
+  // (nested calls count); endUpdate refreshes everything once.
+  void beginUpdate();
+  void endUpdate();
+  bool isUpdating() const { return m_updateDepth > 0; }
+  // The text shown over the rows: the waiting text, "< Não há dados >" or empty.
+  QString overlayText() const;
+
+  // Fits every visible column (and so every band) to its contents.
+  void fitToContents();
+
+  // Focus a cell: a record of the table and a worksheet column.
+  void setCurrentCell(int recordIndex, int column);
+  // The focused record (-1 on a group row or none) and worksheet column (-1: none).
+  int currentRecord() const;
+  int currentColumn() const;
+  // Moves the focus one cell on (Tab, Enter) or back, across panes and rows.
+  void moveToNextCell(bool forward);
+
+ signals:
+  // viewPlanilhaFocusedItemChanged: component names such as "viewPlanilhaMARGEM".
+  void focusedColumnChanged(const QString& previousColumn, const QString& column);
+  // The editor values of "Marg. %" and "Ajustado" changed.
+  void marginEditValueChanged();
+  void adjustedEditValueChanged();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildViews();
+  void configureColumns(WorksheetTreeView* view, Pane pane);
+  void synchroniseScrolling();
+  void synchroniseExpansion();
+  void groupModelReset();
+  void applyExpansion();
+  void applyGroupSpans();
+  void updatePaneWidths();
+  void updateOverlay();
+  void currentIndexChanged(const QModelIndex& current, const QModelIndex& previous);
+  void followTableRecord(int recordIndex);
+  void showFilterMenu(Pane pane, int section);
+  std::vector<int> visibleColumnsInOrder() const;
+  void setExpandedEverywhere(const QModelIndex& groupIndex, bool expanded);
+
+  dataaccess::DataSet& m_worksheet;
+  std::unique_ptr<WorksheetTableModel> m_tableModel;
+  std::unique_ptr<WorksheetFilterModel> m_filterModel;
+  std::unique_ptr<WorksheetGroupModel> m_groupModel;
+  QItemSelectionModel* m_selectionModel = nullptr;
+  WorksheetCellDelegate* m_delegate = nullptr;
+  WorksheetTreeView* m_views[3] = {nullptr, nullptr, nullptr};
+  WorksheetBandHeader* m_bandHeaders[3] = {nullptr, nullptr, nullptr};
+  WorksheetFilterPanel* m_filterPanel = nullptr;
+  QLabel* m_overlay = nullptr;
+  Agrupamento m_agrupamento = Agrupamento::FamiliaGrupo;
+  QSet<QString> m_collapsedPaths;  // groups the user collapsed; others are expanded
+  int m_updateDepth = 0;
+  bool m_synchronising = false;
+  bool m_followingTable = false;
+};
+
+}  // namespace pricing

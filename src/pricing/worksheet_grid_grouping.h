@@ -1,0 +1,84 @@
+// The grouped form of the worksheet grid: a tree model over the filtered
+// records, one level per grouping column (family then product group, or the
+// product line), group rows showing "Caption : value", the records as leaves.
+// Groups are ordered by their value; inside a group the records keep the
+// order of the filtered model. Column 0 is the tree column (group rows, the
+// expand signs); columns 1.. are the worksheet columns shifted by one.
+//
+//   WorksheetGroupModel groups;
+//   groups.setSourceModel(&filterModel);
+//   groups.setGroupColumns({columnIndexByField("DESCRICAO_FAMILIA"), columnIndexByField("GRUPO_PRODUTO")});
+//   std::vector<int> records = groups.recordsInViewOrder();   // what walks and the export see
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <deque>
+#include <vector>
+
+namespace pricing {
+
+class WorksheetGroupModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    IsGroupRole = Qt::UserRole + 100,  // bool: the row is a group row
+    GroupLevelRole,                    // int: 0 for the outer groups; leaves get the number of levels
+    GroupPathRole,                     // QString: the group values from the outside in, for remembering expansion
+  };
+
+  explicit WorksheetGroupModel(QObject* parent = nullptr);
+  ~WorksheetGroupModel() override;
+
+  void setSourceModel(QAbstractItemModel* source);
+  QAbstractItemModel* sourceModel() const { return m_source; }
+
+  // Source columns that group, outermost first; empty: a flat list.
+  void setGroupColumns(std::vector<int> sourceColumns);
+  const std::vector<int>& groupColumns() const { return m_groupColumns; }
+
+  static int toGroupColumn(int sourceColumn) { return sourceColumn + 1; }
+  static int toSourceColumn(int groupColumn) { return groupColumn - 1; }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  bool isGroup(const QModelIndex& index) const;
+  // The source (filtered) row of a leaf, -1 for a group row.
+  int sourceRow(const QModelIndex& index) const;
+  // The leaf of a source row in a given column, invalid when the row is not shown.
+  QModelIndex indexOfSourceRow(int sourceRow, int column) const;
+  // Every group row, parents before their children.
+  std::vector<QModelIndex> groupIndexes() const;
+  // Source rows of every leaf, collapsed groups included, in view order.
+  std::vector<int> sourceRowsInViewOrder() const;
+  // The same leaves as records of the worksheet table (RecordIndexRole of the source).
+  std::vector<int> recordsInViewOrder() const;
+
+ private:
+  struct Node;
+
+  void rebuild();
+  void buildLevel(Node* parent, const std::vector<int>& rows, std::size_t level, const QString& path);
+  void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+  Node* nodeOf(const QModelIndex& index) const;
+  QModelIndex indexOfNode(const Node* node, int column) const;
+  void connectSource();
+
+  QPointer<QAbstractItemModel> m_source;
+  std::vector<int> m_groupColumns;
+  std::deque<Node> m_nodes;  // stable addresses
+  Node* m_root = nullptr;
+  std::vector<Node*> m_leafOfSourceRow;
+  std::vector<QMetaObject::Connection> m_connections;
+};
+
+}  // namespace pricing

@@ -1,0 +1,264 @@
+// Table model over the worksheet data set.
+#include "pricing/worksheet_grid_model.h"
+
+#include <exception>
+
+#include "dataaccess/data_set.h"
+#include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_grid_columns.h"
+#include "pricing/worksheet_grid_format.h"
+#include "session/user_interface.h"
+
+namespace pricing {
+
+namespace {
+
+void reportError(const std::exception& error) {
+  session::userInterface().showMessage(error.what(), session::MessageIcon::Error);
+}
+
+const ColumnDefinition& columnAt(int column) { return worksheetColumns()[static_cast<std::size_t>(column)]; }
+
+}  // namespace
+
+WorksheetTableModel::WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent)
+    : QAbstractTableModel(parent), m_worksheet(worksheet) {
+  resolveFields();
+  m_worksheet.addObserver(this);
+}
+
+WorksheetTableModel::~WorksheetTableModel() { m_worksheet.removeObserver(this); }
+
+void WorksheetTableModel::resolveFields() {
+  m_fieldIndexes.clear();
+  for (const ColumnDefinition& column : worksheetColumns()) {
+    const dataaccess::Field* field = m_worksheet.findField(column.field);
+    m_fieldIndexes.push_back(field == nullptr ? -1 : field->index());
+  }
+  const dataaccess::Field* situation = m_worksheet.findField(fields::SITUACAO);
+  m_situationField = situation == nullptr ? -1 : situation->index();
+}
+
+int WorksheetTableModel::fieldIndexOfColumn(int column) const {
+  if (column < 0 || column >= static_cast<int>(m_fieldIndexes.size())) {
+    return -1;
+  }
+  return m_fieldIndexes[static_cast<std::size_t>(column)];
+}
+
+int WorksheetTableModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !m_worksheet.active()) {
+    return 0;
+  }
+  return m_worksheet.recordCount();
+}
+
+int WorksheetTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(worksheetColumns().size());
+}
+
+QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) {
+    return {};
+  }
+  const int record = index.row();
+  const ColumnDefinition& column = columnAt(index.column());
+  const int fieldIndex = fieldIndexOfColumn(index.column());
+  switch (role) {
+    case RecordIndexRole:
+      return record;
+    case SituationTextRole:
+      return m_situationField < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, m_situationField));
+    case GroupTextRole:
+      return fieldIndex < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
+    case Qt::DisplayRole: {
+      if (fieldIndex < 0) {
+        return {};
+      }
+      if (column.editor == ColumnEditor::CheckBox) {
+        // The tick box shows no text; filters and the export see "1" and "0".
+        return QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
+      }
+      const dataaccess::Field& field = m_worksheet.field(fieldIndex);
+      return QString::fromStdString(cellDisplayText(column, field, m_worksheet.valueAt(record, fieldIndex)));
+    }
+    case Qt::EditRole: {
+      if (fieldIndex < 0) {
+        return {};
+      }
+      const dataaccess::Value value = m_worksheet.valueAt(record, fieldIndex);
+      if (dataaccess::isNull(value)) {
+        return {};
+      }
+      return m_worksheet.field(fieldIndex).floatOf(value);
+    }
+    case Qt::CheckStateRole: {
+      if (column.editor != ColumnEditor::CheckBox || fieldIndex < 0) {
+        return {};
+      }
+      const std::string text = m_worksheet.textAt(record, fieldIndex);
+      if (text == "1") {
+        return Qt::Checked;
+      }
+      return text == "0" ? Qt::Unchecked : Qt::PartiallyChecked;
+    }
+    case Qt::TextAlignmentRole:
+      if (column.editor == ColumnEditor::CheckBox) {
+        return int(Qt::AlignCenter);
+      }
+      if (fieldIndex >= 0 && m_worksheet.field(fieldIndex).type() != dataaccess::FieldType::Text) {
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      }
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant WorksheetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    return QString::fromUtf8(columnAt(section).caption.data(), static_cast<qsizetype>(columnAt(section).caption.size()));
+  }
+  if (role == Qt::TextAlignmentRole) {
+    return int(Qt::AlignCenter);
+  }
+  return {};
+}
+
+Qt::ItemFlags WorksheetTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) {
+    return Qt::NoItemFlags;
+  }
+  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  const ColumnDefinition& column = columnAt(index.column());
+  if (column.editable && fieldIndexOfColumn(index.column()) >= 0) {
+    result |= column.editor == ColumnEditor::CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+  }
+  return result;
+}
+
+bool WorksheetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) {
+    return false;
+  }
+  const ColumnDefinition& column = columnAt(index.column());
+  if (column.editor == ColumnEditor::CheckBox) {
+    if (role != Qt::CheckStateRole) {
+      return false;
+    }
+    return setMark(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+  }
+  if (role != Qt::EditRole) {
+    return false;
+  }
+  return setEditedValue(index.row(), index.column(), value);
+}
+
+bool WorksheetTableModel::moveToRecord(int recordIndex) {
+  try {
+    if (m_worksheet.recNo() != recordIndex + 1) {
+      m_worksheet.setRecNo(recordIndex + 1);
+    }
+    return m_worksheet.recNo() == recordIndex + 1;
+  } catch (const std::exception& error) {
+    reportError(error);
+    return false;
+  }
+}
+
+bool WorksheetTableModel::postPendingEdit() {
+  try {
+    m_worksheet.checkBrowseMode();
+    return true;
+  } catch (const std::exception& error) {
+    reportError(error);
+    return false;
+  }
+}
+
+bool WorksheetTableModel::setMark(int recordIndex, bool checked) {
+  if (!moveToRecord(recordIndex)) {
+    return false;
+  }
+  try {
+    m_worksheet.edit();
+    m_worksheet.field(fieldIndexOfColumn(columnIndexByField(fields::SELECIONA))).setAsFloat(checked ? 1 : 0);
+    m_worksheet.post();
+    return true;
+  } catch (const std::exception& error) {
+    m_worksheet.cancel();
+    reportError(error);
+    return false;
+  }
+}
+
+bool WorksheetTableModel::setEditedValue(int recordIndex, int column, const QVariant& value) {
+  if (!moveToRecord(recordIndex)) {
+    return false;
+  }
+  try {
+    if (m_worksheet.state() == dataaccess::DataSetState::Browse) {
+      m_worksheet.edit();
+    }
+    dataaccess::Field& field = m_worksheet.field(fieldIndexOfColumn(column));
+    if (!value.isValid() || value.isNull()) {
+      field.clear();
+    } else {
+      field.setAsFloat(value.toDouble());
+    }
+    return true;
+  } catch (const std::exception& error) {
+    reportError(error);
+    return false;
+  }
+}
+
+void WorksheetTableModel::dataSetReset(dataaccess::DataSet&) {
+  beginResetModel();
+  resolveFields();
+  m_lastEditedRecord = -1;
+  endResetModel();
+}
+
+void WorksheetTableModel::recordInserted(dataaccess::DataSet&, int recordIndex) {
+  beginInsertRows(QModelIndex(), recordIndex, recordIndex);
+  endInsertRows();
+}
+
+void WorksheetTableModel::recordRemoved(dataaccess::DataSet&, int recordIndex) {
+  beginRemoveRows(QModelIndex(), recordIndex, recordIndex);
+  endRemoveRows();
+}
+
+void WorksheetTableModel::recordsChanged(dataaccess::DataSet&, const std::vector<int>& recordIndexes) {
+  const int lastColumn = columnCount() - 1;
+  std::size_t position = 0;
+  while (position < recordIndexes.size()) {
+    std::size_t end = position + 1;
+    while (end < recordIndexes.size() && recordIndexes[end] == recordIndexes[end - 1] + 1) {
+      ++end;
+    }
+    emit dataChanged(index(recordIndexes[position], 0), index(recordIndexes[end - 1], lastColumn));
+    position = end;
+  }
+}
+
+void WorksheetTableModel::currentChanged(dataaccess::DataSet&, int recordIndex) { emit currentRecordChanged(recordIndex); }
+
+void WorksheetTableModel::editingChanged(dataaccess::DataSet&) {
+  // The current record shows its edit buffer; after a cancel the stored values
+  // come back, so the record that was edited last is refreshed as well.
+  const int current = m_worksheet.recNo() - 1;
+  const int lastColumn = columnCount() - 1;
+  for (const int record : {current, m_lastEditedRecord}) {
+    if (record >= 0 && record < rowCount()) {
+      emit dataChanged(index(record, 0), index(record, lastColumn));
+    }
+  }
+  m_lastEditedRecord = current;
+}
+
+}  // namespace pricing

@@ -1,0 +1,82 @@
+// The Qt model of the worksheet table (MemPlanilha) for the worksheet grid:
+// one row per record, one column per entry of worksheetColumns(), display
+// texts in each column's format, the tick box of SELECIONA, and editing of the
+// three editable columns written back into the table.
+//
+// The model follows the table as one of its views: while a walk has detached
+// the views it hears nothing, and re-attaching refreshes the changed records.
+// Editing follows the data-aware grid: ticking the box posts at once; a value
+// typed into "Marg. %" or "Ajustado" puts the record in edit state and stays
+// there until the grid moves to another row (WorksheetGrid posts it then).
+// Errors of the table (a failing before-post rule, a conversion) are shown
+// through the user-interface services and the change is not taken.
+//
+//   WorksheetTableModel model(planilha);
+//   model.index(row, columnIndexByField("MARGEM")).data(Qt::DisplayRole);   // "25,0000"
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "dataaccess/data_set_observer.h"
+
+namespace dataaccess {
+class DataSet;
+}
+
+namespace pricing {
+
+class WorksheetTableModel : public QAbstractTableModel, private dataaccess::DataSetObserver {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    RecordIndexRole = Qt::UserRole + 1,  // int: the table's 0-based record index
+    SituationTextRole,                   // QString: display text of SITUACAO for the record
+    GroupTextRole,                       // QString: the field's text, for grouping
+  };
+
+  explicit WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent = nullptr);
+  ~WorksheetTableModel() override;
+
+  dataaccess::DataSet& worksheet() const { return m_worksheet; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // Field index of a column in the table, -1 when the table lacks the field.
+  int fieldIndexOfColumn(int column) const;
+
+  // Makes record current in the table, posting a pending edit of another
+  // record. False (after showing the error) when that post fails.
+  bool moveToRecord(int recordIndex);
+  // Posts a pending edit. False (after showing the error) when it fails.
+  bool postPendingEdit();
+
+ signals:
+  // The table's current record moved (-1: none), e.g. after a walk.
+  void currentRecordChanged(int recordIndex);
+
+ private:
+  void dataSetReset(dataaccess::DataSet& dataSet) override;
+  void recordInserted(dataaccess::DataSet& dataSet, int recordIndex) override;
+  void recordRemoved(dataaccess::DataSet& dataSet, int recordIndex) override;
+  void recordsChanged(dataaccess::DataSet& dataSet, const std::vector<int>& recordIndexes) override;
+  void currentChanged(dataaccess::DataSet& dataSet, int recordIndex) override;
+  void editingChanged(dataaccess::DataSet& dataSet) override;
+
+  void resolveFields();
+  bool setMark(int recordIndex, bool checked);
+  bool setEditedValue(int recordIndex, int column, const QVariant& value);
+
+  dataaccess::DataSet& m_worksheet;
+  std::vector<int> m_fieldIndexes;  // per column
+  int m_situationField = -1;
+  int m_lastEditedRecord = -1;
+};
+
+}  // namespace pricing

@@ -1,0 +1,23 @@
+// Cell colours of the worksheet grid. The odd-row test compares the brush with
+// the odd-row colour, as the grid hands each cell the brush of its row.
+#include "pricing/worksheet_grid_painting.h"
+
+namespace pricing {
+
+CellColours viewPlanilhaCustomDrawCell(const CellToPaint& cell) {
+  CellColours colours{cell.brush, std::nullopt};
+  if (cell.highlighted || cell.column == nullptr) {
+    return colours;
+  }
+  if (cell.situationText == situacaoBloqueado) {
+    colours.textColour = blockedTextColour;
+  }
+  const StyleDefinition& header = styleDefinition(cell.column->headerStyle);
+  if (header.colour) {
+    const int percentage = cell.brush == oddRowColour ? oddRowTintPercentage : evenRowTintPercentage;
+    colours.brush = AjustaLuminosidade(*header.colour, percentage);
+  }
+  return colours;
+}
+
+}  // namespace pricing
