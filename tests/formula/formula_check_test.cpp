@@ -1,0 +1,75 @@
+// The formula checker's pieces: its JSON reading and writing, and the
+// product cycle it runs (the base price when the formula is blank, inputs
+// outside the price sheet refused).
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "checker.h"
+#include "json.h"
+
+namespace {
+
+using formula_check::JsonValue;
+
+TEST(FormulaCheckJson, ReadsObjectsWithEscapes) {
+  const JsonValue value =
+      formula_check::parseJson(R"json({"formula": "SE(a;\"x\";\u00e7\ud83d\ude00)", "names": {"preco_base": -1.5e1}})json");
+  ASSERT_EQ(value.kind, JsonValue::Kind::Object);
+  EXPECT_EQ(value.member("formula")->string, "SE(a;\"x\";ç\xF0\x9F\x98\x80)");
+  EXPECT_EQ(value.member("names")->member("preco_base")->number, -15.0);
+  EXPECT_EQ(value.member("missing"), nullptr);
+}
+
+TEST(FormulaCheckJson, RefusesMalformedInputSayingWhere) {
+  for (const char* text : {"", "{", "{\"a\" 1}", "{\"a\":1,}", "[1 2]", "\"\\x\"", "{\"a\":1} x", "nul", "\"a\nb\""}) {
+    EXPECT_THROW(formula_check::parseJson(text), std::runtime_error) << text;
+  }
+  try {
+    formula_check::parseJson("{\"a\": tru}");
+    FAIL();
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("offset 6"), std::string::npos) << error.what();
+  }
+}
+
+TEST(FormulaCheckJson, WritesStringsAndNumbersThatReadBack) {
+  std::string out;
+  formula_check::appendJsonString(out, "a\"b\\c\n\x01ç");
+  EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001ç\"");
+  out.clear();
+  formula_check::appendJsonNumber(out, 0.1 + 0.2);
+  EXPECT_EQ(out, "0.30000000000000004");
+  EXPECT_EQ(formula_check::parseJson(out).number, 0.1 + 0.2);
+}
+
+TEST(FormulaCheckCycle, ABlankFormulaPricesAtTheBasePrice) {
+  formula_check::Checker checker(*formula_check::localeNamed("pt-BR"));
+  const auto result = checker.check({" \n ", {{"preco_base", 12.5}}});
+  EXPECT_EQ(result.kind, "number");
+  EXPECT_EQ(result.read, 12.5);
+}
+
+TEST(FormulaCheckCycle, EveryProductStartsFromAClearedSheet) {
+  formula_check::Checker checker(*formula_check::localeNamed("en"));
+  EXPECT_EQ(checker.check({"preco_base+frete_kg", {{"preco_base", 1.0}, {"frete_kg", 2.0}}}).read, 3.0);
+  EXPECT_EQ(checker.check({"preco_base+frete_kg", {{"PRECO_BASE", 5.0}}}).read, 5.0);
+}
+
+TEST(FormulaCheckCycle, RefusesInputsOutsideThePriceSheet) {
+  formula_check::Checker checker(*formula_check::localeNamed("en"));
+  EXPECT_THROW(checker.check({"1", {{"valor", 1.0}}}), std::invalid_argument);
+  EXPECT_THROW(checker.check({"1", {{"preco", 1.0}}}), std::invalid_argument);
+}
+
+TEST(FormulaCheckCycle, ResultsAsJson) {
+  formula_check::Checker checker(*formula_check::localeNamed("pt-BR"));
+  EXPECT_EQ(formula_check::resultJson(checker.check({"\"12,5\"", {}}), checker.workbook()),
+            R"({"kind":"text","value":"12,5","read":12.5,"message":null})");
+  EXPECT_EQ(formula_check::resultJson(checker.check({"1/0", {}}), checker.workbook()),
+            R"({"kind":"error","value":"#DIV/0!","read":null,"message":"o nome 'valor' contém o valor de erro #DIV/0!"})");
+  EXPECT_EQ(formula_check::resultJson(checker.check({"SOMA(", {}}), checker.workbook()),
+            R"json({"kind":"parse-error","value":null,"read":null,"message":"a fórmula termina onde se esperava um valor (posição 6)"})json");
+}
+
+}  // namespace
