@@ -1,6 +1,7 @@
 // The syntax tree of the Oracle subset the module uses: queries (with
 // UNION ALL, derived tables, TABLE() row sources and the (+) marker), DML,
-// anonymous PL/SQL blocks, SET ROLE, COMMIT and ROLLBACK.
+// anonymous PL/SQL blocks, COMMIT and ROLLBACK. (SET ROLE never reaches the
+// parser: see translator.cpp.)
 //
 // Names are kept as Oracle reads them: unquoted parts in upper case, quoted
 // parts as written. Whether a dotted name is a column, a sequence or a
@@ -148,15 +149,13 @@ struct BlockStatement {
 };
 
 struct Statement {
-  enum class Kind { Query, Insert, Update, Delete, Block, SetRole, Commit, Rollback };
+  enum class Kind { Query, Insert, Update, Delete, Block, Commit, Rollback };
   Kind kind = Kind::Query;
   QueryPointer query;
   std::unique_ptr<Insert> insert;
   std::unique_ptr<Update> update;
   std::unique_ptr<Delete> remove;
   std::vector<BlockStatementPointer> block;
-  std::string role;
-  std::string password;
 };
 
 }  // namespace oracompat::ast

@@ -108,5 +108,7 @@ class Generator {
 std::string quoteIdentifier(std::string_view name);
 std::string quoteString(std::string_view text);
 ValueType typeOfDeclaration(std::string_view declaredType);
+// True when the expression calls SUM, COUNT, MAX, MIN or AVG outside subqueries.
+bool containsAggregate(const ast::Expression& expression);
 
 }  // namespace oracompat

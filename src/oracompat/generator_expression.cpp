@@ -44,6 +44,19 @@ std::string quoteString(std::string_view text) {
   return result + "'";
 }
 
+bool containsAggregate(const Expression& expression) {
+  if (expression.kind == ExpressionKind::Call && expression.path.size() == 1 && !expression.path[0].quoted) {
+    const std::string& function = expression.path[0].text;
+    if (function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG") {
+      return true;
+    }
+  }
+  for (const auto& child : expression.children) {
+    if (containsAggregate(*child)) return true;
+  }
+  return false;
+}
+
 ValueType typeOfDeclaration(std::string_view declaredType) {
   std::string upper(declaredType);
   for (char& character : upper) {
@@ -179,11 +192,11 @@ Generator::Generated Generator::expression(const Expression& expression, const S
               ValueType::Number};
     }
     case ExpressionKind::Like: {
-      std::string sql = "(" + this->expression(*expression.children[0], scope).sql +
-                        (expression.negated ? " NOT LIKE " : " LIKE ") +
-                        this->expression(*expression.children[1], scope).sql;
-      if (expression.children.size() > 2) sql += " ESCAPE " + this->expression(*expression.children[2], scope).sql;
-      return {sql + ")", ValueType::Number};
+      std::string sql = std::string(expression.negated ? "(NOT " : "(") + "oracompat_like(" +
+                        this->expression(*expression.children[1], scope).sql + ", " +
+                        this->expression(*expression.children[0], scope).sql;
+      if (expression.children.size() > 2) sql += ", " + this->expression(*expression.children[2], scope).sql;
+      return {sql + "))", ValueType::Number};
     }
     case ExpressionKind::Exists: {
       const GeneratedQuery subquery = query(*expression.query, scope);
@@ -491,15 +504,10 @@ Generator::Generated Generator::scalarSubquery(const Expression& expression, con
   const Query& subquery = *expression.query;
   const GeneratedQuery generated = query(subquery, scope);
   if (generated.columns.size() != 1) fail(subquery.offset, "ORA-00913: too many values");
-  // A single aggregate without GROUP BY always gives exactly one row;
-  // anything else is checked to give at most one (ORA-01427).
-  bool oneRow = subquery.cores.size() == 1 && subquery.cores[0].groupBy.empty() && !subquery.cores[0].items[0].star &&
-                subquery.cores[0].items[0].expression->kind == ExpressionKind::Call &&
-                subquery.cores[0].items[0].expression->path.size() == 1;
-  if (oneRow) {
-    const std::string& function = subquery.cores[0].items[0].expression->path[0].text;
-    oneRow = function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG";
-  }
+  // An aggregate without GROUP BY always gives exactly one row; anything
+  // else is checked to give at most one (ORA-01427).
+  const bool oneRow = subquery.cores.size() == 1 && subquery.cores[0].groupBy.empty() &&
+                      !subquery.cores[0].items[0].star && containsAggregate(*subquery.cores[0].items[0].expression);
   if (oneRow) return {"(" + generated.sql + ")", generated.columns[0].type};
   return {"(SELECT oracompat_single_row(count(*), " + quoteIdentifier(generated.columns[0].name) +
               ") FROM (SELECT * FROM (" + generated.sql + ") LIMIT 2))",

@@ -54,19 +54,6 @@ void collectNames(const Expression& expression, const char* forbidden, std::vect
   for (const auto& child : expression.children) collectNames(*child, inner, names, hasSubquery);
 }
 
-bool containsAggregate(const Expression& expression) {
-  if (expression.kind == ExpressionKind::Call && expression.path.size() == 1) {
-    const std::string& function = expression.path[0].text;
-    if (function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG") {
-      return true;
-    }
-  }
-  for (const auto& child : expression.children) {
-    if (containsAggregate(*child)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string Generator::storedTableName(const NamePath& path, std::size_t offset) const {

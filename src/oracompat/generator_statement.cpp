@@ -1,6 +1,6 @@
 // Statements: queries, INSERT/UPDATE/DELETE (binds into NUMBER columns
 // converted as Oracle converts them), anonymous blocks with procedure calls
-// and FOR loops over a query, SET ROLE, COMMIT and ROLLBACK.
+// and FOR loops over a query, COMMIT and ROLLBACK.
 #include "oracompat/error.h"
 #include "oracompat/generator.h"
 #include "oracompat/tokenizer.h"
@@ -45,11 +45,6 @@ void Generator::statement(const ast::Statement& statement) {
     case ast::Statement::Kind::Block:
       m_translation.kind = Translation::Kind::Block;
       m_translation.steps = block(statement.block);
-      return;
-    case ast::Statement::Kind::SetRole:
-      m_translation.kind = Translation::Kind::SetRole;
-      m_translation.role = statement.role;
-      m_translation.password = statement.password;
       return;
     case ast::Statement::Kind::Commit:
       m_translation.kind = Translation::Kind::Commit;

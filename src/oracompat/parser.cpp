@@ -54,8 +54,6 @@ class Parser {
       expectKeyword("END");
       if (peek().kind == TokenKind::Identifier && !peek().isSymbol(";")) advance();  // END label
       acceptSymbol(";");
-    } else if (first.isKeyword("SET")) {
-      setRole(result);
     } else if (first.isKeyword("COMMIT") || first.isKeyword("ROLLBACK")) {
       result.kind = first.isKeyword("COMMIT") ? Statement::Kind::Commit : Statement::Kind::Rollback;
       advance();
@@ -442,25 +440,6 @@ class Parser {
     }
     if (!acceptSymbol(";")) fail(peek(), "';' expected");
     return statement;
-  }
-
-  void setRole(Statement& result) {
-    advance();
-    expectKeyword("ROLE");
-    const Token& role = peek();
-    if (!isNameToken(role) || role.isKeyword("NONE") || role.isKeyword("ALL")) unsupported(role);
-    advance();
-    expectKeyword("IDENTIFIED");
-    expectKeyword("BY");
-    const Token& password = peek();
-    if (!isNameToken(password)) fail(password, "password expected");
-    advance();
-    result.kind = Statement::Kind::SetRole;
-    result.role = role.text;
-    // Passwords are compared as typed: the token's upper-casing is undone.
-    result.password = password.kind == TokenKind::Identifier
-                          ? std::string(m_source.substr(password.offset, password.text.size()))
-                          : password.text;
   }
 
   // --- expressions ----------------------------------------------------------

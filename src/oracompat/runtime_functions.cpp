@@ -318,8 +318,8 @@ bool likeMatches(const std::u32string& pattern, std::size_t patternIndex, const 
   return textIndex == text.size();
 }
 
-// x LIKE pattern [ESCAPE e] arrives as like(pattern, x [, e]); Oracle's LIKE
-// is case-sensitive where SQLite's is not.
+// x LIKE pattern [ESCAPE e] is written oracompat_like(pattern, x [, e]):
+// Oracle's LIKE is case-sensitive where SQLite's is not.
 void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
   if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
     sqlite3_result_null(context);
@@ -374,8 +374,8 @@ constexpr FunctionDefinition kFunctions[] = {
     {"oracompat_upper", 1, true, letterCaseFunction<upperLetter>},
     {"oracompat_lower", 1, true, letterCaseFunction<lowerLetter>},
     {"oracompat_single_row", 2, true, singleRowFunction},
-    {"like", 2, true, likeFunction},
-    {"like", 3, true, likeFunction},
+    {"oracompat_like", 2, true, likeFunction},
+    {"oracompat_like", 3, true, likeFunction},
 };
 
 }  // namespace

@@ -44,7 +44,24 @@ void PreparedPlanDeleter::operator()(PreparedPlan* plan) const { delete plan; }
 
 namespace {
 
-// The name under which a block's loop record field is bound (":name").
+// SYSDATE is one reading per statement, also while a routine it calls runs
+// statements of its own: each statement puts its reading in place while it
+// steps and gives back the one it found.
+class StatementTimeScope {
+ public:
+  StatementTimeScope(Connection::Impl& impl, double time) : m_impl(impl), m_saved(impl.statementTime) {
+    impl.statementTime = time;
+  }
+  ~StatementTimeScope() { m_impl.statementTime = m_saved; }
+  StatementTimeScope(const StatementTimeScope&) = delete;
+  StatementTimeScope& operator=(const StatementTimeScope&) = delete;
+
+ private:
+  Connection::Impl& m_impl;
+  double m_saved;
+};
+
+// Values of loop record fields, by SQLite parameter name (":name").
 using LoopValues = std::vector<std::pair<std::string, Value>>;
 
 class StatementImpl final : public Statement {
@@ -89,9 +106,9 @@ class StatementImpl final : public Statement {
     }
     m_hasRow = false;
     m_changes = 0;
-    if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) {
-      m_impl.statementTime = m_impl.clock();
-    }
+    m_impl.pendingError.reset();
+    if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) m_time = m_impl.clock();
+    const StatementTimeScope timeScope(m_impl, m_time);
     switch (m_translation.kind) {
       case Translation::Kind::Query:
         runQuery();
@@ -118,6 +135,7 @@ class StatementImpl final : public Statement {
 
   void next() override {
     if (!m_hasRow) return;
+    const StatementTimeScope timeScope(m_impl, m_time);
     step(m_plan->main.statement);
   }
 
@@ -357,19 +375,23 @@ class StatementImpl final : public Statement {
   std::vector<std::string> m_columnNames;
   bool m_hasRow = false;
   std::int64_t m_changes = 0;
+  double m_time = 0.0;  // SYSDATE of this statement's execution
 };
 
 }  // namespace
 
 std::unique_ptr<Statement> prepareStatement(Connection::Impl& impl, std::string_view oracleText) {
   const std::string key(oracleText);
-  auto found = impl.cache.find(key);
-  if (found == impl.cache.end()) {
-    auto cached = std::make_shared<CachedTranslation>();
+  std::shared_ptr<CachedTranslation> cached;
+  if (const auto found = impl.cache.find(key); found != impl.cache.end()) {
+    cached = found->second;
+  } else {
+    cached = std::make_shared<CachedTranslation>();
+    impl.tableColumnsCache.clear();  // columns as they are now
     cached->translation = translate(oracleText, impl.catalog);
-    found = impl.cache.emplace(key, std::move(cached)).first;
+    // A SET ROLE text holds a password: it is not kept.
+    if (cached->translation->kind != Translation::Kind::SetRole) impl.cache.emplace(key, cached);
   }
-  std::shared_ptr<CachedTranslation> cached = found->second;
   PreparedPlanPointer plan;
   if (!cached->idle.empty()) {
     plan = std::move(cached->idle.back());

@@ -90,12 +90,43 @@ TEST_F(ConnectionTest, RoleCheckDecidesSetRole) {
     if (password != "SEGREDO1") throw Error(1979, "ORA-01979: missing or invalid password for role 'ZEPRA_USER'");
   });
   EXPECT_NO_THROW(run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY SEGREDO1"));
+  EXPECT_NO_THROW(run(*m_connection, "set role zepra_user identified by \"SEGREDO1\";"));
   try {
-    run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY ERRADA2");
+    run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY 9ERRADA@2");
     FAIL() << "a wrong password was accepted";
   } catch (const Error& error) {
     EXPECT_EQ(error.code(), 1979);
   }
+}
+
+TEST_F(ConnectionTest, SetRoleThatIsNotUnderstoodDoesNotShowThePassword) {
+  m_connection->setRoleCheck([](Connection&, const std::string&, const std::string&) {});
+  try {
+    run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY DUAS PALAVRAS");
+    FAIL() << "a password with a blank was accepted";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()).find("PALAVRAS"), std::string::npos) << error.what();
+  }
+}
+
+TEST_F(ConnectionTest, RegistrationAfterAFailedTranslationIsSeen) {
+  const std::string text = "select teste.dobro(21) x from dual";
+  EXPECT_THROW(m_connection->prepare(text), Error);
+  m_connection->addFunction("TESTE.DOBRO", {1, 1, true, [](RoutineContext&, std::span<const Value> arguments) {
+                                              return Value(std::get<std::int64_t>(arguments[0]) * 2);
+                                            }});
+  EXPECT_EQ(show(run(*m_connection, text)), "42");
+}
+
+// A routine that runs a statement of its own does not move the SYSDATE of
+// the statement that called it.
+TEST_F(ConnectionTest, SysdateIsOneReadingPerStatement) {
+  double clock = 100.0;
+  m_connection->setClock([&clock] { return clock += 1.0; });
+  m_connection->addFunction("TESTE.AGORA", {0, 0, false, [](RoutineContext& context, std::span<const Value>) {
+                                              return run(context.connection, "select sysdate from dual")[0][0];
+                                            }});
+  EXPECT_EQ(show(run(*m_connection, "select sysdate, teste.agora, sysdate from dual")), "101, 102, 101");
 }
 
 }  // namespace
