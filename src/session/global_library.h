@@ -28,7 +28,8 @@ class TGlobal_Library {
  public:
   using SettingsSource = std::function<InstallationSettings()>;
 
-  // Creates the data module (FormCreate: the threads connection closed). The
+  // Creates the data module (FormCreate: the threads connection closed) and
+  // installs the development database's logon for the embedded driver. The
   // settings are read from source each time a connection needs them.
   explicit TGlobal_Library(SettingsSource source = [] { return loadInstallationSettings(); });
   ~TGlobal_Library();

@@ -1,0 +1,233 @@
+// The session data module and the shared routines against a generated
+// development database: session steps, company, sequences, server clock,
+// single-value look-ups, the threads connection and the log beside the
+// executable.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dataaccess/date_time.h"
+#include "dataaccess/errors.h"
+#include "dataaccess/format_settings.h"
+#include "dataaccess/query.h"
+#include "session/global_library.h"
+#include "session/notification_log.h"
+#include "session/shared_routines.h"
+#include "suitedb/suite_database.h"
+
+namespace session {
+namespace {
+
+constexpr const char* kRolePassword = "SESSIONTESTROLE0123456789ABC";
+
+class SessionDatabase : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_folder = std::filesystem::temp_directory_path() / ("session_database_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(s_folder);
+    std::filesystem::create_directories(s_folder);
+    s_database = (s_folder / "suite.db").string();
+    suitedb::CreateOptions options;
+    options.products = 40;
+    options.rolePassword = kRolePassword;
+    suitedb::createDevelopmentDatabase(s_database, options);
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(s_folder); }
+
+  void SetUp() override {
+    m_settings.rolePassword = kRolePassword;
+    m_settings.pointOfSalePassword = "pdvpassword0001x";
+    m_library = std::make_unique<TGlobal_Library>([this] { return m_settings; });
+    Global_Library = m_library.get();
+  }
+  void TearDown() override {
+    Global_Library = nullptr;
+    m_library.reset();
+  }
+
+  // Configures and opens DBXConnection as DBSyncXE does.
+  void connect(const std::string& defaultCompany, const std::string& password = suitedb::defaultPassword) {
+    ConnectionText text{s_database, suitedb::defaultUser, password, defaultCompany};
+    m_library->configureConnection(text);
+    m_library->DBXConnection().open();
+  }
+
+  static std::filesystem::path s_folder;
+  static std::string s_database;
+  InstallationSettings m_settings;
+  std::unique_ptr<TGlobal_Library> m_library;
+};
+
+std::filesystem::path SessionDatabase::s_folder;
+std::string SessionDatabase::s_database;
+
+struct CompanyCase {
+  const char* label;
+  std::string defaultCompany;
+  std::int32_t company;
+};
+
+class SessionCompany : public SessionDatabase, public ::testing::WithParamInterface<CompanyCase> {};
+
+TEST_P(SessionCompany, SessionStepsStoreTheDefaultCompany) {
+  dataaccess::ScopedFormatSettings brazil({',', '.', "dd/mm/yyyy", ':'});
+  connect(GetParam().defaultCompany);
+  EXPECT_EQ(RetornaEmpresa(), GetParam().company);
+  EXPECT_EQ(m_library->DBXConnection().params().contains(kDefaultCompanyParam), !GetParam().defaultCompany.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionCompany,
+                         ::testing::Values(CompanyCase{"Number", "2", 2}, CompanyCase{"Missing", "", 0},
+                                           CompanyCase{"Letters", "2a", 0}, CompanyCase{"Words", "abc", 0},
+                                           CompanyCase{"BlanksAround", " 3 ", 3},
+                                           CompanyCase{"LocaleDecimal", "4,0", 4}),
+                         [](const ::testing::TestParamInfo<CompanyCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST_F(SessionDatabase, SetEmpresaChangesWhatRetornaEmpresaReads) {
+  connect("1");
+  m_library->SetEmpresa(3);
+  EXPECT_EQ(RetornaEmpresa(), 3);
+  m_library->SetEmpresa(0);
+  EXPECT_EQ(RetornaEmpresa(), 0);
+}
+
+TEST_F(SessionDatabase, WrongRolePasswordFailsTheConnectionWithoutShowingIt) {
+  m_settings.rolePassword = "WRONGROLEPASSWORD1";
+  try {
+    connect("1");
+    FAIL() << "the connection opened with a wrong role password";
+  } catch (const dataaccess::DatabaseError& error) {
+    EXPECT_EQ(error.code(), 1979);
+    EXPECT_EQ(std::string(error.what()).find("WRONGROLEPASSWORD1"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(m_library->DBXConnection().connected());
+}
+
+TEST_F(SessionDatabase, RolePasswordThatCouldChangeTheStatementIsRefusedBeforeAnyStatement) {
+  for (const std::string& password : {std::string(kRolePassword) + "; DROP", std::string(""), std::string("A B")}) {
+    m_settings.rolePassword = password;
+    EXPECT_THROW(connect("1"), SettingsError);
+    EXPECT_FALSE(m_library->DBXConnection().connected());
+  }
+}
+
+TEST_F(SessionDatabase, WrongDatabasePasswordAndOracleDriverGiveTheirOwnErrors) {
+  try {
+    connect("1", "not-the-password");
+    FAIL() << "logon with a wrong password";
+  } catch (const dataaccess::DatabaseError& error) {
+    EXPECT_EQ(error.code(), 1017) << error.what();
+  }
+  m_settings.driver = DatabaseDriver::Oracle;
+  EXPECT_THROW(connect("1"), dataaccess::DatabaseError);
+  EXPECT_EQ(m_library->DBXConnection().params().value("DriverID"), "oracle");
+}
+
+TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
+  connect("1");
+  const double first = ProximoSequencial(" \tZEPRA_VEN.SQ_AJUSTE_PRECO \r\n");
+  EXPECT_EQ(ProximoSequencial("ZEPRA_VEN.SQ_AJUSTE_PRECO"), first + 1);
+  try {
+    ProximoSequencial("  ZEPRA_VEN.SQ_NAO_EXISTE ");
+    FAIL() << "no error for a missing sequence";
+  } catch (const SequenceError& error) {
+    EXPECT_STREQ(error.what(), "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!");
+  }
+}
+
+TEST_F(SessionDatabase, DataHoraServidorIsTheServerClock) {
+  connect("1");
+  const double before = dataaccess::currentDateTime();
+  const double server = DataHoraServidor();
+  const double after = dataaccess::currentDateTime();
+  const double oneSecond = 1.0 / 86400.0;
+  EXPECT_GE(server, before - oneSecond);
+  EXPECT_LE(server, after + oneSecond);
+}
+
+TEST_F(SessionDatabase, RetornaValorCampoGivesTextNullOrEmpty) {
+  dataaccess::ScopedFormatSettings brazil({',', '.', "dd/mm/yyyy", ':'});
+  connect("1");
+  dataaccess::Query warehouses(m_library->DBXConnection());
+  warehouses.sql().add("SELECT codigo_almoxarifado, nome, codigo_empresa, ativo FROM zepra_mat.almoxarifado");
+  warehouses.sql().add(" ORDER BY ativo, codigo_almoxarifado");
+  warehouses.open();
+  ASSERT_FALSE(warehouses.isEmpty());
+  const auto inactiveCode = warehouses.fieldByName("CODIGO_ALMOXARIFADO").asLargeInt();
+  ASSERT_EQ(warehouses.fieldByName("ATIVO").asInteger(), 0) << "the demo data has an inactive warehouse";
+  const std::string inactiveName = warehouses.fieldByName("NOME").asString();
+
+  EXPECT_EQ(RetornaValorCampo("zepra_mat.almoxarifado", "nome", "codigo_almoxarifado", "", inactiveCode),
+            inactiveName);
+  EXPECT_EQ(RetornaValorCampo("zepra_mat.almoxarifado", "nome", "codigo_almoxarifado", "",
+                              static_cast<double>(inactiveCode)),
+            inactiveName);
+  EXPECT_EQ(RetornaValorCampo("zepra_mat.almoxarifado", "nome", "codigo_almoxarifado", "ativo = 1", inactiveCode),
+            std::nullopt);
+  EXPECT_EQ(RetornaValorCampo("zepra_mat.almoxarifado", "nome", "codigo_almoxarifado", "", std::int64_t{-1}),
+            std::nullopt);
+  EXPECT_EQ(RetornaValorCampo("dual", "null", "1", "", std::int64_t{1}), std::string());
+  EXPECT_EQ(RetornaValorCampo("dual", "1.5", "'x'", "", std::string("x")), std::string("1,5"));
+  EXPECT_THROW(RetornaValorCampo("zepra_mat.nao_existe", "nome", "codigo", "", std::int64_t{1}),
+               dataaccess::DatabaseError);
+}
+
+TEST_F(SessionDatabase, RoutinesWithoutASessionFailClearly) {
+  Global_Library = nullptr;
+  EXPECT_THROW(RetornaEmpresa(), std::logic_error);
+  EXPECT_THROW(DataHoraServidor(), std::logic_error);
+  EXPECT_THROW(ProximoSequencial("ZEPRA_VEN.SQ_AJUSTE_PRECO"), SequenceError);
+}
+
+TEST_F(SessionDatabase, ThreadsConnectionStaysClosedAndRebuildsItsParametersBeforeConnecting) {
+  EXPECT_FALSE(m_library->SQLconectionThreads().connected());
+  connect("2");
+  m_library->SQLconectionThreads().open();
+  const auto& online = m_library->SQLconectionThreads().params();
+  EXPECT_EQ(online.value("Database"), s_database);
+  EXPECT_EQ(online.value("User_Name"), suitedb::defaultUser);
+  EXPECT_EQ(online.value("DEFAULT COMPANY"), "2");
+  EXPECT_EQ(online.value("EnableBCD"), "False");
+  EXPECT_FALSE(online.contains("RowsetSize"));
+  m_library->SQLconectionThreads().close();
+
+  m_library->setEPDVOFFLine(true);
+  EXPECT_THROW(m_library->SQLconectionThreads().open(), dataaccess::DatabaseError);
+  const auto& offline = m_library->SQLconectionThreads().params();
+  EXPECT_EQ(offline.value("USER_NAME"), "ZEPRA$PDV");
+  EXPECT_EQ(offline.value("PASSWORD"), m_settings.pointOfSalePassword);
+  EXPECT_EQ(offline.value("DATABASE"), s_database);
+  EXPECT_EQ(offline.value("DriverName"), "Oracle (Core Lab)");
+  EXPECT_EQ(offline.value("GetDriverFunc"), "getSQLDriverORA");
+  EXPECT_EQ(offline.value("DEFAULT COMPANY"), "2");
+  EXPECT_EQ(offline.value("EnableBCD"), "False");
+}
+
+TEST_F(SessionDatabase, OfflineModeRunsNoSessionStep) {
+  m_library->setEPDVOFFLine(true);
+  m_settings.rolePassword = "WRONGROLEPASSWORD1";
+  connect("2");
+  EXPECT_EQ(RetornaEmpresa(), 0);
+}
+
+TEST_F(SessionDatabase, SaveLogWritesBesideTheExecutable) {
+  const std::string name = "SessionDatabaseTest" + std::to_string(::getpid()) + "_";
+  const LocalDateTime now = currentLocalDateTime();
+  const auto file = NotificationLog({executableFolder() / "LogPDV"}).fileFor(name, now);
+  m_library->SaveLog("== INICIO ==", name);
+  m_library->SaveLog("== FIM ==", name);
+  std::ifstream stream(file, std::ios::binary);
+  std::ostringstream content;
+  content << stream.rdbuf();
+  std::filesystem::remove(file);
+  EXPECT_EQ(content.str(), "== INICIO ==\r\n== FIM ==\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace session
