@@ -63,7 +63,7 @@ TCF_Global_FormXE::~TCF_Global_FormXE() { qApp->removeEventFilter(this); }
 bool TCF_Global_FormXE::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != this || widget != QApplication::focusWidget()) return false;
+  if (widget == nullptr || widget->window() != this || widget != focusWidget()) return false;
   QChar key = screenCharacter(*static_cast<QKeyEvent*>(event));
   if (key.isNull()) return false;
   FormKeyPress(key);
@@ -72,7 +72,7 @@ bool TCF_Global_FormXE::eventFilter(QObject* watched, QEvent* event) {
 
 void TCF_Global_FormXE::FormKeyPress(QChar& key) {
   if (key != QChar(kEnter)) return;
-  if (auto* grid = qobject_cast<DataGrid*>(QApplication::focusWidget())) {
+  if (auto* grid = qobject_cast<DataGrid*>(focusWidget())) {
     grid->selectNextColumn();
     return;
   }

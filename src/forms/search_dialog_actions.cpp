@@ -185,7 +185,7 @@ void SearchDialog::Word_SearchChange() { B_Localiza->setEnabled(!Word_Search->te
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != this || widget != QApplication::focusWidget()) return false;
+  if (widget == nullptr || widget->window() != this || widget != focusWidget()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   switch (key->key()) {
