@@ -146,7 +146,7 @@ class StatementImpl final : public Statement {
 
   const std::string& columnName(int index) const override {
     checkColumn(index);
-    return m_columnNames[static_cast<std::size_t>(index)];
+    return (*m_columnNames)[static_cast<std::size_t>(index)];
   }
 
   std::string columnDeclaredType(int index) const override {
@@ -183,11 +183,11 @@ class StatementImpl final : public Statement {
     if (m_translation.kind == Translation::Kind::Query) {
       const int count = sqlite3_column_count(m_plan->main.statement);
       if (static_cast<int>(m_translation.columnNames.size()) == count) {
-        m_columnNames = m_translation.columnNames;
+        m_columnNames = &m_translation.columnNames;
         return;
       }
       for (int index = 0; index < count; ++index) {
-        m_columnNames.push_back(upperCase(sqlite3_column_name(m_plan->main.statement, index)));
+        m_ownColumnNames.push_back(upperCase(sqlite3_column_name(m_plan->main.statement, index)));
       }
     }
   }
@@ -205,7 +205,7 @@ class StatementImpl final : public Statement {
 
   void checkColumn(int index) const {
     if (m_translation.kind != Translation::Kind::Query || index < 0 ||
-        index >= static_cast<int>(m_columnNames.size())) {
+        index >= static_cast<int>(m_columnNames->size())) {
       throw Error(0, "column index " + std::to_string(index) + " out of range");
     }
   }
@@ -372,7 +372,10 @@ class StatementImpl final : public Statement {
   PreparedPlanPointer m_plan;
   std::vector<Value> m_values;
   std::vector<bool> m_bound;
-  std::vector<std::string> m_columnNames;
+  // The translation's names, or names read from SQLite when a * over an
+  // unknown table left them open.
+  std::vector<std::string> m_ownColumnNames;
+  const std::vector<std::string>* m_columnNames = &m_ownColumnNames;
   bool m_hasRow = false;
   std::int64_t m_changes = 0;
   double m_time = 0.0;  // SYSDATE of this statement's execution
@@ -381,16 +384,15 @@ class StatementImpl final : public Statement {
 }  // namespace
 
 std::unique_ptr<Statement> prepareStatement(Connection::Impl& impl, std::string_view oracleText) {
-  const std::string key(oracleText);
   std::shared_ptr<CachedTranslation> cached;
-  if (const auto found = impl.cache.find(key); found != impl.cache.end()) {
+  if (const auto found = impl.cache.find(oracleText); found != impl.cache.end()) {
     cached = found->second;
   } else {
     cached = std::make_shared<CachedTranslation>();
     impl.tableColumnsCache.clear();  // columns as they are now
     cached->translation = translate(oracleText, impl.catalog);
     // A SET ROLE text holds a password: it is not kept.
-    if (cached->translation->kind != Translation::Kind::SetRole) impl.cache.emplace(key, cached);
+    if (cached->translation->kind != Translation::Kind::SetRole) impl.cache.emplace(std::string(oracleText), cached);
   }
   PreparedPlanPointer plan;
   if (!cached->idle.empty()) {
