@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -23,8 +24,14 @@ void checkOptions(const CreateOptions& options) {
   if (options.password.empty()) {
     throw std::invalid_argument("the database user needs a password");
   }
-  if (options.rolePassword.empty()) {
-    throw std::invalid_argument("the role " + std::string(applicationRole) + " needs a password");
+  // The session sends it unquoted in SET ROLE ... IDENTIFIED BY, where only
+  // letters and digits are safe.
+  const bool lettersAndDigits = std::all_of(options.rolePassword.begin(), options.rolePassword.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  if (options.rolePassword.empty() || !lettersAndDigits) {
+    throw std::invalid_argument("the password of the role " + std::string(applicationRole) +
+                                " must be letters and digits only, and not empty");
   }
 }
 

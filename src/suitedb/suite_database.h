@@ -59,7 +59,9 @@ struct CreateOptions {
 };
 
 // Throws oracompat::Error (the file exists, SQLite failures) or
-// std::invalid_argument (bad options); a partly written file is removed.
+// std::invalid_argument (bad options: fewer than 20 products, an empty user or
+// password, a role password that is not letters and digits only); a partly
+// written file is removed.
 DemoSummary createDevelopmentDatabase(const std::string& path, const CreateOptions& options);
 DemoSummary writeDevelopmentData(sqlite3* db, const CreateOptions& options);
 

@@ -9,5 +9,6 @@
 namespace suitedbtool {
 
 int runCreate(const std::vector<std::string>& arguments);
+int runSql(const std::vector<std::string>& arguments);
 
 }  // namespace suitedbtool

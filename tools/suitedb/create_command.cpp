@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "suitedb/database_users.h"
 #include "suitedb/suite_database.h"
 
 namespace suitedbtool {
@@ -75,8 +76,11 @@ int runCreate(const std::vector<std::string>& arguments) {
     std::cout << "created " << path << ": " << summary.products << " products, " << summary.companies
               << " companies, " << summary.priceTables << " price tables, " << summary.priceItems
               << " price items, " << summary.billingLines << " billing lines (seed " << options.seed << ", "
-              << seconds << " s); database user " << options.user << "\n";
+              << seconds << " s); database user " << suitedb::normalisedAccountName(options.user) << "\n";
     return 0;
+  } catch (const std::invalid_argument& error) {
+    std::cerr << "suitedb create: " << error.what() << "\n";
+    return 2;
   } catch (const std::exception& error) {
     std::cerr << "suitedb create: " << error.what() << "\n";
     return 1;

@@ -2,6 +2,7 @@
 //
 //   suitedb create FILE [--products N] [--seed S] [--user NAME --password PASS]
 //                       [--role-password PASS]
+//   suitedb sql FILE 'STATEMENT' [--bind NAME=VALUE]... [--user NAME] [--password PASS]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace {
 
 void printUsage(std::ostream& stream) {
   stream << "usage: suitedb create FILE [--products N] [--seed S] [--user NAME --password PASS]"
-            " [--role-password PASS]\n";
+            " [--role-password PASS]\n"
+            "       suitedb sql FILE 'STATEMENT' [--bind NAME=VALUE]... [--user NAME] [--password PASS]\n";
 }
 
 }  // namespace
@@ -26,6 +28,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (arguments[0] == "create") {
     return suitedbtool::runCreate(rest);
+  }
+  if (arguments[0] == "sql") {
+    return suitedbtool::runSql(rest);
   }
   std::cerr << "suitedb: unknown command '" << arguments[0] << "'\n";
   printUsage(std::cerr);
