@@ -10,13 +10,17 @@
 namespace xls {
 namespace {
 
-std::uint64_t hashText(std::u16string_view text) {
+std::uint32_t hashText(std::u16string_view text) {
   std::uint64_t hash = 1469598103934665603ull;
   for (const char16_t unit : text) {
     hash ^= unit;
     hash *= 1099511628211ull;
   }
-  return hash ^ (hash >> 29);
+  // Mix the high bits into the low ones the table indexes with.
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  return static_cast<std::uint32_t>(hash);
 }
 
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -61,39 +65,39 @@ std::u16string_view SharedStringTable::text(std::uint32_t index) const {
   return {m_characters.data() + m_starts[index], m_starts[index + 1] - m_starts[index]};
 }
 
-std::uint32_t SharedStringTable::find(std::u16string_view text, std::uint64_t hash) const {
+std::size_t SharedStringTable::find(std::u16string_view text, std::uint32_t hash) const {
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = m_slots[slot];
-    if (entry == 0) return static_cast<std::uint32_t>(slot) | 0x80000000u;
-    if (m_hashes[entry - 1] == hash && this->text(entry - 1) == text) return entry - 1;
+    const std::uint64_t entry = m_slots[slot];
+    if (entry == 0) return slot;
+    if ((entry >> 32) == hash && this->text(static_cast<std::uint32_t>(entry) - 1) == text) return slot;
   }
 }
 
 void SharedStringTable::grow() {
-  std::vector<std::uint32_t> slots(m_slots.size() * 2, 0);
+  std::vector<std::uint64_t> slots(m_slots.size() * 2, 0);
   const std::size_t mask = slots.size() - 1;
-  for (std::uint32_t index = 0; index < uniqueCount(); ++index) {
-    std::size_t slot = m_hashes[index] & mask;
+  for (const std::uint64_t entry : m_slots) {
+    if (entry == 0) continue;
+    std::size_t slot = (entry >> 32) & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = index + 1;
+    slots[slot] = entry;
   }
   m_slots.swap(slots);
 }
 
 std::uint32_t SharedStringTable::add(std::u16string_view text) {
   ++m_references;
-  const std::uint64_t hash = hashText(text);
-  const std::uint32_t found = find(text, hash);
-  if ((found & 0x80000000u) == 0) return found;
+  const std::uint32_t hash = hashText(text);
+  const std::size_t slot = find(text, hash);
+  if (m_slots[slot] != 0) return static_cast<std::uint32_t>(m_slots[slot]) - 1;
 
   const std::uint32_t index = uniqueCount();
   if (index == 0x7FFFFFFF) throw std::length_error("too many distinct texts for one workbook");
   m_characters.insert(m_characters.end(), text.begin(), text.end());
   m_starts.push_back(static_cast<std::uint32_t>(m_characters.size()));
-  m_hashes.push_back(hash);
-  m_slots[found & 0x7FFFFFFFu] = index + 1;
-  if ((index + 1) * 2 > m_slots.size()) grow();
+  m_slots[slot] = (static_cast<std::uint64_t>(hash) << 32) | (index + 1);
+  if ((index + 1) * std::size_t{2} > m_slots.size()) grow();
   return index;
 }
 

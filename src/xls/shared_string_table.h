@@ -38,13 +38,16 @@ class SharedStringTable {
   static std::uint16_t bucketSize(std::uint32_t count);
 
  private:
-  std::uint32_t find(std::u16string_view text, std::uint64_t hash) const;
+  // The slot holding the text, or the free slot where it belongs.
+  std::size_t find(std::u16string_view text, std::uint32_t hash) const;
   void grow();
 
   std::vector<char16_t> m_characters;
   std::vector<std::uint32_t> m_starts;  // start of each string in m_characters, plus the end
-  std::vector<std::uint64_t> m_hashes;
-  std::vector<std::uint32_t> m_slots;   // string index + 1; 0 is free
+  // Hash in the high half (compared before the text, so a probe rarely
+  // touches the characters of another string), string index + 1 in the low
+  // half; 0 is free.
+  std::vector<std::uint64_t> m_slots;
   std::uint32_t m_references = 0;
 };
 

@@ -15,6 +15,10 @@ constexpr std::uint32_t kRowsPerBlock = 32;
 constexpr std::size_t kRowRecordSize = 20;
 constexpr std::uint16_t kDefaultRowHeight = 255;  // twips: 12.75 points, Arial 10
 constexpr std::size_t kMergesPerRecord = 1026;
+// A new segment starts after the block that passes this size; the capacity
+// leaves room for one more block of 256 NUMBER cells per row.
+constexpr std::size_t kSegmentSize = std::size_t{1} << 20;
+constexpr std::size_t kSegmentCapacity = kSegmentSize + kRowsPerBlock * (kRowRecordSize + 256 * 18) + 1024;
 
 // Standard sheet options with the summary row above its details: a group row
 // of the grid comes before the rows it groups.
@@ -35,16 +39,33 @@ void writeBof(ByteBuffer& buffer) {
 
 }  // namespace
 
-WorksheetStream::WorksheetStream(std::u16string name) : m_name(std::move(name)) {}
+WorksheetStream::WorksheetStream(std::u16string name) : m_name(std::move(name)) { startSegment(); }
+
+void WorksheetStream::startSegment() {
+  if (m_cells != nullptr) m_bodyBase += m_cells->size();
+  m_cells = &m_segments.emplace_back();
+  m_cells->reserve(m_segments.size() == 1 ? 4096 : kSegmentCapacity);
+}
+
+std::vector<std::span<const std::uint8_t>> WorksheetStream::parts() const {
+  std::vector<std::span<const std::uint8_t>> result{m_head.bytes()};
+  for (const ByteBuffer& segment : m_segments) result.push_back(segment.bytes());
+  result.push_back(m_tail.bytes());
+  return result;
+}
 
 void WorksheetStream::beginRow(int outlineLevel) {
   if (m_finished) throw std::logic_error("row added to a finished sheet");
   if (m_rowOpen) closeRow();
   if (m_rowCount == kMaxRows) throw std::logic_error("sheet already holds 65,536 rows");
   if (m_rowCount % kRowsPerBlock == 0) flushBlock();
+  if (!m_blockOpen) {
+    m_blockStart = m_cells->size();
+    m_cells->putZeros(kRowsPerBlock * kRowRecordSize);
+    m_blockOpen = true;
+  }
   m_currentRow = BlockRow{static_cast<std::uint16_t>(m_rowCount), 0xFFFF, 0,
-                          static_cast<std::uint8_t>(std::clamp(outlineLevel, 0, kMaxOutlineLevel)),
-                          static_cast<std::uint32_t>(m_blockCells.size())};
+                          static_cast<std::uint8_t>(std::clamp(outlineLevel, 0, kMaxOutlineLevel)), m_cells->size()};
   m_lastColumn = -1;
   m_rowOpen = true;
   ++m_rowCount;
@@ -57,10 +78,10 @@ void WorksheetStream::startCell(std::uint16_t recordId, std::uint16_t bodyLength
   m_lastColumn = column;
   if (m_currentRow.firstColumn == 0xFFFF) m_currentRow.firstColumn = static_cast<std::uint16_t>(column);
   m_currentRow.endColumn = static_cast<std::uint16_t>(column + 1);
-  putRecordHeader(m_blockCells, recordId, bodyLength);
-  m_blockCells.putU16(m_currentRow.row);
-  m_blockCells.putU16(static_cast<std::uint16_t>(column));
-  m_blockCells.putU16(style);
+  putRecordHeader(*m_cells, recordId, bodyLength);
+  m_cells->putU16(m_currentRow.row);
+  m_cells->putU16(static_cast<std::uint16_t>(column));
+  m_cells->putU16(style);
 }
 
 void WorksheetStream::writeNumber(int column, double value, StyleId style) {
@@ -70,16 +91,16 @@ void WorksheetStream::writeNumber(int column, double value, StyleId style) {
   }
   if (const auto rk = encodeRk(value)) {
     startCell(record::kRk, 10, column, style);
-    m_blockCells.putU32(*rk);
+    m_cells->putU32(*rk);
     return;
   }
   startCell(record::kNumber, 14, column, style);
-  m_blockCells.putDouble(value);
+  m_cells->putDouble(value);
 }
 
 void WorksheetStream::writeSharedString(int column, std::uint32_t stringIndex, StyleId style) {
   startCell(record::kLabelSst, 10, column, style);
-  m_blockCells.putU32(stringIndex);
+  m_cells->putU32(stringIndex);
 }
 
 void WorksheetStream::writeBlank(int column, StyleId style) { startCell(record::kBlank, 6, column, style); }
@@ -107,37 +128,45 @@ void WorksheetStream::closeRow() {
 }
 
 void WorksheetStream::flushBlock() {
-  if (m_blockRows.empty()) return;
-  const std::size_t blockStart = m_body.size();
-  for (const BlockRow& row : m_blockRows) {
-    putRecordHeader(m_body, record::kRow, 16);
-    m_body.putU16(row.row);
-    m_body.putU16(row.firstColumn);
-    m_body.putU16(row.endColumn);
-    m_body.putU16(kDefaultRowHeight);
-    m_body.putU16(0);
-    m_body.putU16(0);
-    m_body.putU16(static_cast<std::uint16_t>(row.outlineLevel | 0x0100));
-    m_body.putU16(StyleTable::kDefaultStyle);
+  if (!m_blockOpen) return;
+  m_blockOpen = false;
+  // Rows without cells or outline level have no ROW record: close the room
+  // left for them.
+  const std::size_t unused = (kRowsPerBlock - m_blockRows.size()) * kRowRecordSize;
+  if (unused != 0) {
+    m_cells->erase(m_blockStart + m_blockRows.size() * kRowRecordSize, unused);
+    for (BlockRow& row : m_blockRows) row.firstCell -= unused;
   }
-  const std::size_t cellsStart = m_body.size();
-  m_body.append(m_blockCells.bytes());
+  if (m_blockRows.empty()) return;
+
+  ByteBuffer rowRecords;
+  for (const BlockRow& row : m_blockRows) {
+    putRecordHeader(rowRecords, record::kRow, 16);
+    rowRecords.putU16(row.row);
+    rowRecords.putU16(row.firstColumn);
+    rowRecords.putU16(row.endColumn);
+    rowRecords.putU16(kDefaultRowHeight);
+    rowRecords.putU16(0);
+    rowRecords.putU16(0);
+    rowRecords.putU16(static_cast<std::uint16_t>(row.outlineLevel | 0x0100));
+    rowRecords.putU16(StyleTable::kDefaultStyle);
+  }
+  m_cells->patchBytes(m_blockStart, rowRecords.bytes());
 
   // DBCELL: back to the first ROW record, then to each row's first cell, the
   // first counted from the second ROW record, the others from the previous
   // row's first cell.
-  const std::size_t dbCellStart = m_body.size();
-  putRecordHeader(m_body, record::kDbCell, 4 + 2 * m_blockRows.size());
-  m_body.putU32(static_cast<std::uint32_t>(dbCellStart - blockStart));
-  std::size_t previous = blockStart + kRowRecordSize;
+  const std::size_t dbCellStart = m_cells->size();
+  putRecordHeader(*m_cells, record::kDbCell, 4 + 2 * m_blockRows.size());
+  m_cells->putU32(static_cast<std::uint32_t>(dbCellStart - m_blockStart));
+  std::size_t previous = m_blockStart + kRowRecordSize;
   for (const BlockRow& row : m_blockRows) {
-    const std::size_t firstCell = cellsStart + row.firstCellOffset;
-    m_body.putU16(static_cast<std::uint16_t>(firstCell - previous));
-    previous = firstCell;
+    m_cells->putU16(static_cast<std::uint16_t>(row.firstCell - previous));
+    previous = row.firstCell;
   }
-  m_dbCellOffsets.push_back(static_cast<std::uint32_t>(dbCellStart));
-  m_blockCells.clear();
+  m_dbCellOffsets.push_back(static_cast<std::uint32_t>(m_bodyBase + dbCellStart));
   m_blockRows.clear();
+  if (m_cells->size() >= kSegmentSize) startSegment();
 }
 
 void WorksheetStream::finish(bool activeSheet) {

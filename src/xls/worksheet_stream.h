@@ -1,11 +1,12 @@
 // One worksheet substream, built row by row. Cells go into blocks of 32 rows
 // (the ROW records of a block, then its cells, then a DBCELL pointing back at
-// them), as the format lays out its cell table; the records in front of the
+// them), as the format lays out its cell table; cells are encoded in place
+// behind room left for the block's ROW records; the records in front of the
 // cell table (INDEX, outline gutters, column widths, DIMENSIONS) depend on
 // every row and are built when the sheet is finished.
 #pragma once
 
-#include <array>
+#include <deque>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -45,12 +46,12 @@ class WorksheetStream {
   // Closes the cell table; the sheet takes no more rows.
   void finish(bool activeSheet);
   // Total bytes of the substream (after finish).
-  std::size_t size() const { return m_head.size() + m_body.size() + m_tail.size(); }
+  std::size_t size() const { return m_head.size() + m_bodyBase + m_cells->size() + m_tail.size(); }
   // Fixes the absolute stream positions that INDEX records; the BOF of this
   // sheet is at streamOffset.
   void place(std::size_t streamOffset);
-  // The substream, in three consecutive parts.
-  std::array<std::span<const std::uint8_t>, 3> parts() const { return {m_head.bytes(), m_body.bytes(), m_tail.bytes()}; }
+  // The substream, in consecutive parts.
+  std::vector<std::span<const std::uint8_t>> parts() const;
 
  private:
   struct BlockRow {
@@ -58,7 +59,7 @@ class WorksheetStream {
     std::uint16_t firstColumn;
     std::uint16_t endColumn;  // last column + 1; 0 with no cells
     std::uint8_t outlineLevel;
-    std::uint32_t firstCellOffset;  // in m_blockCells
+    std::size_t firstCell;  // position in the segment of the row's first cell (or where it would be)
   };
   struct Merge {
     std::uint16_t row;
@@ -66,6 +67,7 @@ class WorksheetStream {
     std::uint16_t lastColumn;
   };
 
+  void startSegment();
   void startCell(std::uint16_t recordId, std::uint16_t bodyLength, int column, StyleId style);
   void closeRow();
   void flushBlock();
@@ -80,7 +82,9 @@ class WorksheetStream {
   int m_lastColumn = -1;
   bool m_finished = false;
 
-  ByteBuffer m_blockCells;
+  // The open block: room for 32 ROW records at m_blockStart, its cells after.
+  bool m_blockOpen = false;
+  std::size_t m_blockStart = 0;
   std::vector<BlockRow> m_blockRows;
 
   std::uint32_t m_firstRowWithCells = 0;
@@ -91,9 +95,14 @@ class WorksheetStream {
   std::vector<Merge> m_merges;
 
   ByteBuffer m_head;
-  ByteBuffer m_body;
+  // The cell table, in segments of about a megabyte that are never moved or
+  // copied once written: growing one buffer would copy (and fault in) the
+  // cells again and again.
+  std::deque<ByteBuffer> m_segments;
+  ByteBuffer* m_cells = nullptr;  // the last segment
+  std::size_t m_bodyBase = 0;     // bytes in the segments before it
   ByteBuffer m_tail;
-  std::vector<std::uint32_t> m_dbCellOffsets;  // in m_body
+  std::vector<std::uint32_t> m_dbCellOffsets;  // from the start of the cell table
   std::size_t m_indexEntriesPosition = 0;      // in m_head
   std::size_t m_defColWidthPosition = 0;       // in m_head
 };

@@ -156,6 +156,29 @@ TEST_F(WorkbookFileTest, OutlineLevelsPutTheSummaryRowAboveItsDetails) {
   EXPECT_THAT(read, ElementsAre(0, 1, 2, 2, 1, 7, 0));
 }
 
+// Empty rows get no ROW record unless they carry an outline level; the room
+// left for ROW records in their block must close up without breaking the
+// DBCELL offsets.
+TEST_F(WorkbookFileTest, RowsWithoutCellsKeepTheRowNumbersOfTheOthers) {
+  xls::WorkbookWriter writer;
+  writer.beginSheet("Vazias");
+  for (int row = 0; row < 70; ++row) {
+    writer.beginRow(row % 5 == 1 ? 1 : 0);
+    if (row % 5 >= 2) writer.writeNumber(0, row, xls::WorkbookWriter::defaultStyle());
+  }
+  const auto path = save(writer, "empty-rows.xls");
+  const auto check = checked(path);
+  ASSERT_EQ(check.sheets.size(), 1u);
+  for (const auto& cell : check.sheets[0].cells) EXPECT_EQ(cell.number, cell.row);
+  EXPECT_EQ(check.sheets[0].outlineLevels.count(0), 0u) << "an empty row without level needs no ROW record";
+  EXPECT_EQ(check.sheets[0].outlineLevels.at(66), 1);
+  const auto book = readBack(path);
+  if (!book.available) GTEST_SKIP() << book.unavailableReason;
+  EXPECT_EQ(book.sheets[0].rows, 70);
+  EXPECT_EQ(book.sheets[0].cell(69, 0).number, 69);
+  EXPECT_EQ(book.sheets[0].outlineLevels.at(66), 1);
+}
+
 std::string repeated(const std::string& piece, std::size_t count) {
   std::string text;
   for (std::size_t index = 0; index < count; ++index) text += piece;
