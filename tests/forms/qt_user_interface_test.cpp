@@ -1,0 +1,113 @@
+// The Qt user-interface services show real dialogs: the right icon, buttons,
+// title and text; the save-file dialog with its title, filter and default
+// extension; the busy cursor nested and restored.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "forms/qt_user_interface.h"
+
+namespace forms {
+namespace {
+
+// Runs `answer` on the first modal dialog of type Dialog that comes up.
+template <typename Dialog>
+void whenShown(const std::function<void(Dialog&)>& answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(*dialog);
+  });
+  timer->start();
+}
+
+TEST(QtUserInterface, MessagesAndQuestionsShowIconButtonsAndTitle) {
+  struct Case {
+    session::MessageIcon icon;
+    QMessageBox::Icon expected;
+  };
+  const Case cases[] = {
+      {session::MessageIcon::Information, QMessageBox::Information},
+      {session::MessageIcon::Warning, QMessageBox::Warning},
+      {session::MessageIcon::Error, QMessageBox::Critical},
+      {session::MessageIcon::Confirmation, QMessageBox::Question},
+  };
+  QtUserInterface services(QStringLiteral("Precificação Produtos"));
+  for (const Case& test : cases) {
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+      EXPECT_EQ(box.icon(), test.expected);
+      EXPECT_EQ(box.windowTitle(), QStringLiteral("Precificação Produtos"));
+      EXPECT_EQ(box.text(), QStringLiteral("Preço não informado!"));
+      EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+      box.button(QMessageBox::Ok)->click();
+    });
+    services.showMessage("Preço não informado!", test.icon);
+
+    for (const bool yes : {true, false}) {
+      whenShown<QMessageBox>([&](QMessageBox& box) {
+        EXPECT_EQ(box.icon(), test.expected);
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      EXPECT_EQ(services.askYesNo("Confirma?", test.icon), yes);
+    }
+  }
+}
+
+TEST(QtUserInterface, SaveFileDialogAppendsTheDefaultExtension) {
+  QtUserInterface services;
+  const session::SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "Null"};
+  const QString folder = QDir::tempPath();
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Exportar dados do grid"));
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Excel (*.xls)")});
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    dialog.setDirectory(folder);
+    dialog.selectFile(QStringLiteral("planilha"));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  const std::optional<std::string> chosen = services.chooseSaveFile(request);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(QString::fromStdString(*chosen), QDir(folder).filePath(QStringLiteral("planilha.Null")));
+
+  whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(services.chooseSaveFile(request).has_value());
+}
+
+TEST(QtUserInterface, BusyCursorNestsAndIsRestored) {
+  QtUserInterface services;
+  services.pushBusyCursor();
+  services.pushBusyCursor();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  services.popBusyCursor();
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  services.popBusyCursor();
+  services.popBusyCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtUserInterface, InstallAndRemoveSwapTheProcessWideServices) {
+  session::UserInterface* before = &session::userInterface();
+  installQtUserInterface(QStringLiteral("Título"));
+  auto* installed = dynamic_cast<QtUserInterface*>(&session::userInterface());
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(installed->title(), QStringLiteral("Título"));
+  removeQtUserInterface();
+  removeQtUserInterface();
+  EXPECT_EQ(&session::userInterface(), before);
+}
+
+}  // namespace
+}  // namespace forms
