@@ -120,6 +120,8 @@ class Connection {
   std::unique_ptr<Impl> m_impl;
 };
 
+// A Statement belongs to the Connection that prepared it and must be
+// destroyed before it.
 class Statement {
  public:
   virtual ~Statement() = default;
@@ -144,7 +146,8 @@ class Statement {
   // quoted aliases as written.
   virtual const std::string& columnName(int index) const = 0;
   // Declared type of the column's source ("NUMBER(14,4)", "DATE", ...), empty
-  // when the engine does not know one (expressions).
+  // when the engine does not know one (expressions). Date expressions
+  // (SYSDATE, TRUNC(date), date + days) report "DATE".
   virtual std::string columnDeclaredType(int index) const = 0;
   virtual Value column(int index) const = 0;
   // Rows changed by the last DML statement.

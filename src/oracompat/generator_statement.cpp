@@ -27,7 +27,10 @@ void Generator::statement(const ast::Statement& statement) {
       const GeneratedQuery generated = query(*statement.query, nullptr);
       m_translation.kind = Translation::Kind::Query;
       m_translation.sql = generated.sql;
-      for (const OutputColumn& column : generated.columns) m_translation.columnNames.push_back(column.name);
+      for (const OutputColumn& column : generated.columns) {
+        m_translation.columnNames.push_back(column.name);
+        m_translation.expressionTypes.push_back(column.type == ValueType::Date ? "DATE" : "");
+      }
       return;
     }
     case ast::Statement::Kind::Insert:

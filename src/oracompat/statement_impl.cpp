@@ -152,7 +152,12 @@ class StatementImpl final : public Statement {
   std::string columnDeclaredType(int index) const override {
     checkColumn(index);
     const char* declared = sqlite3_column_decltype(m_plan->main.statement, index);
-    return declared == nullptr ? std::string() : upperCase(declared);
+    if (declared != nullptr) return upperCase(declared);
+    const auto& expressionTypes = m_translation.expressionTypes;
+    const auto position = static_cast<std::size_t>(index);
+    return m_columnNames == &m_translation.columnNames && position < expressionTypes.size()
+               ? expressionTypes[position]
+               : std::string();
   }
 
   Value column(int index) const override {

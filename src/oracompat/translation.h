@@ -33,6 +33,9 @@ struct Translation {
   Kind kind = Kind::Query;
   std::string sql;                        // Query, Dml
   std::vector<std::string> columnNames;   // Query: names as Oracle gives them
+  // Query, parallel to columnNames: "DATE" for a date expression (SYSDATE,
+  // TRUNC(date), date + days), whose type SQLite cannot know; else empty.
+  std::vector<std::string> expressionTypes;
   std::vector<BlockStep> steps;           // Block
   std::string role;                       // SetRole (upper case unless quoted)
   std::string password;                   // SetRole

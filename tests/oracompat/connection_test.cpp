@@ -39,6 +39,17 @@ TEST_F(ConnectionTest, SelectsWithBindsAndReportsNamesAndDeclaredTypes) {
   EXPECT_FALSE(statement->hasRow());
 }
 
+TEST_F(ConnectionTest, DateExpressionsReportDateAndOtherExpressionsNothing) {
+  auto statement = m_connection->prepare(
+      "SELECT SYSDATE \"Data\", trunc(d.data) + 1 dia, d.preco * 2 dobro, d.data - sysdate dias, d.preco "
+      "FROM (select i.data, i.preco from zepra_ven.item_preco i) d");
+  const std::vector<std::string> expected = {"DATE", "DATE", "", "", "NUMBER(14,4)"};
+  for (int column = 0; column < statement->columnCount(); ++column) {
+    EXPECT_EQ(statement->columnDeclaredType(column), expected[static_cast<std::size_t>(column)])
+        << statement->columnName(column);
+  }
+}
+
 TEST_F(ConnectionTest, SequenceValuesPersistAcrossConnections) {
   m_connection->createSequence("ZEPRA_VEN.SQ_ITEM_PRECO", 100);
   EXPECT_EQ(show(run(*m_connection, "SELECT ZEPRA_VEN.SQ_ITEM_PRECO.NEXTVAL SEQUENCIAL FROM DUAL")), "100");
