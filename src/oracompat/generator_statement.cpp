@@ -58,8 +58,14 @@ void Generator::statement(const ast::Statement& statement) {
   }
 }
 
+// A bind stored into a column converts as in Oracle: text into a NUMBER
+// column must be a number (ORA-01722), a number into a VARCHAR2 column is
+// stored in Oracle's text form ("5", not SQLite's "5.0").
 std::string Generator::tableColumnsValue(const Expression& value, const Scope* scope, ValueType columnType) {
   const Generated generated = expression(value, scope);
+  if (value.kind == ExpressionKind::Bind && columnType == ValueType::Text) {
+    return "oracompat_to_char(" + generated.sql + ")";
+  }
   return comparedOperand(value, generated, columnType);
 }
 

@@ -349,6 +349,13 @@ std::vector<CorpusCase> corpus() {
                        "'Caio'", {{"c", std::string("0")}}));
   cases.push_back(fails("NumberColumnWithNonNumericTextBind", "select nome from teste.pessoa where id = :id",
                         "ORA-01722: invalid number", {{"id", std::string("1a")}}));
+  cases.push_back(changes("BindsStoredAsTheColumnTypeWants",
+                          "insert into teste.pessoa (id, nome, cidade_id) values (:id, :nome, :cidade)",
+                          {{"id", std::string("7")}, {"nome", 5.0}, {"cidade", 2.5}},
+                          "select id, nome, cidade_id from teste.pessoa where id = 7", "7, '5', 2.5"));
+  cases.push_back(fails("TextBindIntoNumberColumnMustBeANumber",
+                        "update teste.pessoa set cidade_id = :cidade where id = 1", "ORA-01722",
+                        {{"cidade", std::string("dez")}}));
   cases.push_back(rows("LikeIsCaseSensitive", "select nome from teste.pessoa where nome like 'a%' or nome like 'B_a'",
                        "'Bia'"));
   cases.push_back(rows("UpperOfAccentedLetters", "select upper('ação'), lower('AÇÃO') from dual", "'AÇÃO', 'ação'"));
