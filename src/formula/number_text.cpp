@@ -10,8 +10,10 @@ namespace formula {
 
 namespace {
 
-// Decimal exponents from which the general format switches to scientific.
-constexpr int kLargestFixedExponent = 20;
+// Decimal exponents from which the general format switches to scientific:
+// an integer part of more than 15 digits (beyond what the 15 digits can
+// tell), or more than 9 zeros after the decimal separator.
+constexpr int kLargestFixedExponent = 14;
 constexpr int kSmallestFixedExponent = -9;
 
 // Decodes one UTF-8 character at `position`, advancing it; invalid bytes

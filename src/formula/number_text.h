@@ -17,8 +17,8 @@ struct NumberFormat {
 };
 
 // Appends the number as the general format shows it: up to 15 significant
-// digits without trailing zeros, scientific notation (1,5E+21) for very large
-// and very small magnitudes.
+// digits without trailing zeros, scientific notation (1,5E+21) from 10^15 up
+// and below 10^-9.
 void appendGeneralNumber(std::string& out, double value, const NumberFormat& format);
 std::string generalNumberText(double value, const NumberFormat& format);
 

@@ -151,7 +151,9 @@ def libreoffice_document(given, formulas):
             'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
             'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" '
             'office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
-            '<office:body><office:spreadsheet><table:table table:name="Sheet1">'
+            '<office:body><office:spreadsheet>'
+            '<table:calculation-settings table:case-sensitive="false"/>'
+            '<table:table table:name="Sheet1">'
             + "".join(rows) + '</table:table><table:named-expressions>' + names +
             '</table:named-expressions></office:spreadsheet></office:body></office:document>\n')
 
@@ -193,6 +195,9 @@ def shown(result):
 
 
 def agree(ours, theirs):
+    # LibreOffice shows errors of its own (Err:502 ...) where others show #NUM! or #VALUE!.
+    if theirs.startswith("Err:") and isinstance(ours, str) and ours.startswith("#"):
+        return True
     if isinstance(ours, float) or isinstance(ours, int):
         try:
             other = float(theirs)

@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GeneralNumberTest,
     testing::Values(FormatCase{0.0, "0", "0"}, FormatCase{-1234.5, "-1234.5", "-1234,5"},
                     FormatCase{0.1 + 0.2, "0.3", "0,3"}, FormatCase{1.0 / 3.0, "0.333333333333333", "0,333333333333333"},
-                    FormatCase{1e20, "100000000000000000000", "100000000000000000000"},
+                    FormatCase{123456789012345.0, "123456789012345", "123456789012345"},
+                    FormatCase{1e15, "1E+15", "1E+15"}, FormatCase{1e20, "1E+20", "1E+20"},
                     FormatCase{1.5e21, "1.5E+21", "1,5E+21"}, FormatCase{1e-9, "0.000000001", "0,000000001"},
                     FormatCase{-1.25e-10, "-1.25E-10", "-1,25E-10"}, FormatCase{1e100, "1E+100", "1E+100"}));
 
