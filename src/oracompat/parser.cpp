@@ -1,19 +1,19 @@
-// Recursive-descent parser of the Oracle subset: see parser.h.
+// Recursive-descent parser of the Oracle subset: see parser.h. Statements,
+// queries, DML and blocks here; expressions in parser_expression.cpp.
 #include "oracompat/parser.h"
 
 #include <algorithm>
 #include <array>
 
 #include "oracompat/error.h"
-#include "oracompat/tokenizer.h"
+#include "oracompat/parser_detail.h"
 
-namespace oracompat {
-
-namespace {
+namespace oracompat::parsing {
 
 using namespace ast;
 
-// Words that end an expression or a list and so can never be an alias.
+namespace {
+
 constexpr std::array kReservedWords = {
     "ALL",     "AND",   "AS",      "BETWEEN", "BY",     "CASE",      "CONNECT", "CROSS",  "DISTINCT", "ELSE",
     "END",     "ESCAPE", "EXISTS", "FOR",     "FROM",   "FULL",      "GROUP",   "HAVING", "IN",       "INNER",
@@ -23,688 +23,420 @@ constexpr std::array kReservedWords = {
     "OFFSET",  "RETURNING", "WINDOW",
 };
 
+}  // namespace
+
 bool isReserved(const Token& token) {
   if (token.kind != TokenKind::Identifier) return false;
   return std::find(kReservedWords.begin(), kReservedWords.end(), token.text) != kReservedWords.end();
 }
 
-class Parser {
- public:
-  Parser(std::string_view source, std::vector<Token> tokens) : m_source(source), m_tokens(std::move(tokens)) {}
-
-  Statement statement() {
-    Statement result;
-    const Token& first = peek();
-    if (first.isKeyword("SELECT") || first.isSymbol("(")) {
-      result.kind = Statement::Kind::Query;
-      result.query = query();
-    } else if (first.isKeyword("INSERT")) {
-      result.kind = Statement::Kind::Insert;
-      result.insert = insert();
-    } else if (first.isKeyword("UPDATE")) {
-      result.kind = Statement::Kind::Update;
-      result.update = update();
-    } else if (first.isKeyword("DELETE")) {
-      result.kind = Statement::Kind::Delete;
-      result.remove = remove();
-    } else if (first.isKeyword("BEGIN")) {
-      result.kind = Statement::Kind::Block;
-      advance();
-      result.block = blockStatements({"END"});
-      expectKeyword("END");
-      if (peek().kind == TokenKind::Identifier && !peek().isSymbol(";")) advance();  // END label
-      acceptSymbol(";");
-    } else if (first.isKeyword("COMMIT") || first.isKeyword("ROLLBACK")) {
-      result.kind = first.isKeyword("COMMIT") ? Statement::Kind::Commit : Statement::Kind::Rollback;
-      advance();
-      acceptKeyword("WORK");
-    } else if (first.kind == TokenKind::End) {
-      fail(first, "empty statement");
-    } else {
-      unsupported(first);
-    }
-    while (acceptSymbol(";")) {
-    }
-    if (peek().kind != TokenKind::End) unsupported(peek());
-    return result;
-  }
-
- private:
-  // --- token access -------------------------------------------------------
-
-  const Token& peek(std::size_t ahead = 0) const {
-    const std::size_t index = std::min(m_position + ahead, m_tokens.size() - 1);
-    return m_tokens[index];
-  }
-  const Token& advance() {
-    const Token& token = m_tokens[m_position];
-    if (m_position + 1 < m_tokens.size()) ++m_position;
-    return token;
-  }
-  bool acceptKeyword(std::string_view keyword) {
-    if (!peek().isKeyword(keyword)) return false;
+Statement Parser::statement() {
+  Statement result;
+  const Token& first = peek();
+  if (first.isKeyword("SELECT") || first.isSymbol("(")) {
+    result.kind = Statement::Kind::Query;
+    result.query = query();
+  } else if (first.isKeyword("INSERT")) {
+    result.kind = Statement::Kind::Insert;
+    result.insert = insert();
+  } else if (first.isKeyword("UPDATE")) {
+    result.kind = Statement::Kind::Update;
+    result.update = update();
+  } else if (first.isKeyword("DELETE")) {
+    result.kind = Statement::Kind::Delete;
+    result.remove = remove();
+  } else if (first.isKeyword("BEGIN")) {
+    result.kind = Statement::Kind::Block;
     advance();
-    return true;
-  }
-  bool acceptSymbol(std::string_view symbol) {
-    if (!peek().isSymbol(symbol)) return false;
-    advance();
-    return true;
-  }
-  void expectKeyword(std::string_view keyword) {
-    if (!acceptKeyword(keyword)) fail(peek(), std::string(keyword) + " expected");
-  }
-  void expectSymbol(std::string_view symbol) {
-    if (!acceptSymbol(symbol)) fail(peek(), "'" + std::string(symbol) + "' expected");
-  }
-
-  [[noreturn]] void fail(const Token& token, const std::string& what) const {
-    std::string found;
-    switch (token.kind) {
-      case TokenKind::End:
-        found = "end of text";
-        break;
-      case TokenKind::String:
-        found = "'" + token.text + "'";
-        break;
-      case TokenKind::QuotedIdentifier:
-        found = "\"" + token.text + "\"";
-        break;
-      case TokenKind::Bind:
-        found = ":" + token.text;
-        break;
-      default:
-        found = token.text;
-    }
-    throw Error(0, what + " (found " + found + ") at " + describePosition(m_source, token.offset));
-  }
-
-  [[noreturn]] void unsupported(const Token& token) const {
-    if (token.kind == TokenKind::End) fail(token, "unexpected end of text");
-    if (token.kind == TokenKind::Identifier || token.kind == TokenKind::Symbol) {
-      unsupportedConstruct(token, token.text);
-    }
-    fail(token, "unsupported construct");
-  }
-
-  [[noreturn]] void unsupportedConstruct(const Token& token, const std::string& construct) const {
-    throw Error(0, "unsupported construct " + construct + " at " + describePosition(m_source, token.offset));
-  }
-
-  std::size_t endOfPrevious() const { return m_position == 0 ? 0 : m_tokens[m_position - 1].end; }
-
-  // --- names ----------------------------------------------------------------
-
-  static bool isNameToken(const Token& token) {
-    return token.kind == TokenKind::Identifier || token.kind == TokenKind::QuotedIdentifier;
-  }
-
-  NamePart namePart() {
-    const Token& token = peek();
-    if (!isNameToken(token)) fail(token, "name expected");
-    advance();
-    return NamePart{token.text, token.kind == TokenKind::QuotedIdentifier};
-  }
-
-  NamePath namePath() {
-    NamePath path{namePart()};
-    while (peek().isSymbol(".") && isNameToken(peek(1))) {
-      advance();
-      path.push_back(namePart());
-    }
-    return path;
-  }
-
-  // Optional alias: [AS] name, never a reserved word.
-  bool alias(std::string& text, bool& quoted, bool allowAs) {
-    if (allowAs && acceptKeyword("AS")) {
-      if (!isNameToken(peek())) fail(peek(), "alias expected");
-    }
-    const Token& token = peek();
-    if (token.kind == TokenKind::QuotedIdentifier || (token.kind == TokenKind::Identifier && !isReserved(token))) {
-      text = token.text;
-      quoted = token.kind == TokenKind::QuotedIdentifier;
-      advance();
-      return true;
-    }
-    return false;
-  }
-
-  // --- queries --------------------------------------------------------------
-
-  QueryPointer query() {
-    auto result = std::make_unique<Query>();
-    result->offset = peek().offset;
-    if (peek().isKeyword("WITH")) unsupported(peek());
-    result->cores.push_back(selectCore());
-    while (true) {
-      if (acceptKeyword("UNION")) {
-        result->setOperators.push_back(acceptKeyword("ALL") ? "UNION ALL" : "UNION");
-      } else if (acceptKeyword("MINUS")) {
-        result->setOperators.push_back("MINUS");
-      } else if (acceptKeyword("INTERSECT")) {
-        result->setOperators.push_back("INTERSECT");
-      } else {
-        break;
-      }
-      result->cores.push_back(selectCore());
-    }
-    if (acceptKeyword("ORDER")) {
-      expectKeyword("BY");
-      do {
-        OrderItem item;
-        item.expression = expression();
-        if (acceptKeyword("DESC")) {
-          item.descending = true;
-        } else {
-          acceptKeyword("ASC");
-        }
-        if (acceptKeyword("NULLS")) {
-          if (acceptKeyword("FIRST")) {
-            item.nulls = OrderItem::Nulls::First;
-          } else {
-            expectKeyword("LAST");
-            item.nulls = OrderItem::Nulls::Last;
-          }
-        }
-        result->orderBy.push_back(std::move(item));
-      } while (acceptSymbol(","));
-    }
-    if (peek().isKeyword("FOR") || peek().isKeyword("FETCH") || peek().isKeyword("OFFSET")) unsupported(peek());
-    return result;
-  }
-
-  SelectCore selectCore() {
-    SelectCore core;
-    core.offset = peek().offset;
-    if (peek().isSymbol("(")) {
-      // A parenthesised query as a branch of a set operation.
-      unsupported(peek());
-    }
-    expectKeyword("SELECT");
-    if (acceptKeyword("DISTINCT") || acceptKeyword("UNIQUE")) {
-      core.distinct = true;
-    } else {
-      acceptKeyword("ALL");
-    }
-    do {
-      core.items.push_back(selectItem());
-    } while (acceptSymbol(","));
-    if (peek().isKeyword("INTO")) unsupported(peek());
-    expectKeyword("FROM");
-    do {
-      core.from.push_back(fromItem());
-    } while (acceptSymbol(","));
-    const Token& joinWord = peek();
-    if (joinWord.isKeyword("JOIN") || joinWord.isKeyword("LEFT") || joinWord.isKeyword("RIGHT") ||
-        joinWord.isKeyword("INNER") || joinWord.isKeyword("FULL") || joinWord.isKeyword("CROSS") ||
-        joinWord.isKeyword("NATURAL")) {
-      unsupportedConstruct(joinWord, "ANSI join " + joinWord.text);
-    }
-    if (acceptKeyword("WHERE")) core.where = expression();
-    if (peek().isKeyword("CONNECT") || peek().isKeyword("START")) {
-      unsupportedConstruct(peek(), "hierarchical query " + peek().text);
-    }
-    if (acceptKeyword("GROUP")) {
-      expectKeyword("BY");
-      do {
-        core.groupBy.push_back(expression());
-      } while (acceptSymbol(","));
-    }
-    if (acceptKeyword("HAVING")) core.having = expression();
-    return core;
-  }
-
-  SelectItem selectItem() {
-    SelectItem item;
-    item.offset = peek().offset;
-    if (acceptSymbol("*")) {
-      item.star = true;
-      return item;
-    }
-    // qualifier.* : names followed by '.' '*'
-    std::size_t ahead = 0;
-    while (isNameToken(peek(ahead)) && peek(ahead + 1).isSymbol(".")) ahead += 2;
-    if (ahead > 0 && peek(ahead).isSymbol("*")) {
-      for (std::size_t part = 0; part < ahead; part += 2) {
-        item.starQualifier.push_back(NamePart{peek().text, peek().kind == TokenKind::QuotedIdentifier});
-        advance();
-        advance();
-      }
-      advance();
-      item.star = true;
-      return item;
-    }
-    item.expression = expression();
-    alias(item.alias, item.aliasQuoted, true);
-    return item;
-  }
-
-  FromItem fromItem() {
-    FromItem item;
-    item.offset = peek().offset;
-    bool quoted = false;
-    if (peek().isKeyword("TABLE") && peek(1).isSymbol("(")) {
-      advance();
-      advance();
-      item.kind = FromItem::Kind::TableFunction;
-      item.function = expression();
-      if (item.function->kind != ExpressionKind::Call) {
-        fail(m_tokens[m_position > 0 ? m_position - 1 : 0], "TABLE() needs a function call");
-      }
-      expectSymbol(")");
-    } else if (acceptSymbol("(")) {
-      item.kind = FromItem::Kind::Derived;
-      item.derived = query();
-      expectSymbol(")");
-    } else {
-      item.kind = FromItem::Kind::Table;
-      item.table = namePath();
-      if (item.table.size() > 2) fail(peek(), "table name with more than two parts");
-      if (peek().isSymbol("@")) unsupported(peek());
-    }
-    item.hasAlias = alias(item.alias, quoted, false);
-    return item;
-  }
-
-  // --- DML ------------------------------------------------------------------
-
-  std::unique_ptr<Insert> insert() {
-    expectKeyword("INSERT");
-    expectKeyword("INTO");
-    auto result = std::make_unique<Insert>();
-    result->table = namePath();
-    if (peek().isSymbol("(") && !peek(1).isKeyword("SELECT")) {
-      advance();
-      do {
-        result->columns.push_back(namePath());
-      } while (acceptSymbol(","));
-      expectSymbol(")");
-    }
-    if (acceptKeyword("VALUES")) {
-      expectSymbol("(");
-      do {
-        result->values.push_back(expression());
-      } while (acceptSymbol(","));
-      expectSymbol(")");
-    } else if (peek().isKeyword("SELECT") || peek().isSymbol("(")) {
-      const bool parenthesised = acceptSymbol("(");
-      result->query = query();
-      if (parenthesised) expectSymbol(")");
-    } else {
-      fail(peek(), "VALUES or SELECT expected");
-    }
-    if (peek().isKeyword("RETURNING")) unsupported(peek());
-    return result;
-  }
-
-  std::unique_ptr<Update> update() {
-    expectKeyword("UPDATE");
-    auto result = std::make_unique<Update>();
-    result->table = namePath();
-    bool quoted = false;
-    result->hasAlias = alias(result->alias, quoted, false);
-    expectKeyword("SET");
-    do {
-      Assignment assignment;
-      if (peek().isSymbol("(")) unsupportedConstruct(peek(), "multi-column SET");
-      assignment.column = namePath();
-      expectSymbol("=");
-      assignment.value = expression();
-      result->assignments.push_back(std::move(assignment));
-    } while (acceptSymbol(","));
-    if (acceptKeyword("WHERE")) {
-      if (peek().isKeyword("CURRENT")) unsupported(peek());
-      result->where = expression();
-    }
-    if (peek().isKeyword("RETURNING")) unsupported(peek());
-    return result;
-  }
-
-  std::unique_ptr<Delete> remove() {
-    expectKeyword("DELETE");
-    acceptKeyword("FROM");
-    auto result = std::make_unique<Delete>();
-    result->table = namePath();
-    bool quoted = false;
-    result->hasAlias = alias(result->alias, quoted, false);
-    if (acceptKeyword("WHERE")) result->where = expression();
-    if (peek().isKeyword("RETURNING")) unsupported(peek());
-    return result;
-  }
-
-  // --- blocks ---------------------------------------------------------------
-
-  std::vector<BlockStatementPointer> blockStatements(std::initializer_list<std::string_view> terminators) {
-    std::vector<BlockStatementPointer> statements;
-    while (true) {
-      const Token& token = peek();
-      if (token.kind == TokenKind::End) fail(token, "END expected");
-      if (std::any_of(terminators.begin(), terminators.end(),
-                      [&](std::string_view terminator) { return token.isKeyword(terminator); })) {
-        return statements;
-      }
-      if (acceptSymbol(";")) continue;
-      statements.push_back(blockStatement());
-    }
-  }
-
-  BlockStatementPointer blockStatement() {
-    auto statement = std::make_unique<BlockStatement>();
-    const Token& first = peek();
-    statement->offset = first.offset;
-    if (first.isKeyword("INSERT")) {
-      statement->kind = BlockStatement::Kind::Insert;
-      statement->insert = insert();
-    } else if (first.isKeyword("UPDATE")) {
-      statement->kind = BlockStatement::Kind::Update;
-      statement->update = update();
-    } else if (first.isKeyword("DELETE")) {
-      statement->kind = BlockStatement::Kind::Delete;
-      statement->remove = remove();
-    } else if (first.isKeyword("COMMIT") || first.isKeyword("ROLLBACK")) {
-      statement->kind = first.isKeyword("COMMIT") ? BlockStatement::Kind::Commit : BlockStatement::Kind::Rollback;
-      advance();
-      acceptKeyword("WORK");
-      if (peek().isKeyword("TO")) unsupportedConstruct(peek(), "ROLLBACK TO");
-    } else if (first.isKeyword("NULL")) {
-      advance();
-      statement->kind = BlockStatement::Kind::Null;
-    } else if (first.isKeyword("FOR")) {
-      advance();
-      statement->kind = BlockStatement::Kind::ForLoop;
-      const Token& record = peek();
-      if (record.kind != TokenKind::Identifier || isReserved(record)) fail(record, "loop record name expected");
-      statement->record = record.text;
-      advance();
-      expectKeyword("IN");
-      if (!peek().isSymbol("(")) unsupportedConstruct(peek(), "FOR loop over a range or cursor name");
-      advance();
-      statement->cursor = query();
-      expectSymbol(")");
-      expectKeyword("LOOP");
-      statement->body = blockStatements({"END"});
-      expectKeyword("END");
-      expectKeyword("LOOP");
-    } else if (first.kind == TokenKind::Identifier && !isReserved(first) &&
-               !first.isKeyword("DECLARE") && !first.isKeyword("IF") && !first.isKeyword("WHILE") &&
-               !first.isKeyword("BEGIN") && !first.isKeyword("SELECT") && !first.isKeyword("EXCEPTION")) {
-      statement->kind = BlockStatement::Kind::Call;
-      statement->call = primary();
-      if (statement->call->kind != ExpressionKind::Name && statement->call->kind != ExpressionKind::Call) {
-        fail(first, "procedure call expected");
-      }
-      if (peek().isSymbol(":=")) unsupportedConstruct(peek(), "assignment");
-    } else {
-      unsupported(first);
-    }
-    if (!acceptSymbol(";")) fail(peek(), "';' expected");
-    return statement;
-  }
-
-  // --- expressions ----------------------------------------------------------
-
-  ExpressionPointer make(ExpressionKind kind, std::size_t begin) {
-    auto expression = std::make_unique<Expression>();
-    expression->kind = kind;
-    expression->begin = begin;
-    return expression;
-  }
-
-  ExpressionPointer finish(ExpressionPointer expression) {
-    expression->end = endOfPrevious();
-    return expression;
-  }
-
-  ExpressionPointer binary(std::string op, ExpressionPointer left, ExpressionPointer right) {
-    auto expression = make(ExpressionKind::Binary, left->begin);
-    expression->text = std::move(op);
-    expression->children.push_back(std::move(left));
-    expression->children.push_back(std::move(right));
-    return finish(std::move(expression));
-  }
-
-  ExpressionPointer expression() { return disjunction(); }
-
-  ExpressionPointer disjunction() {
-    auto left = conjunction();
-    while (acceptKeyword("OR")) left = binary("OR", std::move(left), conjunction());
-    return left;
-  }
-
-  ExpressionPointer conjunction() {
-    auto left = negation();
-    while (acceptKeyword("AND")) left = binary("AND", std::move(left), negation());
-    return left;
-  }
-
-  ExpressionPointer negation() {
-    if (peek().isKeyword("NOT") && !peek(1).isKeyword("EXISTS")) {
-      const std::size_t begin = advance().offset;
-      auto expression = make(ExpressionKind::Unary, begin);
-      expression->text = "NOT";
-      expression->children.push_back(negation());
-      return finish(std::move(expression));
-    }
-    return comparison();
-  }
-
-  ExpressionPointer comparison() {
-    auto left = additive();
-    const Token& token = peek();
-    static constexpr std::array kOperators = {"=", "<>", "!=", "^=", "<", "<=", ">", ">="};
-    if (token.kind == TokenKind::Symbol &&
-        std::find(kOperators.begin(), kOperators.end(), token.text) != kOperators.end()) {
-      std::string op = advance().text;
-      if (op == "!=" || op == "^=") op = "<>";
-      if (peek().isKeyword("ANY") || peek().isKeyword("SOME") || peek().isKeyword("ALL")) unsupported(peek());
-      return binary(op, std::move(left), additive());
-    }
-    if (token.isKeyword("IS")) {
-      advance();
-      auto expression = make(ExpressionKind::IsNull, left->begin);
-      expression->negated = acceptKeyword("NOT");
-      expectKeyword("NULL");
-      expression->children.push_back(std::move(left));
-      return finish(std::move(expression));
-    }
-    const bool negated = token.isKeyword("NOT") &&
-                         (peek(1).isKeyword("BETWEEN") || peek(1).isKeyword("IN") || peek(1).isKeyword("LIKE"));
-    if (negated) advance();
-    if (acceptKeyword("BETWEEN")) {
-      auto expression = make(ExpressionKind::Between, left->begin);
-      expression->negated = negated;
-      expression->children.push_back(std::move(left));
-      expression->children.push_back(additive());
-      expectKeyword("AND");
-      expression->children.push_back(additive());
-      return finish(std::move(expression));
-    }
-    if (acceptKeyword("IN")) {
-      expectSymbol("(");
-      auto expression = make(ExpressionKind::InList, left->begin);
-      expression->negated = negated;
-      expression->children.push_back(std::move(left));
-      if (peek().isKeyword("SELECT")) {
-        expression->kind = ExpressionKind::InQuery;
-        expression->query = query();
-      } else {
-        do {
-          expression->children.push_back(expression_());
-        } while (acceptSymbol(","));
-      }
-      expectSymbol(")");
-      return finish(std::move(expression));
-    }
-    if (acceptKeyword("LIKE")) {
-      auto expression = make(ExpressionKind::Like, left->begin);
-      expression->negated = negated;
-      expression->children.push_back(std::move(left));
-      expression->children.push_back(additive());
-      if (acceptKeyword("ESCAPE")) expression->children.push_back(additive());
-      return finish(std::move(expression));
-    }
-    if (negated) fail(token, "BETWEEN, IN or LIKE expected");
-    return left;
-  }
-
-  ExpressionPointer expression_() { return expression(); }
-
-  ExpressionPointer additive() {
-    auto left = multiplicative();
-    while (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("||")) {
-      std::string op = advance().text;
-      left = binary(std::move(op), std::move(left), multiplicative());
-    }
-    return left;
-  }
-
-  ExpressionPointer multiplicative() {
-    auto left = unary();
-    while (peek().isSymbol("*") || peek().isSymbol("/")) {
-      std::string op = advance().text;
-      left = binary(std::move(op), std::move(left), unary());
-    }
-    return left;
-  }
-
-  ExpressionPointer unary() {
-    if (peek().isSymbol("-") || peek().isSymbol("+")) {
-      const Token& sign = advance();
-      auto expression = make(ExpressionKind::Unary, sign.offset);
-      expression->text = sign.text;
-      expression->children.push_back(unary());
-      return finish(std::move(expression));
-    }
-    return primary();
-  }
-
-  ExpressionPointer primary() {
-    const Token& token = peek();
-    const std::size_t begin = token.offset;
-    switch (token.kind) {
-      case TokenKind::Number: {
-        auto expression = make(ExpressionKind::Number, begin);
-        expression->text = advance().text;
-        return finish(std::move(expression));
-      }
-      case TokenKind::String: {
-        auto expression = make(token.text.empty() ? ExpressionKind::Null : ExpressionKind::String, begin);
-        expression->text = advance().text;
-        return finish(std::move(expression));
-      }
-      case TokenKind::Bind: {
-        auto expression = make(ExpressionKind::Bind, begin);
-        expression->text = advance().text;
-        return finish(std::move(expression));
-      }
-      case TokenKind::Symbol:
-        if (token.isSymbol("(")) {
-          advance();
-          if (peek().isKeyword("SELECT")) {
-            auto expression = make(ExpressionKind::Subquery, begin);
-            expression->query = query();
-            expectSymbol(")");
-            return finish(std::move(expression));
-          }
-          auto inner = expression();
-          if (peek().isSymbol(",")) unsupportedConstruct(peek(), "expression list");
-          expectSymbol(")");
-          // Keep the parentheses in the text used for column names.
-          inner->begin = begin;
-          return finish(std::move(inner));
-        }
-        unsupported(token);
-      case TokenKind::Identifier:
-        if (token.isKeyword("NULL")) {
-          advance();
-          return finish(make(ExpressionKind::Null, begin));
-        }
-        if (token.isKeyword("CASE")) return caseExpression();
-        if (token.isKeyword("EXISTS") || (token.isKeyword("NOT") && peek(1).isKeyword("EXISTS"))) {
-          auto expression = make(ExpressionKind::Exists, begin);
-          expression->negated = acceptKeyword("NOT");
-          expectKeyword("EXISTS");
-          expectSymbol("(");
-          expression->query = query();
-          expectSymbol(")");
-          return finish(std::move(expression));
-        }
-        if (token.isKeyword("PRIOR") || token.isKeyword("DATE") || token.isKeyword("INTERVAL") ||
-            token.isKeyword("TIMESTAMP")) {
-          if (token.isKeyword("PRIOR") || peek(1).kind == TokenKind::String) unsupported(token);
-        }
-        if (isReserved(token)) unsupported(token);
-        return nameOrCall();
-      case TokenKind::QuotedIdentifier:
-        return nameOrCall();
-      case TokenKind::End:
-        fail(token, "expression expected");
-    }
-    unsupported(token);
-  }
-
-  ExpressionPointer nameOrCall() {
-    const std::size_t begin = peek().offset;
-    NamePath path = namePath();
-    if (peek().isSymbol("(")) {
-      advance();
-      auto expression = make(ExpressionKind::Call, begin);
-      expression->path = std::move(path);
-      expression->hasArguments = true;
-      if (acceptSymbol("*")) {
-        expression->star = true;
-      } else if (!peek().isSymbol(")")) {
-        if (acceptKeyword("DISTINCT")) {
-          expression->distinct = true;
-        } else {
-          acceptKeyword("ALL");
-        }
-        do {
-          expression->children.push_back(expression_());
-          if (peek().isSymbol("=>")) unsupportedConstruct(peek(), "named argument");
-        } while (acceptSymbol(","));
-      }
-      expectSymbol(")");
-      if (peek().isKeyword("OVER") || peek().isKeyword("KEEP") || peek().isKeyword("WITHIN")) {
-        unsupportedConstruct(peek(), "analytic function " + peek().text);
-      }
-      return finish(std::move(expression));
-    }
-    auto expression = make(ExpressionKind::Name, begin);
-    expression->path = std::move(path);
-    if (acceptSymbol("(+)")) expression->outerJoin = true;
-    return finish(std::move(expression));
-  }
-
-  ExpressionPointer caseExpression() {
-    const std::size_t begin = advance().offset;
-    auto expression = make(ExpressionKind::Case, begin);
-    if (!peek().isKeyword("WHEN")) {
-      expression->caseHasOperand = true;
-      expression->children.push_back(expression_());
-    }
-    if (!peek().isKeyword("WHEN")) fail(peek(), "WHEN expected");
-    while (acceptKeyword("WHEN")) {
-      expression->children.push_back(expression_());
-      expectKeyword("THEN");
-      expression->children.push_back(expression_());
-    }
-    if (acceptKeyword("ELSE")) {
-      expression->caseHasElse = true;
-      expression->children.push_back(expression_());
-    }
+    result.block = blockStatements({"END"});
     expectKeyword("END");
-    return finish(std::move(expression));
+    if (peek().kind == TokenKind::Identifier && !peek().isSymbol(";")) advance();  // END label
+    acceptSymbol(";");
+  } else if (first.isKeyword("COMMIT") || first.isKeyword("ROLLBACK")) {
+    result.kind = first.isKeyword("COMMIT") ? Statement::Kind::Commit : Statement::Kind::Rollback;
+    advance();
+    acceptKeyword("WORK");
+  } else if (first.kind == TokenKind::End) {
+    fail(first, "empty statement");
+  } else {
+    unsupported(first);
   }
+  while (acceptSymbol(";")) {
+  }
+  if (peek().kind != TokenKind::End) unsupported(peek());
+  return result;
+}
 
-  std::string_view m_source;
-  std::vector<Token> m_tokens;
-  std::size_t m_position = 0;
-};
+const Token& Parser::peek(std::size_t ahead) const {
+  const std::size_t index = std::min(m_position + ahead, m_tokens.size() - 1);
+  return m_tokens[index];
+}
 
-}  // namespace
+const Token& Parser::advance() {
+  const Token& token = m_tokens[m_position];
+  if (m_position + 1 < m_tokens.size()) ++m_position;
+  return token;
+}
 
-ast::Statement parse(std::string_view oracleText) { return Parser(oracleText, tokenize(oracleText)).statement(); }
+bool Parser::acceptKeyword(std::string_view keyword) {
+  if (!peek().isKeyword(keyword)) return false;
+  advance();
+  return true;
+}
+
+bool Parser::acceptSymbol(std::string_view symbol) {
+  if (!peek().isSymbol(symbol)) return false;
+  advance();
+  return true;
+}
+
+void Parser::expectKeyword(std::string_view keyword) {
+  if (!acceptKeyword(keyword)) fail(peek(), std::string(keyword) + " expected");
+}
+
+void Parser::expectSymbol(std::string_view symbol) {
+  if (!acceptSymbol(symbol)) fail(peek(), "'" + std::string(symbol) + "' expected");
+}
+
+[[noreturn]] void Parser::fail(const Token& token, const std::string& what) const {
+  std::string found;
+  switch (token.kind) {
+    case TokenKind::End:
+      found = "end of text";
+      break;
+    case TokenKind::String:
+      found = "'" + token.text + "'";
+      break;
+    case TokenKind::QuotedIdentifier:
+      found = "\"" + token.text + "\"";
+      break;
+    case TokenKind::Bind:
+      found = ":" + token.text;
+      break;
+    default:
+      found = token.text;
+  }
+  throw Error(0, what + " (found " + found + ") at " + describePosition(m_source, token.offset));
+}
+
+[[noreturn]] void Parser::unsupported(const Token& token) const {
+  if (token.kind == TokenKind::End) fail(token, "unexpected end of text");
+  if (token.kind == TokenKind::Identifier || token.kind == TokenKind::Symbol) {
+    unsupportedConstruct(token, token.text);
+  }
+  fail(token, "unsupported construct");
+}
+
+[[noreturn]] void Parser::unsupportedConstruct(const Token& token, const std::string& construct) const {
+  throw Error(0, "unsupported construct " + construct + " at " + describePosition(m_source, token.offset));
+}
+
+bool Parser::isNameToken(const Token& token) {
+  return token.kind == TokenKind::Identifier || token.kind == TokenKind::QuotedIdentifier;
+}
+
+NamePart Parser::namePart() {
+  const Token& token = peek();
+  if (!isNameToken(token)) fail(token, "name expected");
+  advance();
+  return NamePart{token.text, token.kind == TokenKind::QuotedIdentifier};
+}
+
+NamePath Parser::namePath() {
+  NamePath path{namePart()};
+  while (peek().isSymbol(".") && isNameToken(peek(1))) {
+    advance();
+    path.push_back(namePart());
+  }
+  return path;
+}
+
+bool Parser::alias(std::string& text, bool& quoted, bool allowAs) {
+  if (allowAs && acceptKeyword("AS")) {
+    if (!isNameToken(peek())) fail(peek(), "alias expected");
+  }
+  const Token& token = peek();
+  if (token.kind == TokenKind::QuotedIdentifier || (token.kind == TokenKind::Identifier && !isReserved(token))) {
+    text = token.text;
+    quoted = token.kind == TokenKind::QuotedIdentifier;
+    advance();
+    return true;
+  }
+  return false;
+}
+
+QueryPointer Parser::query() {
+  auto result = std::make_unique<Query>();
+  result->offset = peek().offset;
+  if (peek().isKeyword("WITH")) unsupported(peek());
+  result->cores.push_back(selectCore());
+  while (true) {
+    if (acceptKeyword("UNION")) {
+      result->setOperators.push_back(acceptKeyword("ALL") ? "UNION ALL" : "UNION");
+    } else if (acceptKeyword("MINUS")) {
+      result->setOperators.push_back("MINUS");
+    } else if (acceptKeyword("INTERSECT")) {
+      result->setOperators.push_back("INTERSECT");
+    } else {
+      break;
+    }
+    result->cores.push_back(selectCore());
+  }
+  if (acceptKeyword("ORDER")) {
+    expectKeyword("BY");
+    do {
+      OrderItem item;
+      item.expression = expression();
+      if (acceptKeyword("DESC")) {
+        item.descending = true;
+      } else {
+        acceptKeyword("ASC");
+      }
+      if (acceptKeyword("NULLS")) {
+        if (acceptKeyword("FIRST")) {
+          item.nulls = OrderItem::Nulls::First;
+        } else {
+          expectKeyword("LAST");
+          item.nulls = OrderItem::Nulls::Last;
+        }
+      }
+      result->orderBy.push_back(std::move(item));
+    } while (acceptSymbol(","));
+  }
+  if (peek().isKeyword("FOR") || peek().isKeyword("FETCH") || peek().isKeyword("OFFSET")) unsupported(peek());
+  return result;
+}
+
+SelectCore Parser::selectCore() {
+  SelectCore core;
+  core.offset = peek().offset;
+  if (peek().isSymbol("(")) {
+    // A parenthesised query as a branch of a set operation.
+    unsupported(peek());
+  }
+  expectKeyword("SELECT");
+  if (acceptKeyword("DISTINCT") || acceptKeyword("UNIQUE")) {
+    core.distinct = true;
+  } else {
+    acceptKeyword("ALL");
+  }
+  do {
+    core.items.push_back(selectItem());
+  } while (acceptSymbol(","));
+  if (peek().isKeyword("INTO")) unsupported(peek());
+  expectKeyword("FROM");
+  do {
+    core.from.push_back(fromItem());
+  } while (acceptSymbol(","));
+  const Token& joinWord = peek();
+  if (joinWord.isKeyword("JOIN") || joinWord.isKeyword("LEFT") || joinWord.isKeyword("RIGHT") ||
+      joinWord.isKeyword("INNER") || joinWord.isKeyword("FULL") || joinWord.isKeyword("CROSS") ||
+      joinWord.isKeyword("NATURAL")) {
+    unsupportedConstruct(joinWord, "ANSI join " + joinWord.text);
+  }
+  if (acceptKeyword("WHERE")) core.where = expression();
+  if (peek().isKeyword("CONNECT") || peek().isKeyword("START")) {
+    unsupportedConstruct(peek(), "hierarchical query " + peek().text);
+  }
+  if (acceptKeyword("GROUP")) {
+    expectKeyword("BY");
+    do {
+      core.groupBy.push_back(expression());
+    } while (acceptSymbol(","));
+  }
+  if (acceptKeyword("HAVING")) core.having = expression();
+  return core;
+}
+
+SelectItem Parser::selectItem() {
+  SelectItem item;
+  item.offset = peek().offset;
+  if (acceptSymbol("*")) {
+    item.star = true;
+    return item;
+  }
+  // qualifier.* : names followed by '.' '*'
+  std::size_t ahead = 0;
+  while (isNameToken(peek(ahead)) && peek(ahead + 1).isSymbol(".")) ahead += 2;
+  if (ahead > 0 && peek(ahead).isSymbol("*")) {
+    for (std::size_t part = 0; part < ahead; part += 2) {
+      item.starQualifier.push_back(NamePart{peek().text, peek().kind == TokenKind::QuotedIdentifier});
+      advance();
+      advance();
+    }
+    advance();
+    item.star = true;
+    return item;
+  }
+  item.expression = expression();
+  alias(item.alias, item.aliasQuoted, true);
+  return item;
+}
+
+FromItem Parser::fromItem() {
+  FromItem item;
+  item.offset = peek().offset;
+  bool quoted = false;
+  if (peek().isKeyword("TABLE") && peek(1).isSymbol("(")) {
+    advance();
+    advance();
+    item.kind = FromItem::Kind::TableFunction;
+    item.function = expression();
+    if (item.function->kind != ExpressionKind::Call) {
+      fail(m_tokens[m_position > 0 ? m_position - 1 : 0], "TABLE() needs a function call");
+    }
+    expectSymbol(")");
+  } else if (acceptSymbol("(")) {
+    item.kind = FromItem::Kind::Derived;
+    item.derived = query();
+    expectSymbol(")");
+  } else {
+    item.kind = FromItem::Kind::Table;
+    item.table = namePath();
+    if (item.table.size() > 2) fail(peek(), "table name with more than two parts");
+    if (peek().isSymbol("@")) unsupported(peek());
+  }
+  item.hasAlias = alias(item.alias, quoted, false);
+  return item;
+}
+
+std::unique_ptr<Insert> Parser::insert() {
+  expectKeyword("INSERT");
+  expectKeyword("INTO");
+  auto result = std::make_unique<Insert>();
+  result->table = namePath();
+  if (peek().isSymbol("(") && !peek(1).isKeyword("SELECT")) {
+    advance();
+    do {
+      result->columns.push_back(namePath());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  }
+  if (acceptKeyword("VALUES")) {
+    expectSymbol("(");
+    do {
+      result->values.push_back(expression());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  } else if (peek().isKeyword("SELECT") || peek().isSymbol("(")) {
+    const bool parenthesised = acceptSymbol("(");
+    result->query = query();
+    if (parenthesised) expectSymbol(")");
+  } else {
+    fail(peek(), "VALUES or SELECT expected");
+  }
+  if (peek().isKeyword("RETURNING")) unsupported(peek());
+  return result;
+}
+
+std::unique_ptr<Update> Parser::update() {
+  expectKeyword("UPDATE");
+  auto result = std::make_unique<Update>();
+  result->table = namePath();
+  bool quoted = false;
+  result->hasAlias = alias(result->alias, quoted, false);
+  expectKeyword("SET");
+  do {
+    Assignment assignment;
+    if (peek().isSymbol("(")) unsupportedConstruct(peek(), "multi-column SET");
+    assignment.column = namePath();
+    expectSymbol("=");
+    assignment.value = expression();
+    result->assignments.push_back(std::move(assignment));
+  } while (acceptSymbol(","));
+  if (acceptKeyword("WHERE")) {
+    if (peek().isKeyword("CURRENT")) unsupported(peek());
+    result->where = expression();
+  }
+  if (peek().isKeyword("RETURNING")) unsupported(peek());
+  return result;
+}
+
+std::unique_ptr<Delete> Parser::remove() {
+  expectKeyword("DELETE");
+  acceptKeyword("FROM");
+  auto result = std::make_unique<Delete>();
+  result->table = namePath();
+  bool quoted = false;
+  result->hasAlias = alias(result->alias, quoted, false);
+  if (acceptKeyword("WHERE")) result->where = expression();
+  if (peek().isKeyword("RETURNING")) unsupported(peek());
+  return result;
+}
+
+std::vector<BlockStatementPointer> Parser::blockStatements(std::initializer_list<std::string_view> terminators) {
+  std::vector<BlockStatementPointer> statements;
+  while (true) {
+    const Token& token = peek();
+    if (token.kind == TokenKind::End) fail(token, "END expected");
+    if (std::any_of(terminators.begin(), terminators.end(),
+                    [&](std::string_view terminator) { return token.isKeyword(terminator); })) {
+      return statements;
+    }
+    if (acceptSymbol(";")) continue;
+    statements.push_back(blockStatement());
+  }
+}
+
+BlockStatementPointer Parser::blockStatement() {
+  auto statement = std::make_unique<BlockStatement>();
+  const Token& first = peek();
+  statement->offset = first.offset;
+  if (first.isKeyword("INSERT")) {
+    statement->kind = BlockStatement::Kind::Insert;
+    statement->insert = insert();
+  } else if (first.isKeyword("UPDATE")) {
+    statement->kind = BlockStatement::Kind::Update;
+    statement->update = update();
+  } else if (first.isKeyword("DELETE")) {
+    statement->kind = BlockStatement::Kind::Delete;
+    statement->remove = remove();
+  } else if (first.isKeyword("COMMIT") || first.isKeyword("ROLLBACK")) {
+    statement->kind = first.isKeyword("COMMIT") ? BlockStatement::Kind::Commit : BlockStatement::Kind::Rollback;
+    advance();
+    acceptKeyword("WORK");
+    if (peek().isKeyword("TO")) unsupportedConstruct(peek(), "ROLLBACK TO");
+  } else if (first.isKeyword("NULL")) {
+    advance();
+    statement->kind = BlockStatement::Kind::Null;
+  } else if (first.isKeyword("FOR")) {
+    advance();
+    statement->kind = BlockStatement::Kind::ForLoop;
+    const Token& record = peek();
+    if (record.kind != TokenKind::Identifier || isReserved(record)) fail(record, "loop record name expected");
+    statement->record = record.text;
+    advance();
+    expectKeyword("IN");
+    if (!peek().isSymbol("(")) unsupportedConstruct(peek(), "FOR loop over a range or cursor name");
+    advance();
+    statement->cursor = query();
+    expectSymbol(")");
+    expectKeyword("LOOP");
+    statement->body = blockStatements({"END"});
+    expectKeyword("END");
+    expectKeyword("LOOP");
+  } else if (first.kind == TokenKind::Identifier && !isReserved(first) &&
+             !first.isKeyword("DECLARE") && !first.isKeyword("IF") && !first.isKeyword("WHILE") &&
+             !first.isKeyword("BEGIN") && !first.isKeyword("SELECT") && !first.isKeyword("EXCEPTION")) {
+    statement->kind = BlockStatement::Kind::Call;
+    statement->call = primary();
+    if (statement->call->kind != ExpressionKind::Name && statement->call->kind != ExpressionKind::Call) {
+      fail(first, "procedure call expected");
+    }
+    if (peek().isSymbol(":=")) unsupportedConstruct(peek(), "assignment");
+  } else {
+    unsupported(first);
+  }
+  if (!acceptSymbol(";")) fail(peek(), "';' expected");
+  return statement;
+}
+
+}  // namespace oracompat::parsing
+
+namespace oracompat {
+
+ast::Statement parse(std::string_view oracleText) {
+  return parsing::Parser(oracleText, tokenize(oracleText)).statement();
+}
 
 }  // namespace oracompat
