@@ -14,7 +14,7 @@ namespace suitedb {
 
 namespace {
 
-struct CompanySpec {
+struct CompanyDefinition {
   int code;
   const char* legalName;
   const char* tradeName;
@@ -32,7 +32,7 @@ struct CompanySpec {
 // Four companies because the stock forms are four ('S', 'F', 'C' and any
 // other); the fourth is small. Between them every switch of the parameters is
 // on somewhere and off (or null) somewhere else.
-constexpr std::array<CompanySpec, 4> companySpecs = {{
+constexpr std::array<CompanyDefinition, 4> companyDefinitions = {{
     {1, "Zepra Distribuidora de Alimentos Ltda", "Zepra Alimentos", "SP", "12.345.678/0001-90", 'S', 1.0, 1,
      {1, 1, 1, 1, 1, 1, 1}},
     {2, "Zepra Frigorífico Ltda", "Zepra Frios", "MG", "23.456.789/0001-01", 'F', 0.6, 3, {0, 1, 0, 1, 0, 0, 0}},
@@ -42,14 +42,14 @@ constexpr std::array<CompanySpec, 4> companySpecs = {{
      {0, 0, -1, -1, 0, -1, 0}},
 }};
 
-struct WarehouseSpec {
+struct WarehouseDefinition {
   int code;
   const char* name;
   int company;
   bool active;
 };
 
-constexpr std::array<WarehouseSpec, 7> warehouseSpecs = {{
+constexpr std::array<WarehouseDefinition, 7> warehouseDefinitions = {{
     {1, "CD Principal", 1, true},
     {2, "Loja Centro", 1, true},
     {3, "Câmara Fria", 2, true},
@@ -59,12 +59,12 @@ constexpr std::array<WarehouseSpec, 7> warehouseSpecs = {{
     {9, "Depósito Desativado", 1, false},
 }};
 
-struct FamilySpec {
+struct FamilyDefinition {
   const char* name;
   std::array<const char*, 6> nouns;
 };
 
-constexpr std::array<FamilySpec, 12> familySpecs = {{
+constexpr std::array<FamilyDefinition, 12> familyDefinitions = {{
     {"MERCEARIA", {"ARROZ", "FEIJÃO", "AÇÚCAR", "FARINHA DE TRIGO", "ÓLEO DE SOJA", "MACARRÃO"}},
     {"BEBIDAS", {"REFRIGERANTE", "SUCO", "ÁGUA MINERAL", "CERVEJA", "ENERGÉTICO", "CHÁ GELADO"}},
     {"LATICÍNIOS", {"LEITE", "IOGURTE", "MANTEIGA", "CREME DE LEITE", "LEITE CONDENSADO", "REQUEIJÃO"}},
@@ -101,8 +101,8 @@ std::optional<std::int64_t> switchValue(int value) {
 int familyCountFor(int products) { return std::clamp(products / 200, 8, 60); }
 
 std::string familyName(int index) {
-  const std::string base = familySpecs[static_cast<std::size_t>(index) % familySpecs.size()].name;
-  const int round = index / static_cast<int>(familySpecs.size());
+  const std::string base = familyDefinitions[static_cast<std::size_t>(index) % familyDefinitions.size()].name;
+  const int round = index / static_cast<int>(familyDefinitions.size());
   return round == 0 ? base : base + " " + std::to_string(round + 1);
 }
 
@@ -120,26 +120,31 @@ void writeCompanies(DemoModel& model) {
   SqliteStatement warehouse(db,
                             "INSERT INTO zepra_mat__almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo)"
                             " VALUES (?, ?, ?, ?)");
-  for (const CompanySpec& spec : companySpecs) {
-    company.bind(1, spec.code).bind(2, spec.legalName).bind(3, spec.tradeName).bind(4, spec.state);
-    company.bind(5, spec.taxNumber).run();
-    permission.bind(1, model.options.user).bind(2, spec.code).run();
-    parameters.bind(1, spec.code).bind(2, std::string_view(&spec.stockForm, 1));
-    parameters.bind(3, spec.defaultWarehouse ? std::optional<std::int64_t>(*spec.defaultWarehouse) : std::nullopt);
-    for (std::size_t index = 0; index < spec.switches.size(); ++index) {
-      parameters.bind(static_cast<int>(index) + 4, switchValue(spec.switches[index]));
+  for (const CompanyDefinition& definition : companyDefinitions) {
+    company.bind(1, definition.code).bind(2, definition.legalName).bind(3, definition.tradeName);
+    company.bind(4, definition.state).bind(5, definition.taxNumber).run();
+    permission.bind(1, model.options.user).bind(2, definition.code).run();
+    parameters.bind(1, definition.code).bind(2, std::string_view(&definition.stockForm, 1));
+    std::optional<std::int64_t> defaultWarehouse;
+    if (definition.defaultWarehouse) {
+      defaultWarehouse = *definition.defaultWarehouse;
+    }
+    parameters.bind(3, defaultWarehouse);
+    for (std::size_t index = 0; index < definition.switches.size(); ++index) {
+      parameters.bind(static_cast<int>(index) + 4, switchValue(definition.switches[index]));
     }
     parameters.run();
     DemoCompany demoCompany;
-    demoCompany.code = spec.code;
-    demoCompany.stockForm = spec.stockForm;
+    demoCompany.code = definition.code;
+    demoCompany.stockForm = definition.stockForm;
     model.companies.push_back(demoCompany);
   }
-  for (const WarehouseSpec& spec : warehouseSpecs) {
-    warehouse.bind(1, spec.code).bind(2, spec.name).bind(3, spec.company).bind(4, spec.active ? 1 : 0).run();
+  for (const WarehouseDefinition& definition : warehouseDefinitions) {
+    warehouse.bind(1, definition.code).bind(2, definition.name).bind(3, definition.company);
+    warehouse.bind(4, definition.active ? 1 : 0).run();
     for (DemoCompany& demoCompany : model.companies) {
-      if (demoCompany.code == spec.company) {
-        demoCompany.warehouses.push_back({spec.code, spec.active});
+      if (demoCompany.code == definition.company) {
+        demoCompany.warehouses.push_back({definition.code, definition.active});
       }
     }
   }
@@ -226,9 +231,10 @@ void writeProducts(DemoModel& model, DemoRandom& random, const std::vector<int>&
       demoMaterial.soldByWeight = random.chance(0.35);
       demoMaterial.unitWeight = demoMaterial.soldByWeight ? 1 : random.amount(0.1, 5, 3);
       demoMaterial.cost = demoMaterial.soldByWeight ? random.amount(4, 90, 2) : random.amount(1.5, 150, 2);
-      const FamilySpec& familySpec = familySpecs[static_cast<std::size_t>(family - 1) % familySpecs.size()];
+      const FamilyDefinition& familyDefinition =
+          familyDefinitions[static_cast<std::size_t>(family - 1) % familyDefinitions.size()];
       // One draw per statement: the order of operands is unspecified in C++.
-      description = random.pick(familySpec.nouns);
+      description = random.pick(familyDefinition.nouns);
       description += std::string(" ") + random.pick(qualifiers);
       description += std::string(" ") + random.pick(brands);
       description += demoMaterial.soldByWeight ? std::string(" GRANEL") : std::string(" ") + random.pick(packageSizes);
@@ -265,7 +271,7 @@ void writeProducts(DemoModel& model, DemoRandom& random, const std::vector<int>&
 void assignCatalogs(DemoModel& model, DemoRandom& random) {
   for (std::size_t companyIndex = 0; companyIndex < model.companies.size(); ++companyIndex) {
     DemoCompany& demoCompany = model.companies[companyIndex];
-    const double share = companySpecs[companyIndex].catalogShare;
+    const double share = companyDefinitions[companyIndex].catalogShare;
     for (int index = 0; index < static_cast<int>(model.products.size()); ++index) {
       if (share >= 1 || random.chance(share) || index < 10) {
         demoCompany.catalog.push_back(index);

@@ -22,7 +22,7 @@ namespace suitedb {
 
 namespace {
 
-struct PriceTableSpec {
+struct PriceTableDefinition {
   int key;
   int number;
   const char* description;
@@ -37,7 +37,7 @@ struct PriceTableSpec {
   const char* formula;          // nullptr: none
 };
 
-constexpr std::array<PriceTableSpec, 15> tableSpecs = {{
+constexpr std::array<PriceTableDefinition, 15> tableDefinitions = {{
     {1, 1, "Tabela Base Distribuidora", 1, 1, "VE", false, "S", 0, -1, 1.0, nullptr},
     {2, 2, "Atacado", 1, 2, "VE", false, "S", 1, 1, 0.92,
      "INT(preco_base * (100 + percentual_margem) * (100 + percentual_imposto) / 100 + 1/2) / 100"},
@@ -65,14 +65,24 @@ constexpr std::array<PriceTableSpec, 15> tableSpecs = {{
     {40, 1, "Tabela Representantes", 4, 1, "VE", false, "S", 0, -1, 1.0, nullptr},
 }};
 
+// Null with the given share, else the drawn value.
+template <typename Draw>
+auto orNull(DemoRandom& random, double nullShare, Draw draw) -> std::optional<decltype(draw())> {
+  if (random.chance(nullShare)) {
+    return std::nullopt;
+  }
+  return draw();
+}
+
 void writeReferenceData(sqlite3* db) {
   executeScript(db,
-                "INSERT INTO zepra_ven__condicao_pagamento VALUES (1, 'À vista'), (2, '30 dias'), (3, '30/60/90 dias');"
+                "INSERT INTO zepra_ven__condicao_pagamento VALUES (1, 'À vista'), (2, '30 dias'),"
+                " (3, '30/60/90 dias');"
                 "INSERT INTO zepra_ven__tipo_tabela VALUES (1, 'Tabela de Venda'), (2, 'Tabela de Atacado'),"
                 " (3, 'Tabela Promocional'), (4, 'Tabela de Consumidor');");
 }
 
-void writeTable(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec) {
+void writeTable(DemoModel& model, DemoRandom& random, const PriceTableDefinition& definition) {
   SqliteStatement table(model.db,
                         "INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao,"
                         " codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, formula_valida,"
@@ -80,16 +90,16 @@ void writeTable(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec
                         " percentual_margem, percentual_investimentos, percentual_taxa_contratual,"
                         " percentual_prazo_pagamento, percentual_impostos, frete_kg, frete_tonelada, quantidade_km,"
                         " formula) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  table.bind(1, spec.key).bind(2, spec.number).bind(3, spec.description).bind(4, spec.company);
-  table.bind(5, spec.tableType).bind(6, spec.priceType).bind(7, spec.cancelled ? 1 : 0);
-  if (spec.formulaValidity != nullptr) {
-    table.bind(8, spec.formulaValidity);
+  table.bind(1, definition.key).bind(2, definition.number).bind(3, definition.description).bind(4, definition.company);
+  table.bind(5, definition.tableType).bind(6, definition.priceType).bind(7, definition.cancelled ? 1 : 0);
+  if (definition.formulaValidity != nullptr) {
+    table.bind(8, definition.formulaValidity);
   } else {
     table.bindNull(8);
   }
-  table.bind(9, spec.baseKey != 0 ? std::optional<std::int64_t>(spec.baseKey) : std::nullopt);
-  table.bind(10, spec.followsBase >= 0 ? std::optional<std::int64_t>(spec.followsBase) : std::nullopt);
-  const bool dependent = spec.baseKey != 0;
+  table.bind(9, definition.baseKey != 0 ? std::optional<std::int64_t>(definition.baseKey) : std::nullopt);
+  table.bind(10, definition.followsBase >= 0 ? std::optional<std::int64_t>(definition.followsBase) : std::nullopt);
+  const bool dependent = definition.baseKey != 0;
   table.bind(11, dependent ? random.amount(1, 5, 2) : 0.0);
   table.bind(12, dependent ? random.amount(8, 30, 2) : 0.0);
   table.bind(13, dependent ? random.amount(0, 2.5, 2) : 0.0);
@@ -99,8 +109,8 @@ void writeTable(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec
   table.bind(17, dependent ? random.amount(0, 0.5, 4) : 0.0);
   table.bind(18, dependent ? random.amount(0, 90, 2) : 0.0);
   table.bind(19, dependent ? random.amount(0, 450, 0) : 0.0);
-  if (spec.formula != nullptr) {
-    table.bind(20, spec.formula);
+  if (definition.formula != nullptr) {
+    table.bind(20, definition.formula);
   } else {
     table.bindNull(20);
   }
@@ -111,24 +121,24 @@ void writeTable(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec
 // catalog (share), some without a price or with price 0. A dependent table
 // lists most of its base's products and some that its base lacks; products of
 // the base without an item here are the "new products" of a re-pricing.
-void writeItems(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec, SqliteStatement& item,
+void writeItems(DemoModel& model, DemoRandom& random, const PriceTableDefinition& definition, SqliteStatement& item,
                 std::int64_t& nextItemKey) {
   DemoPriceTable demoTable;
-  demoTable.key = spec.key;
-  demoTable.company = spec.company;
-  demoTable.baseKey = spec.baseKey;
+  demoTable.key = definition.key;
+  demoTable.company = definition.company;
+  demoTable.baseKey = definition.baseKey;
   const std::size_t productCount = model.products.size();
   demoTable.hasItem.assign(productCount, 0);
   demoTable.prices.assign(productCount, std::nullopt);
-  const DemoPriceTable* base = spec.baseKey != 0 ? &model.priceTable(spec.baseKey) : nullptr;
-  const DemoCompany& company = model.company(base != nullptr ? base->company : spec.company);
+  const DemoPriceTable* base = definition.baseKey != 0 ? &model.priceTable(definition.baseKey) : nullptr;
+  const DemoCompany& company = model.company(base != nullptr ? base->company : definition.company);
   for (const int productIndex : company.catalog) {
     const std::size_t index = static_cast<std::size_t>(productIndex);
     const DemoProduct& product = model.products[index];
     const DemoMaterial& material = model.materials[static_cast<std::size_t>(product.material)];
     std::optional<double> price;
     if (base == nullptr) {
-      if (!random.chance(spec.share) || random.chance(0.03)) {
+      if (!random.chance(definition.share) || random.chance(0.03)) {
         continue;
       }
       const double draw = random.unit();
@@ -140,7 +150,7 @@ void writeItems(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec
       }
     } else {
       const bool inBase = base->hasItem[index] != 0;
-      if (!random.chance(inBase ? spec.share : 0.5)) {
+      if (!random.chance(inBase ? definition.share : 0.5)) {
         continue;
       }
       const double basePrice = inBase && base->prices[index] ? *base->prices[index] : material.cost * 1.4;
@@ -149,22 +159,29 @@ void writeItems(DemoModel& model, DemoRandom& random, const PriceTableSpec& spec
     demoTable.hasItem[index] = 1;
     demoTable.prices[index] = price;
     const std::int64_t itemKey = nextItemKey++;
-    item.bind(1, itemKey).bind(2, product.key).bind(3, spec.key).bind(4, price);
-    item.bind(5, random.chance(0.3) ? std::optional<std::int64_t>() : std::optional<std::int64_t>(random.between(1, 3)));
+    item.bind(1, itemKey).bind(2, product.key).bind(3, definition.key).bind(4, price);
+    item.bind(5, orNull(random, 0.3, [&] { return std::int64_t{random.between(1, 3)}; }));
     item.bind(6, random.chance(0.7) ? 1 : 0).bind(7, 1);
     item.bind(8, random.amount(0, 5, 2));
     item.bind(9, random.amount(0, 10, 2));
     item.bind(10, 0);
-    item.bind(11, random.chance(0.15) ? std::optional<std::int64_t>() : std::optional<std::int64_t>(1));
+    item.bind(11, orNull(random, 0.15, [] { return std::int64_t{1}; }));
     item.bind(12, random.chance(0.5) ? 1 : 0).bind(13, 0);
     item.bind(14, std::round(material.cost * (product.principal ? 1.0 : 12.0) * 100) / 100);
-    item.bind(15, random.chance(0.25) ? std::optional<double>() : std::optional<double>(model.today + random.between(15, 180)));
+    item.bind(15, orNull(random, 0.25, [&] { return static_cast<double>(model.today + random.between(15, 180)); }));
+    // The item's own margin: mostly none, sometimes 0 (both mean the table's).
     const double marginDraw = random.unit();
-    item.bind(16, marginDraw < 0.6 ? std::optional<double>() : std::optional<double>(marginDraw < 0.7 ? 0.0 : random.amount(5, 25, 2)));
-    item.bind(17, random.chance(0.2) ? std::optional<std::int64_t>() : std::optional<std::int64_t>(random.chance(0.1) ? 1 : 0));
-    const double apuracaoDraw = random.unit();
-    item.bind(18, apuracaoDraw < 0.2 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(random.between(0, 2)));
-    item.bind(19, apuracaoDraw < 0.2 ? std::optional<double>() : std::optional<double>(random.amount(0.5, 2, 2)));
+    std::optional<double> margin;
+    if (marginDraw >= 0.7) {
+      margin = random.amount(5, 25, 2);
+    } else if (marginDraw >= 0.6) {
+      margin = 0.0;
+    }
+    item.bind(16, margin);
+    item.bind(17, orNull(random, 0.2, [&] { return std::int64_t{random.chance(0.1) ? 1 : 0}; }));
+    const bool noVolumeRule = random.unit() < 0.2;
+    item.bind(18, noVolumeRule ? std::nullopt : std::optional<std::int64_t>(random.between(0, 2)));
+    item.bind(19, noVolumeRule ? std::nullopt : std::optional<double>(random.amount(0.5, 2, 2)));
     item.run();
     ++model.summary.priceItems;
   }
@@ -183,11 +200,11 @@ void generatePrices(DemoModel& model) {
                        " alterado2, preco_custo, vencimento_custo, percentual_margem, sob_consulta, forma_apuracao,"
                        " fator_apuracao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   std::int64_t nextItemKey = 1;
-  for (const PriceTableSpec& spec : tableSpecs) {
-    writeTable(model, random, spec);
-    writeItems(model, random, spec, item, nextItemKey);
+  for (const PriceTableDefinition& definition : tableDefinitions) {
+    writeTable(model, random, definition);
+    writeItems(model, random, definition, item, nextItemKey);
   }
-  model.summary.priceTables = static_cast<int>(tableSpecs.size());
+  model.summary.priceTables = static_cast<int>(tableDefinitions.size());
   model.summary.nextPriceItemKey = nextItemKey;
 }
 

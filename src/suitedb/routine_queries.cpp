@@ -89,7 +89,7 @@ SqliteStatement& RoutineQueries::statement(Query query) {
 }
 
 double RoutineQueries::averageCost(std::int64_t material, double day, std::int64_t company) {
-  SqliteStatement& query = statement(AverageCost);
+  SqliteStatement& query = statement(Query::AverageCost);
   query.bind(1, material).bind(2, endOfDay(day)).bind(3, company);
   double cost = 0;
   if (query.step() && !query.isNull(1) && query.real(1) > 0) {
@@ -100,7 +100,7 @@ double RoutineQueries::averageCost(std::int64_t material, double day, std::int64
 }
 
 double RoutineQueries::lastEntryValue(std::int64_t material, double moment) {
-  SqliteStatement& query = statement(LastEntry);
+  SqliteStatement& query = statement(Query::LastEntry);
   query.bind(1, material).bind(2, moment);
   const double value = query.step() ? query.real(0) : 0.0;
   query.reset();
@@ -109,7 +109,7 @@ double RoutineQueries::lastEntryValue(std::int64_t material, double moment) {
 
 double RoutineQueries::requestedQuantity(std::int64_t material, std::int64_t warehouse, std::int64_t company,
                                          double day, std::int64_t leftOutRequest, bool wholeQuantity) {
-  SqliteStatement& query = statement(Requested);
+  SqliteStatement& query = statement(Query::Requested);
   query.bind(1, material).bind(2, warehouse).bind(3, company).bind(4, endOfDay(day)).bind(5, leftOutRequest);
   query.bind(6, wholeQuantity ? 1 : 0);
   const double quantity = query.step() ? query.real(0) : 0.0;
@@ -118,7 +118,7 @@ double RoutineQueries::requestedQuantity(std::int64_t material, std::int64_t war
 }
 
 double RoutineQueries::pendingQuantity(std::int64_t material, std::int64_t company) {
-  SqliteStatement& query = statement(Pending);
+  SqliteStatement& query = statement(Query::Pending);
   query.bind(1, material).bind(2, company);
   const double quantity = query.step() ? query.real(0) : 0.0;
   query.reset();
@@ -127,7 +127,7 @@ double RoutineQueries::pendingQuantity(std::int64_t material, std::int64_t compa
 
 std::optional<StockBalance> RoutineQueries::currentStock(std::int64_t company, std::int64_t warehouse,
                                                          std::int64_t material) {
-  SqliteStatement& query = statement(Current);
+  SqliteStatement& query = statement(Query::Current);
   query.bind(1, company).bind(2, warehouse).bind(3, material);
   std::optional<StockBalance> balance;
   if (query.step()) {
@@ -138,7 +138,7 @@ std::optional<StockBalance> RoutineQueries::currentStock(std::int64_t company, s
 }
 
 std::vector<AvailableStock> RoutineQueries::availableStock(std::int64_t warehouse, std::int64_t material) {
-  SqliteStatement& query = statement(Available);
+  SqliteStatement& query = statement(Query::Available);
   query.bind(1, warehouse).bind(2, material);
   std::vector<AvailableStock> rows;
   while (query.step()) {
@@ -150,7 +150,7 @@ std::vector<AvailableStock> RoutineQueries::availableStock(std::int64_t warehous
 
 std::vector<StockAccountLine> RoutineQueries::stockAccount(double firstDay, double lastDay, StockAccountKind kind,
                                                            std::int64_t material, std::int64_t warehouse) {
-  SqliteStatement& query = statement(Account);
+  SqliteStatement& query = statement(Query::Account);
   query.bind(1, std::floor(firstDay)).bind(2, endOfDay(lastDay)).bind(3, material).bind(4, warehouse);
   std::vector<StockAccountLine> lines;
   while (query.step()) {
@@ -169,7 +169,7 @@ std::vector<StockAccountLine> RoutineQueries::stockAccount(double firstDay, doub
 }
 
 bool RoutineQueries::companyPermitted(const std::string& user, std::int64_t company) {
-  SqliteStatement& query = statement(Permission);
+  SqliteStatement& query = statement(Query::Permission);
   query.bind(1, user).bind(2, company);
   const bool permitted = query.step();
   query.reset();

@@ -94,11 +94,11 @@ class RoutineQueries {
   void release();
 
  private:
-  enum Query { AverageCost, LastEntry, Requested, Pending, Current, Available, Account, Permission, QueryCount };
+  enum class Query { AverageCost, LastEntry, Requested, Pending, Current, Available, Account, Permission, Count };
   SqliteStatement& statement(Query query);
 
   sqlite3* m_db;
-  std::array<std::unique_ptr<SqliteStatement>, QueryCount> m_statements;
+  std::array<std::unique_ptr<SqliteStatement>, static_cast<std::size_t>(Query::Count)> m_statements;
 };
 
 }  // namespace suitedb

@@ -21,6 +21,8 @@ using oracompat::Null;
 using oracompat::RoutineContext;
 using oracompat::Value;
 using Arguments = std::span<const Value>;
+using Rows = std::vector<std::vector<Value>>;
+using Queries = std::shared_ptr<RoutineQueries>;
 
 constexpr const char* companyVariable = "ZEPRA.PKG_ZEPRA.EMPRESA";
 
@@ -42,34 +44,40 @@ void sessionUser(sqlite3_context* context, int, sqlite3_value**) {
   sqlite3_result_text(context, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
 }
 
+// ZEPRA.SET_NLS_PARAMETERS: the Brazilian settings of the suite's sessions.
+void setLanguageParameters(RoutineContext& routine, Arguments) {
+  auto& variables = routine.connection.state().variables;
+  variables["NLS_LANGUAGE"] = std::string("BRAZILIAN PORTUGUESE");
+  variables["NLS_TERRITORY"] = std::string("BRAZIL");
+  variables["NLS_DATE_FORMAT"] = std::string("DD/MM/YYYY");
+  variables["NLS_NUMERIC_CHARACTERS"] = std::string(",.");
+}
+
+// ZEPRA.PKG_ZEPRA.SET_EMPRESA: a whole, non-negative company code (0: none)
+// or null.
+void setCompany(RoutineContext& routine, Arguments arguments) {
+  const auto company = numberArgument(arguments[0]);
+  Value stored = Null{};
+  if (company) {
+    if (*company < 0 || std::trunc(*company) != *company) {
+      throw oracompat::Error(20001, "ORA-20001: Código de empresa inválido: " + std::to_string(*company));
+    }
+    stored = static_cast<std::int64_t>(*company);
+  }
+  routine.connection.state().variables[companyVariable] = stored;
+}
+
+// ZEPRA.PKG_ZEPRA.GET_EMPRESA: the stored company; null before any.
+Value company(RoutineContext& routine, Arguments) {
+  auto& variables = routine.connection.state().variables;
+  const auto found = variables.find(companyVariable);
+  return found == variables.end() ? Value(Null{}) : found->second;
+}
+
 void registerSessionRoutines(oracompat::Connection& connection) {
-  connection.addProcedure("ZEPRA.SET_NLS_PARAMETERS", {0, 0, [](RoutineContext& routine, Arguments) {
-                                                         auto& variables = routine.connection.state().variables;
-                                                         variables["NLS_LANGUAGE"] = std::string("BRAZILIAN PORTUGUESE");
-                                                         variables["NLS_TERRITORY"] = std::string("BRAZIL");
-                                                         variables["NLS_DATE_FORMAT"] = std::string("DD/MM/YYYY");
-                                                         variables["NLS_NUMERIC_CHARACTERS"] = std::string(",.");
-                                                       }});
-  connection.addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {1, 1, [](RoutineContext& routine, Arguments arguments) {
-                                                            const auto company = numberArgument(arguments[0]);
-                                                            Value stored = Null{};
-                                                            if (company) {
-                                                              if (*company < 0 || std::trunc(*company) != *company) {
-                                                                throw oracompat::Error(
-                                                                    20001, "ORA-20001: Código de empresa inválido: " +
-                                                                               std::to_string(*company));
-                                                              }
-                                                              stored = static_cast<std::int64_t>(*company);
-                                                            }
-                                                            routine.connection.state().variables[companyVariable] =
-                                                                stored;
-                                                          }});
-  connection.addFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA", {0, 0, false, [](RoutineContext& routine, Arguments) {
-                                                           auto& variables = routine.connection.state().variables;
-                                                           const auto found = variables.find(companyVariable);
-                                                           return found == variables.end() ? Value(Null{})
-                                                                                           : found->second;
-                                                         }});
+  connection.addProcedure("ZEPRA.SET_NLS_PARAMETERS", {0, 0, setLanguageParameters});
+  connection.addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {1, 1, setCompany});
+  connection.addFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA", {0, 0, false, company});
   const int result = sqlite3_create_function_v2(connection.handle(), "suitedb_session_user", 0,
                                                 SQLITE_UTF8 | SQLITE_INNOCUOUS, &connection, sessionUser, nullptr,
                                                 nullptr, nullptr);
@@ -78,14 +86,14 @@ void registerSessionRoutines(oracompat::Connection& connection) {
   }
 }
 
-void registerScalarRoutines(oracompat::Connection& connection, const std::shared_ptr<RoutineQueries>& queries) {
-  connection.addFunction("ZEPRA.PERMISSAO_EMPRESA", {1, 1, false, [queries](RoutineContext& routine, Arguments values) {
-                           const auto company = codeArgument(values[0]);
-                           if (!company) return Value(Null{});
-                           const bool permitted =
-                               queries->companyPermitted(routine.connection.state().user, *company);
-                           return Value(std::int64_t{permitted ? 1 : 0});
-                         }});
+// Scalar functions answer null when a required argument is null.
+void registerScalarRoutines(oracompat::Connection& connection, const Queries& queries) {
+  connection.addFunction(
+      "ZEPRA.PERMISSAO_EMPRESA", {1, 1, false, [queries](RoutineContext& routine, Arguments values) {
+        const auto code = codeArgument(values[0]);
+        if (!code) return Value(Null{});
+        return Value(std::int64_t{queries->companyPermitted(routine.connection.state().user, *code) ? 1 : 0});
+      }});
   connection.addFunction("ZEPRA_MAT.CUSTO_MEDIO", {3, 3, false, [queries](RoutineContext&, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
                            return Value(queries->averageCost(*codeArgument(values[0]), *numberArgument(values[1]),
@@ -95,15 +103,16 @@ void registerScalarRoutines(oracompat::Connection& connection, const std::shared
                            if (anyNull(values)) return Value(Null{});
                            return Value(queries->lastEntryValue(*codeArgument(values[0]), *numberArgument(values[1])));
                          }});
+  // The request to leave out and the whole-quantity switch read null as 0.
   connection.addFunction(
-      "ZEPRA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO", {6, 6, false, [queries](RoutineContext&, Arguments values) {
-        if (anyNull(values.first(4))) return Value(Null{});
-        const std::int64_t leftOut = codeArgument(values[4]).value_or(0);
-        const bool wholeQuantity = codeArgument(values[5]).value_or(0) == 1;
-        return Value(queries->requestedQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
-                                                *codeArgument(values[2]), *numberArgument(values[3]), leftOut,
-                                                wholeQuantity));
-      }});
+      "ZEPRA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO",
+      {6, 6, false, [queries](RoutineContext&, Arguments values) {
+         if (anyNull(values.first(4))) return Value(Null{});
+         return Value(queries->requestedQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
+                                                 *codeArgument(values[2]), *numberArgument(values[3]),
+                                                 codeArgument(values[4]).value_or(0),
+                                                 codeArgument(values[5]).value_or(0) == 1));
+       }});
   connection.addFunction("ZEPRA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE",
                          {2, 2, false, [queries](RoutineContext&, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
@@ -111,8 +120,8 @@ void registerScalarRoutines(oracompat::Connection& connection, const std::shared
                          }});
 }
 
-void registerTableRoutines(oracompat::Connection& connection, const std::shared_ptr<RoutineQueries>& queries) {
-  using Rows = std::vector<std::vector<Value>>;
+// Table functions give no row when a required argument is null.
+void registerTableRoutines(oracompat::Connection& connection, const Queries& queries) {
   connection.addTableFunction(
       "ZEPRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL",
       {{"PESO", "QUANTIDADE"}, 4, [queries](RoutineContext&, Arguments values, Rows& rows) {
@@ -128,25 +137,30 @@ void registerTableRoutines(oracompat::Connection& connection, const std::shared_
        4,
        [queries](RoutineContext&, Arguments values, Rows& rows) {
          if (anyNull(values.first(2))) return;
-         for (const AvailableStock& stock : queries->availableStock(*codeArgument(values[0]), *codeArgument(values[1]))) {
+         for (const AvailableStock& stock :
+              queries->availableStock(*codeArgument(values[0]), *codeArgument(values[1]))) {
            rows.push_back({stock.productKey, stock.company, stock.availableWeight, stock.availableQuantity,
                            stock.transitWeight, stock.transitQuantity});
          }
        }});
+  // Arguments: first day, last day, kind (1, 2 or 3; ORA-20001 otherwise),
+  // user (kept for the suite's signature: every user sees the same account),
+  // material (0: all), warehouse.
   connection.addTableFunction(
       "ZEPRA_MAT.PPL_CONTA_CORRENTE_ESTOQUE.FNC_CONTA_CORRENTE_ESTOQUE",
       {{"CODIGO_MATERIAL", "QUANTIDADE_ENTRADA", "PESO_ENTRADA", "QUANTIDADE_SAIDA", "PESO_SAIDA"},
        6,
        [queries](RoutineContext&, Arguments values, Rows& rows) {
-         if (oracompat::isNull(values[0]) || oracompat::isNull(values[1]) || oracompat::isNull(values[5])) return;
+         if (anyNull(values.first(2)) || oracompat::isNull(values[5])) return;
          const std::int64_t kind = codeArgument(values[2]).value_or(1);
          if (kind < 1 || kind > 3) {
            throw oracompat::Error(20001, "ORA-20001: Tipo de movimento inválido: " + std::to_string(kind));
          }
-         for (const StockAccountLine& line :
-              queries->stockAccount(*numberArgument(values[0]), *numberArgument(values[1]),
-                                    static_cast<StockAccountKind>(kind), codeArgument(values[4]).value_or(0),
-                                    *codeArgument(values[5]))) {
+         const auto lines =
+             queries->stockAccount(*numberArgument(values[0]), *numberArgument(values[1]),
+                                   static_cast<StockAccountKind>(kind), codeArgument(values[4]).value_or(0),
+                                   *codeArgument(values[5]));
+         for (const StockAccountLine& line : lines) {
            rows.push_back({line.material, line.quantityIn, line.weightIn, line.quantityOut, line.weightOut});
          }
        }});

@@ -148,7 +148,8 @@ TEST_F(SchemaTest, SequencesExistAndItemKeysContinueAfterTheDemoItems) {
     EXPECT_NO_THROW(suitedbtest::queryRows(*connection, "SELECT " + sequence + ".NEXTVAL S FROM DUAL")) << sequence;
   }
   const auto next = suitedbtest::queryRows(*connection, "SELECT ZEPRA_VEN.SQ_ITEM_PRECO.NEXTVAL S FROM DUAL");
-  const auto highest = suitedbtest::queryRows(*connection, "SELECT max(sequencial_item_preco) M FROM ZEPRA_VEN.ITEM_PRECO");
+  const auto highest =
+      suitedbtest::queryRows(*connection, "SELECT max(sequencial_item_preco) M FROM ZEPRA_VEN.ITEM_PRECO");
   ASSERT_EQ(next.size(), 1u);
   ASSERT_EQ(highest.size(), 1u);
   EXPECT_GT(std::get<std::int64_t>(next[0][0]), std::get<std::int64_t>(highest[0][0]));

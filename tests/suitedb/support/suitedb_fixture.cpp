@@ -41,8 +41,8 @@ INSERT INTO zepra_mat__almoxarifado VALUES (10, 'Central', 1, 1), (11, 'Loja', 1
 INSERT INTO zepra_mat__familia VALUES (1, 'MERCEARIA');
 INSERT INTO zepra_mat__material VALUES (100, 'ARROZ', 1, 'P', 'A', 'KG'), (200, 'FEIJAO', 1, 'P', 'A', 'UN');
 INSERT INTO zepra_ven__linha VALUES (1, 'LN01', 'Linha');
-INSERT INTO zepra_ven__produto VALUES (1001, 1, 100, 'ARROZ KG', 'KG', 1, 1, 1), (1002, 2, 100, 'ARROZ CX', 'CX', 1, 1, 0),
-  (2001, 3, 200, 'FEIJAO UN', 'UN', 1, 1, NULL);
+INSERT INTO zepra_ven__produto VALUES (1001, 1, 100, 'ARROZ KG', 'KG', 1, 1, 1),
+  (1002, 2, 100, 'ARROZ CX', 'CX', 1, 1, 0), (2001, 3, 200, 'FEIJAO UN', 'UN', 1, 1, NULL);
 -- Receipts: the average of company 1 for material 100 up to D is
 -- (10 x 5 + 30 x 7) / 40 = 6.5; the cancelled one, company 2's and the one
 -- booked for D+2 do not count.
