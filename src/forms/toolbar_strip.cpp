@@ -14,7 +14,7 @@ constexpr int kTopStripHeight = 5;
 constexpr int kBevelHeight = 3;
 constexpr int kButtonWidth = 65;
 constexpr int kButtonHeight = 26;
-constexpr int kGlyphSize = 12;
+constexpr int kGlyphSize = 10;
 
 void paintWhite(QWidget* widget) {
   QPalette palette = widget->palette();

@@ -194,11 +194,13 @@ TEST(EntryGridScreen, FilterMenuItemsNeedAFilterBar) {
   EXPECT_EQ(clear.count(), 2);
 }
 
-TEST(EntryGridScreen, SairClosesTheScreen) {
+TEST(EntryGridScreen, SairMnemonicClosesTheScreen) {
   TCF_EntryGridXE screen(nullptr);
-  screen.show();
-  screen.btnSair->click();
-  EXPECT_FALSE(screen.isVisible());
+  auto* field = new QLineEdit(screen.clientArea());
+  showActive(screen);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }, 2000)) << "a mnemonic clicks after a short delay";
 }
 
 class FieldFlagsTest : public ::testing::Test {
