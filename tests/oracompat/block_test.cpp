@@ -9,7 +9,7 @@
 namespace oracompat::testing {
 namespace {
 
-class BlockTest : public ::testing::Test {
+class DialectBlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_connection = m_database.open();
@@ -25,7 +25,7 @@ class BlockTest : public ::testing::Test {
   std::unique_ptr<Connection> m_connection;
 };
 
-TEST_F(BlockTest, FailureUndoesOnlyTheWorkSinceTheLastCommit) {
+TEST_F(DialectBlockTest, FailureUndoesOnlyTheWorkSinceTheLastCommit) {
   EXPECT_THROW(run(*m_connection,
                    "BEGIN INSERT INTO teste.nota VALUES (1, 'a'); COMMIT; INSERT INTO teste.nota VALUES (2, 'b'); "
                    "INSERT INTO teste.nota VALUES (1, 'duplicada'); END;"),
@@ -36,7 +36,7 @@ TEST_F(BlockTest, FailureUndoesOnlyTheWorkSinceTheLastCommit) {
   EXPECT_FALSE(m_connection->inTransaction());
 }
 
-TEST_F(BlockTest, FailingProcedureUndoesTheBlockWithItsOwnError) {
+TEST_F(DialectBlockTest, FailingProcedureUndoesTheBlockWithItsOwnError) {
   m_connection->addProcedure("TESTE.RECUSA", {0, 0, [](RoutineContext&, std::span<const Value>) {
                                                 throw Error(20010, "ORA-20010: recusado");
                                               }});
@@ -49,13 +49,13 @@ TEST_F(BlockTest, FailingProcedureUndoesTheBlockWithItsOwnError) {
   EXPECT_EQ(notes(*m_connection), "");
 }
 
-TEST_F(BlockTest, BlockWithoutCommitIsCommittedAsOneStatement) {
+TEST_F(DialectBlockTest, BlockWithoutCommitIsCommittedAsOneStatement) {
   run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (1, 'a'); INSERT INTO teste.nota VALUES (2, 'b'); END;");
   auto other = m_database.open();
   EXPECT_EQ(notes(*other), "1; 2");
 }
 
-TEST_F(BlockTest, InsideATransactionAFailingBlockKeepsTheEarlierStatements) {
+TEST_F(DialectBlockTest, InsideATransactionAFailingBlockKeepsTheEarlierStatements) {
   m_connection->begin();
   run(*m_connection, "INSERT INTO teste.nota VALUES (1, 'a')");
   EXPECT_THROW(run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (2, 'b'); INSERT INTO teste.nota VALUES (1, "
@@ -67,7 +67,7 @@ TEST_F(BlockTest, InsideATransactionAFailingBlockKeepsTheEarlierStatements) {
   EXPECT_EQ(notes(*m_connection), "");
 }
 
-TEST_F(BlockTest, CommitInsideABlockCommitsTheWholeTransaction) {
+TEST_F(DialectBlockTest, CommitInsideABlockCommitsTheWholeTransaction) {
   m_connection->begin();
   run(*m_connection, "INSERT INTO teste.nota VALUES (1, 'a')");
   run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (2, 'b'); COMMIT; END;");
@@ -77,7 +77,7 @@ TEST_F(BlockTest, CommitInsideABlockCommitsTheWholeTransaction) {
   EXPECT_EQ(notes(*m_connection), "1; 2");
 }
 
-TEST_F(BlockTest, LoopReadsItsCursorBeforeTheBody) {
+TEST_F(DialectBlockTest, LoopReadsItsCursorBeforeTheBody) {
   run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (1, 'a'); INSERT INTO teste.nota VALUES (2, 'b'); END;");
   run(*m_connection,
       "BEGIN\n FOR REG IN (SELECT N.ID, N.TEXTO FROM TESTE.NOTA N ORDER BY N.ID)\n LOOP\n"
@@ -87,7 +87,7 @@ TEST_F(BlockTest, LoopReadsItsCursorBeforeTheBody) {
 }
 
 // The undo of one pricing application, as the history tab sends it.
-TEST_F(BlockTest, UndoOfAnApplicationRestoresPricesAndDeletesItsHistory) {
+TEST_F(DialectBlockTest, UndoOfAnApplicationRestoresPricesAndDeletesItsHistory) {
   run(*m_connection,
       "BEGIN\n"
       " INSERT INTO ZEPRA_VEN.HISTORICO_PRECIFICACAO (ID_HISTORICO_PRECIFICACAO, SEQUENCIAL_TABELA_PRECO, USUARIO, "
@@ -132,7 +132,7 @@ TEST_F(BlockTest, UndoOfAnApplicationRestoresPricesAndDeletesItsHistory) {
   EXPECT_EQ(show(run(*m_connection, "select count(*) from zepra_ven.historico_precificacao")), "0");
 }
 
-TEST_F(BlockTest, LoopRecordNamesOnlyTheCursorColumns) {
+TEST_F(DialectBlockTest, LoopRecordNamesOnlyTheCursorColumns) {
   try {
     m_connection->prepare(
         "BEGIN FOR REG IN (SELECT ID FROM TESTE.NOTA) LOOP DELETE FROM TESTE.NOTA WHERE ID = REG.TEXTO; END LOOP; "
@@ -143,7 +143,7 @@ TEST_F(BlockTest, LoopRecordNamesOnlyTheCursorColumns) {
   }
 }
 
-TEST_F(BlockTest, SequenceValueOfAFailedBlockComesBackWithItsRows) {
+TEST_F(DialectBlockTest, SequenceValueOfAFailedBlockComesBackWithItsRows) {
   run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO.NEXTVAL, 'a'); END;");
   EXPECT_THROW(run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO.NEXTVAL, "
                                   "'b'); INSERT INTO teste.nota VALUES (1, 'dup'); END;"),

@@ -7,7 +7,7 @@
 namespace oracompat::testing {
 namespace {
 
-class ConnectionTest : public ::testing::Test {
+class DialectConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_connection = m_database.open();
@@ -22,7 +22,7 @@ class ConnectionTest : public ::testing::Test {
   std::unique_ptr<Connection> m_connection;
 };
 
-TEST_F(ConnectionTest, SelectsWithBindsAndReportsNamesAndDeclaredTypes) {
+TEST_F(DialectConnectionTest, SelectsWithBindsAndReportsNamesAndDeclaredTypes) {
   auto statement = m_connection->prepare(
       "SELECT I.SEQUENCIAL_ITEM_PRECO, i.preco, i.descricao \"Descrição\", i.data FROM zepra_ven.item_preco i "
       "WHERE i.sequencial_item_preco = :seq");
@@ -39,7 +39,7 @@ TEST_F(ConnectionTest, SelectsWithBindsAndReportsNamesAndDeclaredTypes) {
   EXPECT_FALSE(statement->hasRow());
 }
 
-TEST_F(ConnectionTest, DateExpressionsReportDateAndOtherExpressionsNothing) {
+TEST_F(DialectConnectionTest, DateExpressionsReportDateAndOtherExpressionsNothing) {
   auto statement = m_connection->prepare(
       "SELECT SYSDATE \"Data\", trunc(d.data) + 1 dia, d.preco * 2 dobro, d.data - sysdate dias, d.preco "
       "FROM (select i.data, i.preco from zepra_ven.item_preco i) d");
@@ -50,7 +50,7 @@ TEST_F(ConnectionTest, DateExpressionsReportDateAndOtherExpressionsNothing) {
   }
 }
 
-TEST_F(ConnectionTest, SequenceValuesPersistAcrossConnections) {
+TEST_F(DialectConnectionTest, SequenceValuesPersistAcrossConnections) {
   m_connection->createSequence("ZEPRA_VEN.SQ_ITEM_PRECO", 100);
   EXPECT_EQ(show(run(*m_connection, "SELECT ZEPRA_VEN.SQ_ITEM_PRECO.NEXTVAL SEQUENCIAL FROM DUAL")), "100");
   EXPECT_EQ(show(run(*m_connection, "select zepra_ven.sq_item_preco.nextval from dual")), "101");
@@ -66,7 +66,7 @@ TEST_F(ConnectionTest, SequenceValuesPersistAcrossConnections) {
   }
 }
 
-TEST_F(ConnectionTest, RegisteredRoutinesRunFromStatementsAndBlocks) {
+TEST_F(DialectConnectionTest, RegisteredRoutinesRunFromStatementsAndBlocks) {
   m_connection->addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA",
                              {1, 1, [](RoutineContext& context, std::span<const Value> arguments) {
                                 context.connection.state().variables["EMPRESA"] = arguments[0];
@@ -82,7 +82,7 @@ TEST_F(ConnectionTest, RegisteredRoutinesRunFromStatementsAndBlocks) {
   EXPECT_EQ(statement->columnName(0), "EMPRESA");
 }
 
-TEST_F(ConnectionTest, RoutineErrorsKeepTheirOwnCodeAndMessage) {
+TEST_F(DialectConnectionTest, RoutineErrorsKeepTheirOwnCodeAndMessage) {
   m_connection->addProcedure("ZEPRA.FALHA", {0, 0, [](RoutineContext&, std::span<const Value>) {
                                                throw Error(20001, "ORA-20001: empresa inválida");
                                              }});
@@ -95,7 +95,7 @@ TEST_F(ConnectionTest, RoutineErrorsKeepTheirOwnCodeAndMessage) {
   }
 }
 
-TEST_F(ConnectionTest, RoleCheckDecidesSetRole) {
+TEST_F(DialectConnectionTest, RoleCheckDecidesSetRole) {
   m_connection->setRoleCheck([](Connection&, const std::string& role, const std::string& password) {
     if (role != "ZEPRA_USER") throw Error(1919, "ORA-01919: role '" + role + "' does not exist");
     if (password != "SEGREDO1") throw Error(1979, "ORA-01979: missing or invalid password for role 'ZEPRA_USER'");
@@ -110,7 +110,7 @@ TEST_F(ConnectionTest, RoleCheckDecidesSetRole) {
   }
 }
 
-TEST_F(ConnectionTest, SetRoleThatIsNotUnderstoodDoesNotShowThePassword) {
+TEST_F(DialectConnectionTest, SetRoleThatIsNotUnderstoodDoesNotShowThePassword) {
   m_connection->setRoleCheck([](Connection&, const std::string&, const std::string&) {});
   try {
     run(*m_connection, "SET ROLE ZEPRA_USER IDENTIFIED BY DUAS PALAVRAS");
@@ -120,7 +120,7 @@ TEST_F(ConnectionTest, SetRoleThatIsNotUnderstoodDoesNotShowThePassword) {
   }
 }
 
-TEST_F(ConnectionTest, RegistrationAfterAFailedTranslationIsSeen) {
+TEST_F(DialectConnectionTest, RegistrationAfterAFailedTranslationIsSeen) {
   const std::string text = "select teste.dobro(21) x from dual";
   EXPECT_THROW(m_connection->prepare(text), Error);
   m_connection->addFunction("TESTE.DOBRO", {1, 1, true, [](RoutineContext&, std::span<const Value> arguments) {
@@ -131,7 +131,7 @@ TEST_F(ConnectionTest, RegistrationAfterAFailedTranslationIsSeen) {
 
 // A routine that runs a statement of its own does not move the SYSDATE of
 // the statement that called it.
-TEST_F(ConnectionTest, SysdateIsOneReadingPerStatement) {
+TEST_F(DialectConnectionTest, SysdateIsOneReadingPerStatement) {
   double clock = 100.0;
   m_connection->setClock([&clock] { return clock += 1.0; });
   m_connection->addFunction("TESTE.AGORA", {0, 0, false, [](RoutineContext& context, std::span<const Value>) {

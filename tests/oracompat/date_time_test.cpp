@@ -12,7 +12,7 @@ struct DateCase {
   double days;
 };
 
-TEST(DateTimeTest, CalendarAndDayCountsMatchBothWays) {
+TEST(DialectDateTest, CalendarAndDayCountsMatchBothWays) {
   const DateCase cases[] = {
       {{1899, 12, 30, 0, 0, 0}, 0.0},
       {{1900, 3, 1, 0, 0, 0}, 61.0},            // no 29 February 1900
@@ -35,7 +35,7 @@ TEST(DateTimeTest, CalendarAndDayCountsMatchBothWays) {
   }
 }
 
-TEST(DateTimeTest, SecondsRoundUpIntoTheNextDay) {
+TEST(DialectDateTest, SecondsRoundUpIntoTheNextDay) {
   const CalendarDateTime decoded = decodeDateTime(45366.0 - 0.1 / 86400.0);
   EXPECT_EQ(decoded.day, 15);
   EXPECT_EQ(decoded.hour, 0);

@@ -8,7 +8,7 @@
 namespace oracompat::testing {
 namespace {
 
-class ParameterTest : public ::testing::Test {
+class DialectParameterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_connection = m_database.open();
@@ -21,26 +21,26 @@ class ParameterTest : public ::testing::Test {
   std::unique_ptr<Connection> m_connection;
 };
 
-TEST_F(ParameterTest, NamesInFirstAppearanceOrderEachOnce) {
+TEST_F(DialectParameterTest, NamesInFirstAppearanceOrderEachOnce) {
   auto statement = m_connection->prepare(
       "select :Alfa, :1 from teste.item where id = :ALFA or id = :beta or nome = ':gama' or \"A:B\" = :alfa -- :delta\n"
       "/* :epsilon */");
   EXPECT_EQ(statement->parameterNames(), (std::vector<std::string>{"ALFA", "1", "BETA"}));
 }
 
-TEST_F(ParameterTest, RepeatedNameTakesOneValue) {
+TEST_F(DialectParameterTest, RepeatedNameTakesOneValue) {
   EXPECT_EQ(show(run(*m_connection, "select id from teste.item where id = :K or id = :k + 1 or id = :K + 2 order by 1",
                      {{"k", 1.0}})),
             "1; 2; 3");
 }
 
-TEST_F(ParameterTest, NumberedNameAndTextInLiteral) {
+TEST_F(DialectParameterTest, NumberedNameAndTextInLiteral) {
   EXPECT_EQ(show(run(*m_connection, "SELECT nome FROM teste.item WHERE id = :1 OR nome = ':x' ORDER BY 1",
                      {{"1", std::int64_t{2}}})),
             "':x'; 'dois'");
 }
 
-TEST_F(ParameterTest, ReexecutionTakesNewValues) {
+TEST_F(DialectParameterTest, ReexecutionTakesNewValues) {
   auto statement = m_connection->prepare("select nome from teste.item where id = :id");
   for (const auto& [id, name] : std::vector<std::pair<double, std::string>>{{1, "'um'"}, {3, "':x'"}, {9, ""}}) {
     statement->bind("ID", id);
@@ -51,11 +51,11 @@ TEST_F(ParameterTest, ReexecutionTakesNewValues) {
   }
 }
 
-TEST_F(ParameterTest, EmptyTextBindsAsNull) {
+TEST_F(DialectParameterTest, EmptyTextBindsAsNull) {
   EXPECT_EQ(show(run(*m_connection, "select count(*) from dual where :t is null", {{"t", std::string()}})), "1");
 }
 
-TEST_F(ParameterTest, UnknownAndUnboundNamesAreErrors) {
+TEST_F(DialectParameterTest, UnknownAndUnboundNamesAreErrors) {
   auto statement = m_connection->prepare("select id from teste.item where id = :id and nome = :nome");
   try {
     statement->bind("codigo", 1.0);
@@ -73,7 +73,7 @@ TEST_F(ParameterTest, UnknownAndUnboundNamesAreErrors) {
   }
 }
 
-TEST_F(ParameterTest, TwoOpenStatementsOfTheSameTextAreIndependent) {
+TEST_F(DialectParameterTest, TwoOpenStatementsOfTheSameTextAreIndependent) {
   const std::string text = "select nome from teste.item where id = :id";
   auto first = m_connection->prepare(text);
   auto second = m_connection->prepare(text);
