@@ -47,8 +47,10 @@ struct DemoPriceTable {
   int key = 0;
   int company = 0;
   int baseKey = 0;  // 0: a reference table
-  // Per product index: whether the table has an item, and its price (null
-  // when the item has no price).
+  // Per product index: whether the product is in the table's range (the
+  // products its items are drawn from), whether the table has an item, and
+  // the item's price (null when the item has no price).
+  std::vector<char> range;
   std::vector<char> hasItem;
   std::vector<std::optional<double>> prices;
 };

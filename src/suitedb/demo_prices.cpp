@@ -117,10 +117,11 @@ void writeTable(DemoModel& model, DemoRandom& random, const PriceTableDefinition
   table.run();
 }
 
-// Items of one table. A reference table lists most products of its company's
-// catalog (share), some without a price or with price 0. A dependent table
-// lists most of its base's products and some that its base lacks; products of
-// the base without an item here are the "new products" of a re-pricing.
+// Items of one table. A reference table covers a share of its company's
+// catalog (its range) and lists most products of that range, some without a
+// price or with price 0. A dependent table has its base's range: it lists most
+// of its base's products and half of the few its base lacks; products of the
+// base without an item here are the "new products" of a re-pricing.
 void writeItems(DemoModel& model, DemoRandom& random, const PriceTableDefinition& definition, SqliteStatement& item,
                 std::int64_t& nextItemKey) {
   DemoPriceTable demoTable;
@@ -128,6 +129,7 @@ void writeItems(DemoModel& model, DemoRandom& random, const PriceTableDefinition
   demoTable.company = definition.company;
   demoTable.baseKey = definition.baseKey;
   const std::size_t productCount = model.products.size();
+  demoTable.range.assign(productCount, 0);
   demoTable.hasItem.assign(productCount, 0);
   demoTable.prices.assign(productCount, std::nullopt);
   const DemoPriceTable* base = definition.baseKey != 0 ? &model.priceTable(definition.baseKey) : nullptr;
@@ -138,7 +140,11 @@ void writeItems(DemoModel& model, DemoRandom& random, const PriceTableDefinition
     const DemoMaterial& material = model.materials[static_cast<std::size_t>(product.material)];
     std::optional<double> price;
     if (base == nullptr) {
-      if (!random.chance(definition.share) || random.chance(0.03)) {
+      if (!random.chance(definition.share)) {
+        continue;
+      }
+      demoTable.range[index] = 1;
+      if (random.chance(0.03)) {
         continue;
       }
       const double draw = random.unit();
@@ -149,6 +155,10 @@ void writeItems(DemoModel& model, DemoRandom& random, const PriceTableDefinition
         price = 0.0;
       }
     } else {
+      if (base->range[index] == 0) {
+        continue;
+      }
+      demoTable.range[index] = 1;
       const bool inBase = base->hasItem[index] != 0;
       if (!random.chance(inBase ? definition.share : 0.5)) {
         continue;
