@@ -1,6 +1,7 @@
 // Expressions: names resolved to columns, loop records, sequences and
-// routines; Oracle built-ins mapped to SQLite or to the runtime functions;
-// comparisons of numbers with text binds converted as Oracle converts them.
+// routines; operators with Oracle's meaning (|| skips NULL, / is a real
+// division); comparisons of numbers with text binds converted as Oracle
+// converts them; scalar subqueries checked to give one row.
 #include <algorithm>
 #include <array>
 

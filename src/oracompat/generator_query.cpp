@@ -382,6 +382,8 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
       fail(core.offset, "unsupported construct ROWNUM in a query block with ORDER BY, GROUP BY, DISTINCT or an "
                         "aggregate (put the ordered query in an inline view)");
     }
+    // Over an ordered inline view the rows arrive in the view's order: SQLite
+    // keeps a subquery's ORDER BY when the query around it has a LIMIT.
     sql += " LIMIT " + limit;
     if (wrapLimit) sql = "SELECT * FROM (" + sql + ")";
   }

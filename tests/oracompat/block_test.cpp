@@ -132,6 +132,20 @@ TEST_F(DialectBlockTest, UndoOfAnApplicationRestoresPricesAndDeletesItsHistory) 
   EXPECT_EQ(show(run(*m_connection, "select count(*) from zepra_ven.historico_precificacao")), "0");
 }
 
+// The screens keep a query open while they write: a block's COMMIT must not
+// wait for it or fail.
+TEST_F(DialectBlockTest, CommitWhileAQueryIsHalfRead) {
+  run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (1, 'a'); INSERT INTO teste.nota VALUES (2, 'b'); END;");
+  auto query = m_connection->prepare("select id from teste.nota order by id");
+  query->execute();
+  ASSERT_TRUE(query->hasRow());
+  run(*m_connection, "BEGIN INSERT INTO teste.nota VALUES (3, 'c'); COMMIT; END;");
+  query->next();
+  EXPECT_EQ(show(query->column(0)), "2");
+  auto other = m_database.open();
+  EXPECT_EQ(notes(*other), "1; 2; 3");
+}
+
 TEST_F(DialectBlockTest, LoopRecordNamesOnlyTheCursorColumns) {
   try {
     m_connection->prepare(
