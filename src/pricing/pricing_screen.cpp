@@ -1,0 +1,298 @@
+// The pricing screen's controls and their wiring: the inherited toolbar with
+// only "&Localiza" and "&Sair" left, the page control with the worksheet tab
+// (parameters bar, worksheet grid, bottom bar) and the history tab's period.
+#include "pricing/pricing_screen.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dataaccess/mem_table.h"
+#include "dataaccess/query.h"
+#include "forms/num_edit.h"
+#include "forms/search_dialogs.h"
+#include "pricing/pricing_screen_guard.h"
+#include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_bar.h"
+#include "session/user_interface.h"
+
+namespace pricing {
+
+namespace {
+
+std::optional<double> openGlobalSearch(const std::string& statement) {
+  if (forms::F_PesquisaGlobal7 == nullptr) {
+    throw std::logic_error("A pesquisa global (F_PesquisaGlobal7) não foi criada.");
+  }
+  const QVariant result = forms::F_PesquisaGlobal7->Open(QString::fromStdString(statement), 1, 2, 3,
+                                                         forms::pgStyle::pgWordSearch, QString());
+  if (result.isNull()) return std::nullopt;
+  return result.toDouble();
+}
+
+forms::TNumEdit* codeField(const char* name, QWidget* parent) {
+  auto* field = new forms::TNumEdit(parent);
+  field->setObjectName(name);
+  field->setDecimals(0);
+  field->setShowSeparator(true);
+  field->setAlignment(Qt::AlignRight);
+  field->setFixedWidth(70);
+  return field;
+}
+
+QPushButton* searchButton(const char* name, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8("..."), parent);
+  button->setObjectName(name);
+  button->setFlat(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFixedWidth(24);
+  return button;
+}
+
+QLabel* descriptionLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(textoNenhum), parent);
+  label->setObjectName(name);
+  // "<Nenhum>" must not be taken for markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet("font-weight: bold; color: navy;");
+  label->setMinimumWidth(220);
+  return label;
+}
+
+}  // namespace
+
+TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connection, QWidget* parent)
+    : forms::TCF_EntryGridXE(&connection, parent),
+      m_planilha(std::make_unique<dataaccess::MemTable>()),
+      m_search(openGlobalSearch) {
+  setObjectName("F_PrecificacaoProdutos");
+  setWindowTitle(QString::fromUtf8(tituloPrecificacao));
+  setWindowFlag(Qt::WindowMaximizeButtonHint);
+  setWindowState(windowState() | Qt::WindowMaximized);
+
+  MainTable->setCachedUpdates(true);
+  defineWorksheetFields(*m_planilha);
+  m_planilha->open();
+  m_planilha->setBeforePost(
+      [this](dataaccess::DataSet& table) { m_margins.MemPlanilhaBeforePost(table, cbBaseCalculo->currentIndex()); });
+  m_selection = std::make_unique<ReferenceSelection>(
+      static_cast<ReferenceSelectionControls&>(*this), connection,
+      [this](const std::string& statement) { return m_search(statement); });
+
+  adjustInheritedToolbar();
+  auto* layout = new QVBoxLayout(clientArea());
+  layout->setContentsMargins(4, 4, 4, 4);
+  pcPrincipal = new QTabWidget(clientArea());
+  pcPrincipal->setObjectName("pcPrincipal");
+  layout->addWidget(pcPrincipal);
+  createWorksheetTab();
+  createHistoryTab();
+  connectHandlers();
+}
+
+TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
+  // The grid watches the worksheet table: it goes first.
+  delete pnlSelecaoRomaneios;
+  delete grdPlanilha;
+}
+
+void TF_PrecificacaoProdutos::setSearchDialog(SearchDialogOpen search) {
+  m_search = search ? std::move(search) : SearchDialogOpen(openGlobalSearch);
+}
+
+void TF_PrecificacaoProdutos::adjustInheritedToolbar() {
+  for (QWidget* hidden : {static_cast<QWidget*>(btnNovo), static_cast<QWidget*>(btnAltera),
+                          static_cast<QWidget*>(btnExclui), Template_Separator2, static_cast<QWidget*>(btnFiltro),
+                          static_cast<QWidget*>(btnImprime)}) {
+    hidden->setVisible(false);
+  }
+}
+
+void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
+  auto* bar = new QWidget(parent);
+  bar->setObjectName("Panel1");
+  auto* grid = new QGridLayout(bar);
+  grid->setContentsMargins(4, 4, 4, 4);
+
+  lblAlmoxarifado = new QLabel(QString::fromUtf8("Almo&xarifado"), bar);
+  lblAlmoxarifado->setObjectName("lblAlmoxarifado");
+  lblAlmoxarifado->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edtAlmoxarifado = codeField("edtAlmoxarifado", bar);
+  lblAlmoxarifado->setBuddy(edtAlmoxarifado);
+  btnAlmoxarifado = searchButton("btnAlmoxarifado", bar);
+  lblDescAlmoxarifado = descriptionLabel("lblDescAlmoxarifado", bar);
+
+  Label1 = new QLabel(QString::fromUtf8("&Tabela de Preços (Referência)"), bar);
+  Label1->setObjectName("Label1");
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edtNumeroTabela = codeField("edtNumeroTabela", bar);
+  Label1->setBuddy(edtNumeroTabela);
+  btnPesquisaNumeroTabela = searchButton("btnPesquisaNumeroTabela", bar);
+  lblTabelaPreco = descriptionLabel("lblTabelaPreco", bar);
+
+  grid->addWidget(lblAlmoxarifado, 0, 0);
+  grid->addWidget(edtAlmoxarifado, 0, 1);
+  grid->addWidget(btnAlmoxarifado, 0, 2);
+  grid->addWidget(lblDescAlmoxarifado, 0, 3);
+  grid->addWidget(Label1, 1, 0);
+  grid->addWidget(edtNumeroTabela, 1, 1);
+  grid->addWidget(btnPesquisaNumeroTabela, 1, 2);
+  grid->addWidget(lblTabelaPreco, 1, 3);
+
+  auto* baseLabel = new QLabel(QString::fromUtf8("&Base de Cálculo"), bar);
+  cbBaseCalculo = new QComboBox(bar);
+  cbBaseCalculo->setObjectName("cbBaseCalculo");
+  for (std::string_view text : baseCalculoTexts) {
+    cbBaseCalculo->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+  cbBaseCalculo->setCurrentIndex(static_cast<int>(BaseCalculo::UltimaEntrada));
+  baseLabel->setBuddy(cbBaseCalculo);
+
+  auto* mediaLabel = new QLabel(QString::fromUtf8("Média dos &últimos"), bar);
+  edtMedia = new QSpinBox(bar);
+  edtMedia->setObjectName("edtMedia");
+  edtMedia->setRange(1, 999);
+  edtMedia->setValue(3);
+  edtMedia->setSuffix(" ");
+  mediaLabel->setBuddy(edtMedia);
+  auto* mesesLabel = new QLabel(QString::fromUtf8("Meses"), bar);
+
+  auto* margemLabel = new QLabel(QString::fromUtf8("&Margem"), bar);
+  edtMargem = new QSpinBox(bar);
+  edtMargem->setObjectName("edtMargem");
+  edtMargem->setRange(-99999, 99999);
+  edtMargem->setValue(0);
+  edtMargem->setSuffix(" %");
+  margemLabel->setBuddy(edtMargem);
+
+  auto* agrupamentoLabel = new QLabel(QString::fromUtf8("A&grupamento"), bar);
+  cbAgrupamento = new QComboBox(bar);
+  cbAgrupamento->setObjectName("cbAgrupamento");
+  cbAgrupamento->addItem(QString::fromUtf8("Familia / Grupo"));
+  cbAgrupamento->addItem(QString::fromUtf8("Linha de Produto"));
+  agrupamentoLabel->setBuddy(cbAgrupamento);
+
+  btnAplicarMargem = new QPushButton(QString::fromUtf8("&Aplicar Margem"), bar);
+  btnAplicarMargem->setObjectName("btnAplicarMargem");
+  btnRecalcularMargem = new QPushButton(QString::fromUtf8("&Recalcular Ajustado"), bar);
+  btnRecalcularMargem->setObjectName("btnRecalcularMargem");
+  btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
+  btnAplicarPrecos->setObjectName("btnAplicarPrecos");
+
+  auto* options = new QHBoxLayout;
+  options->addWidget(baseLabel);
+  options->addWidget(cbBaseCalculo);
+  options->addSpacing(12);
+  options->addWidget(mediaLabel);
+  options->addWidget(edtMedia);
+  options->addWidget(mesesLabel);
+  options->addSpacing(12);
+  options->addWidget(margemLabel);
+  options->addWidget(edtMargem);
+  options->addSpacing(12);
+  options->addWidget(agrupamentoLabel);
+  options->addWidget(cbAgrupamento);
+  options->addStretch(1);
+  options->addWidget(btnAplicarMargem);
+  options->addWidget(btnRecalcularMargem);
+  options->addWidget(btnAplicarPrecos);
+  grid->addLayout(options, 2, 0, 1, 5);
+  grid->setColumnStretch(4, 1);
+
+  parent->layout()->addWidget(bar);
+  // Tab order: warehouse first, table second, then the options.
+  setTabOrder(edtAlmoxarifado, edtNumeroTabela);
+  setTabOrder(edtNumeroTabela, cbBaseCalculo);
+  setTabOrder(cbBaseCalculo, edtMedia);
+  setTabOrder(edtMedia, edtMargem);
+  setTabOrder(edtMargem, cbAgrupamento);
+}
+
+void TF_PrecificacaoProdutos::createWorksheetTab() {
+  tbsPlanilha = new QWidget(pcPrincipal);
+  tbsPlanilha->setObjectName("tbsPlanilha");
+  auto* layout = new QVBoxLayout(tbsPlanilha);
+  layout->setContentsMargins(0, 0, 0, 0);
+  createParametersBar(tbsPlanilha);
+  grdPlanilha = new WorksheetGrid(*m_planilha, tbsPlanilha);
+  grdPlanilha->setObjectName("grdPlanilha");
+  layout->addWidget(grdPlanilha, 1);
+  pnlSelecaoRomaneios = new WorksheetButtonBar(*grdPlanilha, tbsPlanilha);
+  pnlSelecaoRomaneios->setObjectName("pnlSelecaoRomaneios");
+  layout->addWidget(pnlSelecaoRomaneios);
+  pcPrincipal->addTab(tbsPlanilha, QString::fromUtf8("  Planilha de Precificação  "));
+}
+
+void TF_PrecificacaoProdutos::createHistoryTab() {
+  tbsHistorico = new QWidget(pcPrincipal);
+  tbsHistorico->setObjectName("tbsHistorico");
+  auto* layout = new QVBoxLayout(tbsHistorico);
+  auto* period = new QHBoxLayout;
+  lblPeriodo = new QLabel(QString::fromUtf8("&Período"), tbsHistorico);
+  lblPeriodo->setObjectName("lblPeriodo");
+  Data = new QDateEdit(tbsHistorico);
+  Data->setObjectName("Data");
+  DataFinal = new QDateEdit(tbsHistorico);
+  DataFinal->setObjectName("DataFinal");
+  for (QDateEdit* date : {Data, DataFinal}) {
+    date->setDisplayFormat("dd/MM/yyyy");
+    date->setCalendarPopup(true);
+  }
+  lblPeriodo->setBuddy(Data);
+  period->addWidget(lblPeriodo);
+  period->addWidget(Data);
+  period->addWidget(new QLabel(QString::fromUtf8("a"), tbsHistorico));
+  period->addWidget(DataFinal);
+  period->addStretch(1);
+  layout->addLayout(period);
+  layout->addStretch(1);
+  pcPrincipal->addTab(tbsHistorico, QString::fromUtf8("  Histórico  "));
+}
+
+void TF_PrecificacaoProdutos::connectHandlers() {
+  connect(btnLocaliza, &QToolButton::clicked, this, [this] { btnLocalizaClick(); });
+  connect(btnAlmoxarifado, &QPushButton::clicked, this, [this] { btnAlmoxarifadoClick(); });
+  connect(btnPesquisaNumeroTabela, &QPushButton::clicked, this, [this] { btnPesquisaNumeroTabelaClick(); });
+  connect(edtAlmoxarifado, &forms::TNumEdit::exited, this, [this] { edtAlmoxarifadoExit(); });
+  connect(edtNumeroTabela, &forms::TNumEdit::exited, this, [this] { edtNumeroTabelaExit(); });
+
+  connect(cbAgrupamento, &QComboBox::activated, this,
+          [this](int index) { runGuarded([&] { grdPlanilha->cbAgrupamentoPropertiesCloseUp(index); }); });
+  connect(pcPrincipal, &QTabWidget::currentChanged, this,
+          [this] { pnlSelecaoRomaneios->setWorksheetTabActive(pcPrincipal->currentWidget() == tbsPlanilha); });
+
+  connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
+    runGuarded([&] {
+      const MarginOutcome outcome =
+          m_margins.btnAplicarMargemClick(*m_planilha, grdPlanilha->filteredRecords(), cbBaseCalculo->currentIndex(),
+                                          edtMargem->value(), session::userInterface());
+      if (outcome == MarginOutcome::MarginNotInformed) edtMargem->setFocus();
+    });
+  });
+  connect(btnRecalcularMargem, &QPushButton::clicked, this, [this] {
+    runGuarded([&] {
+      m_margins.btnRecalcularMargemClick(*m_planilha, grdPlanilha->filteredRecords(), session::userInterface());
+    });
+  });
+  connect(grdPlanilha, &WorksheetGrid::focusedColumnChanged, this,
+          [this](const QString& previousColumn, const QString& column) {
+            runGuarded([&] {
+              m_margins.viewPlanilhaFocusedItemChanged(*m_planilha, previousColumn.toStdString(),
+                                                       column.toStdString(), cbBaseCalculo->currentIndex());
+            });
+          });
+  connect(grdPlanilha, &WorksheetGrid::marginEditValueChanged, this,
+          [this] { m_margins.viewPlanilhaMARGEMPropertiesEditValueChanged(); });
+  connect(grdPlanilha, &WorksheetGrid::adjustedEditValueChanged, this,
+          [this] { m_margins.viewPlanilhaAJUSTADOPropertiesEditValueChanged(); });
+}
+
+}  // namespace pricing

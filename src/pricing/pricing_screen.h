@@ -1,0 +1,143 @@
+// TF_PrecificacaoProdutos, the product-pricing screen ("Precificação
+// Produtos"): a grid-entry screen with two tabs, the pricing worksheet and the
+// pricing history. On the worksheet tab the user picks a warehouse and a
+// reference price table, the basis of calculation and the months of sales,
+// and "&Localiza" loads one row per product into MemPlanilha, shown by the
+// worksheet grid grouped by family and group.
+//
+// The screen is split by concern: the layout (pricing_screen.cpp), the show
+// steps (pricing_screen_show.cpp), the warehouse and table fields
+// (pricing_screen_selection.cpp, rules in reference_selection.h) and the load
+// (pricing_screen_load.cpp, rules in worksheet_loader.h). Opening it for the
+// host is screen_opening.h.
+//
+// Every handler is safe to call from a Qt slot: errors are shown through the
+// user-interface services with their own text and end the handler.
+#pragma once
+
+#include <memory>
+
+#include "forms/entry_grid_form.h"
+#include "pricing/margin_rules.h"
+#include "pricing/reference_selection.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace dataaccess {
+class MemTable;
+}
+
+namespace forms {
+class TNumEdit;
+}
+
+namespace pricing {
+
+class WorksheetButtonBar;
+class WorksheetGrid;
+
+inline constexpr const char* tituloPrecificacao = "Precificação Produtos";
+
+class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private ReferenceSelectionControls {
+  Q_OBJECT
+
+ public:
+  explicit TF_PrecificacaoProdutos(dataaccess::Connection& connection, QWidget* parent = nullptr);
+  ~TF_PrecificacaoProdutos() override;
+
+  // Replaces the search dialog (F_PesquisaGlobal7 by default), for tests.
+  void setSearchDialog(SearchDialogOpen search);
+
+  // Handlers, each also reachable from its control.
+  void FormShow();
+  void btnLocalizaClick();
+  void btnAlmoxarifadoClick();
+  void edtAlmoxarifadoExit();
+  void btnPesquisaNumeroTabelaClick();
+  void edtNumeroTabelaExit();
+
+  // Screen state.
+  double vEmpresaAlmoxarifado() const { return m_selection->vEmpresaAlmoxarifado(); }
+  double vSequencialTabelaPreco() const { return m_selection->vSequencialTabelaPreco(); }
+  bool vFormulaValida() const { return m_selection->vFormulaValida(); }
+  bool Alteracao() const { return m_margins.Alteracao(); }
+  WorksheetMargins& margins() { return m_margins; }
+  dataaccess::Query& Q_TabelaPreco() const { return m_selection->Q_TabelaPreco(); }
+  dataaccess::MemTable& MemPlanilha() const { return *m_planilha; }
+  // The load is running (the grid shows its waiting text).
+  bool loading() const { return m_loading; }
+
+  bool vAtualizouFilha = false;
+  double tabela_preco = 0;
+  double vid_ajuste_preco = 0;
+
+  QTabWidget* pcPrincipal;
+  QWidget* tbsPlanilha;
+  QWidget* tbsHistorico;
+
+  QLabel* lblAlmoxarifado;
+  forms::TNumEdit* edtAlmoxarifado;
+  QPushButton* btnAlmoxarifado;
+  QLabel* lblDescAlmoxarifado;
+  QLabel* Label1;
+  forms::TNumEdit* edtNumeroTabela;
+  QPushButton* btnPesquisaNumeroTabela;
+  QLabel* lblTabelaPreco;
+  QComboBox* cbBaseCalculo;
+  QSpinBox* edtMedia;
+  QSpinBox* edtMargem;
+  QComboBox* cbAgrupamento;
+  QPushButton* btnAplicarMargem;
+  QPushButton* btnRecalcularMargem;
+  QPushButton* btnAplicarPrecos;
+  WorksheetGrid* grdPlanilha;
+  WorksheetButtonBar* pnlSelecaoRomaneios;
+
+  QLabel* lblPeriodo;
+  QDateEdit* Data;
+  QDateEdit* DataFinal;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Layout (pricing_screen.cpp).
+  void createParametersBar(QWidget* parent);
+  void createWorksheetTab();
+  void createHistoryTab();
+  void adjustInheritedToolbar();
+  void connectHandlers();
+
+  // Show steps (pricing_screen_show.cpp).
+  void preencheAlmoxarifadoPadrao();
+  void focoInicial();
+
+  // Load (pricing_screen_load.cpp).
+  void carregaPlanilha();
+
+  // ReferenceSelectionControls over the widgets (pricing_screen_selection.cpp).
+  std::string almoxarifadoText() const override;
+  void setAlmoxarifadoValue(double value) override;
+  void setAlmoxarifadoText(const std::string& text) override;
+  std::string numeroTabelaText() const override;
+  void setNumeroTabelaText(const std::string& text) override;
+  void setDescAlmoxarifado(const std::string& caption) override;
+  std::string tabelaPrecoCaption() const override;
+  void setTabelaPreco(const std::string& caption) override;
+  void focusAlmoxarifado() override;
+  void focusNumeroTabela() override;
+
+  std::unique_ptr<dataaccess::MemTable> m_planilha;
+  WorksheetMargins m_margins;
+  SearchDialogOpen m_search;
+  std::unique_ptr<ReferenceSelection> m_selection;
+  bool m_loading = false;
+};
+
+}  // namespace pricing

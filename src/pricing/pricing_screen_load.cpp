@@ -1,0 +1,100 @@
+// "&Localiza" on the worksheet tab: the checks, then the worksheet statement
+// and the copy into MemPlanilha while the grid is frozen with its waiting
+// text. The waiting text is painted before the statement starts; user input
+// that arrives meanwhile waits until the load has ended.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "dataaccess/mem_table.h"
+#include "dataaccess/query.h"
+#include "forms/num_edit.h"
+#include "pricing/pricing_screen.h"
+#include "pricing/pricing_screen_guard.h"
+#include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_loader.h"
+#include "session/user_interface.h"
+
+namespace pricing {
+
+namespace {
+
+// Keeps the grid frozen with its waiting text for a scope, errors included.
+class FrozenGrid {
+ public:
+  explicit FrozenGrid(WorksheetGrid& grid) : m_grid(grid) { m_grid.beginUpdate(); }
+  ~FrozenGrid() { m_grid.endUpdate(); }
+  FrozenGrid(const FrozenGrid&) = delete;
+  FrozenGrid& operator=(const FrozenGrid&) = delete;
+
+ private:
+  WorksheetGrid& m_grid;
+};
+
+class LoadingFlag {
+ public:
+  explicit LoadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~LoadingFlag() { m_flag = false; }
+  LoadingFlag(const LoadingFlag&) = delete;
+  LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+}  // namespace
+
+void TF_PrecificacaoProdutos::btnLocalizaClick() {
+  // The history search of the second tab is not part of this screen yet.
+  if (m_loading || pcPrincipal->currentWidget() != tbsPlanilha) return;
+  runGuarded([&] {
+    const LoadInputs inputs{almoxarifadoText(), numeroTabelaText(), static_cast<double>(edtMedia->value()),
+                            m_margins.Alteracao()};
+    switch (validateLoad(inputs, session::userInterface())) {
+      case LoadCheck::Proceed:
+        break;
+      case LoadCheck::AlmoxarifadoNaoInformado:
+        edtAlmoxarifado->setFocus();
+        return;
+      case LoadCheck::TabelaNaoInformada:
+        edtNumeroTabela->setFocus();
+        return;
+      case LoadCheck::MediaNaoInformada:
+        edtMedia->setFocus();
+        return;
+      case LoadCheck::Declined:
+        return;
+    }
+    carregaPlanilha();
+  });
+}
+
+void TF_PrecificacaoProdutos::carregaPlanilha() {
+  const LoadingFlag loading(m_loading);
+  {
+    const FrozenGrid frozen(*grdPlanilha);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+      m_planilha->emptyTable();
+      WorksheetParameters parameters;
+      parameters.codigoAlmoxarifado = warehouseParameter(almoxarifadoText());
+      parameters.codigoEmpresa = vEmpresaAlmoxarifado();
+      parameters.sequencialTabelaPreco = vSequencialTabelaPreco();
+      parameters.meses = edtMedia->value();
+      parameters.base = cbBaseCalculo->currentIndex();
+      openWorksheetStatement(*MainTable, parameters);
+      copyWorksheetRows(*MainTable, *m_planilha);
+    } catch (...) {
+      // Half a worksheet would price from figures the user cannot tell apart
+      // from a complete one.
+      m_planilha->emptyTable();
+      throw;
+    }
+  }
+  grdPlanilha->expandAll();
+  grdPlanilha->fitToContents();
+  m_margins.setAlteracao(false);
+}
+
+}  // namespace pricing

@@ -1,0 +1,77 @@
+// What the pricing screen does each time it is shown: worksheet tab, the
+// history period set to the server's today, the flags cleared, grouping by
+// family and group, the company's default warehouse and the first focus.
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QShowEvent>
+#include <QTabWidget>
+
+#include "dataaccess/date_time.h"
+#include "dataaccess/query.h"
+#include "forms/num_edit.h"
+#include "pricing/pricing_screen.h"
+#include "pricing/pricing_screen_guard.h"
+#include "pricing/worksheet_grid.h"
+#include "session/global_library.h"
+#include "session/shared_routines.h"
+
+namespace pricing {
+
+namespace {
+
+QDate qDateOf(double dateTime) {
+  const dataaccess::DateTimeParts parts = dataaccess::decodeDateTime(dataaccess::dateOf(dateTime));
+  return QDate(parts.year, parts.month, parts.day);
+}
+
+// The shortest decimal text of a code read from the database.
+std::string codeText(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+}  // namespace
+
+void TF_PrecificacaoProdutos::showEvent(QShowEvent* event) {
+  forms::TCF_EntryGridXE::showEvent(event);
+  // Restoring a minimised window is not a new showing.
+  if (event->spontaneous()) return;
+  runGuarded([&] { FormShow(); });
+}
+
+void TF_PrecificacaoProdutos::FormShow() {
+  pcPrincipal->setCurrentWidget(tbsPlanilha);
+  const QDate today = qDateOf(session::DataHoraServidor());
+  Data->setDate(today);
+  DataFinal->setDate(today);
+  m_margins.setAlteracao(false);
+  m_selection->setFormulaValida(false);
+  // The view and its selector agree again, whatever was chosen before.
+  cbAgrupamento->setCurrentIndex(static_cast<int>(Agrupamento::FamiliaGrupo));
+  grdPlanilha->setAgrupamento(Agrupamento::FamiliaGrupo);
+  preencheAlmoxarifadoPadrao();
+  focoInicial();
+}
+
+void TF_PrecificacaoProdutos::preencheAlmoxarifadoPadrao() {
+  dataaccess::Query query(session::mainConnection());
+  query.sql().add("SELECT almoxarifado_padrao             ");
+  query.sql().add("  FROM zepra_ven.parametros            ");
+  query.sql().add(" WHERE codigo_empresa = :codigo_empresa");
+  query.paramByName("codigo_empresa").setAsFloat(session::RetornaEmpresa());
+  query.open();
+  query.first();
+  const dataaccess::Field& warehouse = query.fieldByName("almoxarifado_padrao");
+  if (!warehouse.isNull()) setAlmoxarifadoText(codeText(warehouse.asFloat()));
+  m_selection->edtAlmoxarifadoExit();
+}
+
+void TF_PrecificacaoProdutos::focoInicial() {
+  QWidget* target = isNonZeroInteger(almoxarifadoText()) ? static_cast<QWidget*>(edtNumeroTabela)
+                                                         : static_cast<QWidget*>(edtAlmoxarifado);
+  if (target->isEnabled() && target->focusPolicy() != Qt::NoFocus) target->setFocus();
+}
+
+}  // namespace pricing
