@@ -166,6 +166,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* event) {
   // Refused only once the focus change in progress has ended, so that taking
   // the focus back is not undone by it.
   QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;  // the screen is closing
     if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::outOfRange))) {
       emit outOfRange();
     } else {

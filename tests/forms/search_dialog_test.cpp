@@ -87,7 +87,7 @@ class SearchDialogTest : public ::testing::Test {
   session::ScopedScriptedUserInterface m_services;
   testing::FixtureDatabase m_database{"search"};
   TF_PesquisaGlobal7 m_dialog{&m_database.connection};
-  QAbstractItemModelTester m_modelTester{m_dialog.DataSource1, QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester m_modelTester{m_dialog.DataSource1, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(SearchDialogTest, OpeningListsColumnsAndComparisons) {
