@@ -56,6 +56,18 @@ class Parser {
 
   void parse() {
     m_out.clear();
+    // A formula that is only a number as the user writes numbers (1.234,56
+    // with its thousands separators, too) is that number: the screen passes
+    // the base price this way when a table has no formula.
+    std::string_view body = m_text;
+    while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
+    if (!body.empty() && body.front() == '=') body.remove_prefix(1);
+    if (const auto number = parseNumberText(body, m_settings.format)) {
+      m_out.numbers.push_back(*number);
+      emit(OpCode::PushNumber, 0);
+      pushed();
+      return;
+    }
     advance();
     if (m_token.kind == TokenKind::Equal) advance();
     if (m_token.kind == TokenKind::End) {

@@ -32,7 +32,8 @@ struct ParseSettings {
 };
 
 // Replaces `out` by the compiled formula (its buffers are reused). A leading
-// '=' is optional. Throws FormulaError, saying what and where, when the text
+// '=' is optional. A text that is just a number in the user's format, with
+// thousands separators or not, is that number. Throws FormulaError, saying what and where, when the text
 // is not a formula; `out` is then left in an unspecified state.
 void parseFormula(std::string_view text, std::uint32_t sheet, const ParseSettings& settings,
                   ReferenceResolver& resolver, CompiledFormula& out);

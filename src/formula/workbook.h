@@ -21,7 +21,9 @@
 // cells, never exceptions. Formulas are read in English and in Brazilian
 // Portuguese whatever the language, which only decides how the engine shows
 // error values and logicals and words its messages. With a decimal comma,
-// arguments are separated by ';'; otherwise by ',' or ';'.
+// arguments are separated by ';'; otherwise by ',' or ';'. A formula that is
+// only a number in the user's format ("1.234,5" with a decimal comma) is that
+// number, as the base price reaches `valor` when a table has no formula.
 //
 // Not thread-safe: one workbook is used by one thread at a time.
 #pragma once

@@ -17,9 +17,10 @@ of a negative number; POWER(0,0)); the case files follow the documented
 Excel behaviour and say so in a comment next to such cases. A disagreement is
 therefore something to read, not necessarily a fault.
 
-Cases left out: parse errors, the pt-BR sections, and formulas that refer to
-valor or its cell B12 (the cross-check puts every formula of a `given` block
-on one sheet, next to the inputs, rather than in valor).
+Cases left out: parse errors, the pt-BR sections, formulas that refer to
+valor or its cell B12, and references.txt (the cross-check puts every
+formula of a `given` block on one sheet, in other rows than valor's, where
+references and ranges meet other cells).
 """
 
 import argparse
@@ -63,7 +64,7 @@ def read_cases(case_dir):
                 formula, _, expectation = line.partition(" => ")
                 if locale != "en" or expectation.startswith("parse-error"):
                     continue
-                if re.search(r"valor|\$?B\$?12\b", formula, re.IGNORECASE):
+                if re.search(r"valor|\$?B\$?12\b", formula, re.IGNORECASE) or path.endswith("references.txt"):
                     continue
                 yield os.path.basename(path), number, dict(given), formula, expectation
 
