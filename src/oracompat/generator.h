@@ -80,6 +80,7 @@ class Generator {
   Generated binary(const ast::Expression& expression, const Scope* scope);
   Generated scalarSubquery(const ast::Expression& expression, const Scope* scope);
   std::string comparedOperand(const ast::Expression& operand, const Generated& generated, ValueType otherType);
+  std::string arithmeticOperand(const ast::Expression& operand, const Generated& generated);
   ColumnTarget resolveColumn(const ast::NamePath& path, const Scope* scope) const;
   const LoopRecord* loopRecord(const ast::NamePath& path, const Scope* scope) const;
   std::string columnName(const ast::Expression& expression) const;

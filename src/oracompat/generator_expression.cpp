@@ -245,6 +245,15 @@ std::string Generator::comparedOperand(const Expression& operand, const Generate
   return generated.sql;
 }
 
+// Text in arithmetic converts as in Oracle (ORA-01722 when it is no number);
+// SQLite would take its numeric prefix, or 0.
+std::string Generator::arithmeticOperand(const Expression& operand, const Generated& generated) {
+  if (operand.kind == ExpressionKind::Bind || generated.type == ValueType::Text) {
+    return "oracompat_to_number(" + generated.sql + ")";
+  }
+  return generated.sql;
+}
+
 Generator::Generated Generator::name(const Expression& expression, const Scope* scope) {
   const NamePath& path = expression.path;
   if (const LoopRecord* loop = loopRecord(path, scope)) {
@@ -364,7 +373,9 @@ Generator::Generated Generator::binary(const Expression& expression, const Scope
   ValueType type = ValueType::Number;
   if ((op == "+" || op == "-") && left.type == ValueType::Date && right.type != ValueType::Date) type = ValueType::Date;
   if (op == "+" && right.type == ValueType::Date && left.type != ValueType::Date) type = ValueType::Date;
-  return {"(" + left.sql + " " + op + " " + right.sql + ")", type};
+  return {"(" + arithmeticOperand(*expression.children[0], left) + " " + op + " " +
+              arithmeticOperand(*expression.children[1], right) + ")",
+          type};
 }
 
 Generator::Generated Generator::scalarSubquery(const Expression& expression, const Scope* scope) {

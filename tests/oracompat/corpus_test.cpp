@@ -317,6 +317,9 @@ std::vector<CorpusCase> corpus() {
                        "'15/03/2024 10:30:00'"));
   cases.push_back(rows("DivisionIsReal", "select 7/2, 6/3, 1/4 from dual", "3.5, 2, .25"));
   cases.push_back(fails("DivisionByZero", "select 1/0 from dual", "ORA-01476"));
+  cases.push_back(rows("ArithmeticOnTextBindConverts", "select :m * 30, '2' + 1, :m / 2 from dual", "90, 3, 1.5",
+                       {{"m", std::string("3")}}));
+  cases.push_back(fails("ArithmeticOnTextThatIsNoNumber", "select 'x' + 1 from dual", "ORA-01722"));
   cases.push_back(rows("UserOfTheSession", "select user, trim(user) from dual", "'ANALISTA', 'ANALISTA'"));
   cases.push_back(rows("UnionAllKeepsDuplicates",
                        "select nome from teste.pessoa where id = 1 union all select nome from teste.pessoa where id = 1",
