@@ -184,7 +184,7 @@ TEST_F(SearchDialogTest, OneMatchConfirmsAtOnce) {
   EXPECT_FALSE(m_dialog.query().active()) << "the rows are dropped when the dialog closes";
 }
 
-TEST_F(SearchDialogTest, CancelGivesNullAndEnterInTheGridConfirms) {
+TEST_F(SearchDialogTest, CancelGivesNullEnterAndDoubleClickConfirm) {
   const QVariant cancelled = openWhile(pgStyle::pgWordSearch, [&] { QTest::keyClick(m_dialog.Word_Search, Qt::Key_Escape); });
   EXPECT_TRUE(cancelled.isNull());
 
@@ -194,6 +194,13 @@ TEST_F(SearchDialogTest, CancelGivesNullAndEnterInTheGridConfirms) {
     QTest::keyClick(m_dialog.DBGrid1, Qt::Key_Return);
   });
   EXPECT_EQ(confirmed, QVariant(2));
+
+  const QVariant doubleClicked = openWhile(pgStyle::pgWordSearch, [&] {
+    const QRect cell = m_dialog.DBGrid1->visualRect(m_dialog.DataSource1->index(3, 1));
+    QTest::mouseClick(m_dialog.DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(m_dialog.DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  });
+  EXPECT_EQ(doubleClicked, QVariant(4));
 }
 
 TEST_F(SearchDialogTest, EnterInTheSearchBoxMovesOnUnlessSeveralRowsMatch) {
