@@ -175,7 +175,7 @@ void writeBilling(DemoModel& model, DemoRandom& random) {
         continue;
       }
       const double price = unitPrice(model, reference, productIndex);
-      const int saleDays = random.between(1, 15);
+      const int saleDays = random.between(1, 10);
       for (int sale = 0; sale < saleDays; ++sale) {
         const int daysAgo = random.between(1, billingDays);
         sales[static_cast<std::size_t>(daysAgo)].push_back(makeLine(model, random, productIndex, price, 1));
