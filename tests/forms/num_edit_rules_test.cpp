@@ -16,9 +16,11 @@ const NumberSeparators kFullStop{QLatin1Char('.'), QLatin1Char(',')};
 
 constexpr char16_t kBackspace = 8;
 
+// Texts are written for the comma-decimal locale; under the full-stop locale
+// every comma and full stop of the texts trades places (typed keys need no
+// change: both separator keys type the decimal separator).
 struct KeyCase {
   const char* name;
-  NumberSeparators separators;
   int decimals;
   const char* text;
   int selectionStart;
@@ -29,19 +31,37 @@ struct KeyCase {
   int expectedBeeps;
 };
 
-class NumEditKeys : public ::testing::TestWithParam<KeyCase> {};
+struct Locale {
+  const char* name;
+  NumberSeparators separators;
+};
+
+QString inLocale(const char* text, const Locale& locale) {
+  QString result = QString::fromUtf8(text);
+  if (locale.separators.decimal == QLatin1Char(',')) return result;
+  for (QChar& character : result) {
+    if (character == QLatin1Char(',')) {
+      character = QLatin1Char('.');
+    } else if (character == QLatin1Char('.')) {
+      character = QLatin1Char(',');
+    }
+  }
+  return result;
+}
+
+class NumEditKeys : public ::testing::TestWithParam<std::tuple<KeyCase, Locale>> {};
 
 TEST_P(NumEditKeys, TypingGivesTextCaretAndBeeps) {
-  const KeyCase& test = GetParam();
-  NumEditRules rules(test.separators);
+  const auto& [test, locale] = GetParam();
+  NumEditRules rules(locale.separators);
   rules.setDecimals(test.decimals);
-  rules.setText(QString::fromUtf8(test.text));
+  rules.setText(inLocale(test.text, locale));
   rules.setSelection(test.selectionStart, test.selectionLength);
   int beeps = 0;
   for (const char16_t key : test.keys) {
     if (rules.keyPress(QChar(key)).beep) ++beeps;
   }
-  EXPECT_EQ(rules.text().toStdString(), test.expectedText);
+  EXPECT_EQ(rules.text(), inLocale(test.expectedText, locale));
   EXPECT_EQ(rules.selectionStart(), test.expectedCaret);
   EXPECT_EQ(rules.selectionLength(), 0);
   EXPECT_EQ(beeps, test.expectedBeeps);
@@ -49,31 +69,34 @@ TEST_P(NumEditKeys, TypingGivesTextCaretAndBeeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumEditKeys,
-    ::testing::Values(
-        KeyCase{"DigitsIntoEmpty", kComma, 2, "", 0, 0, u"1234", "1234", 4, 0},
-        KeyCase{"MinusBetweenDigitsKeepsCaret", kComma, 2, "25", 1, 0, u"-", "-25", 2, 0},
-        KeyCase{"MinusTwiceGivesBack", kComma, 2, "25", 1, 0, u"--", "25", 1, 0},
-        KeyCase{"MinusOnZeroDoesNothing", kComma, 2, "0", 1, 0, u"-", "0", 1, 0},
-        KeyCase{"MinusOnEmptyReplacesAll", kComma, 2, "", 0, 0, u"-5", "-5", 2, 0},
-        KeyCase{"MinusReplacesWholeSelection", kComma, 2, "1,23", 0, 4, u"-", "-", 1, 0},
-        KeyCase{"LetterBlankPlusBeep", kComma, 2, "12", 2, 0, u"a +", "12", 2, 3},
-        KeyCase{"FullStopBecomesComma", kComma, 2, "12", 2, 0, u".5", "12,5", 4, 0},
-        KeyCase{"SecondSeparatorMovesCaret", kComma, 2, "12,5", 1, 0, u",", "12,5", 3, 0},
-        KeyCase{"SeparatorWithoutDecimalsBeeps", kComma, 0, "12", 2, 0, u",.", "12", 2, 2},
-        KeyCase{"SeparatorCutsExtraDigits", kComma, 2, "12345", 1, 0, u",", "1,23", 2, 0},
-        KeyCase{"SeparatorReplacesWholeSelection", kComma, 2, "1,23", 0, 4, u",", ",", 1, 0},
-        KeyCase{"DigitAtEndOfFullDecimalsBeeps", kComma, 2, "1,23", 4, 0, u"4", "1,23", 4, 1},
-        KeyCase{"DigitInsideDecimalsDropsLast", kComma, 2, "1,23", 3, 0, u"9", "1,29", 4, 0},
-        KeyCase{"DigitBeforeSeparatorIsFree", kComma, 2, "1,23", 1, 0, u"9", "19,23", 2, 0},
-        KeyCase{"BackspaceDeletesOne", kComma, 2, "1,23", 2, 0, std::u16string(1, kBackspace), "123", 1, 0},
-        KeyCase{"BackspaceAtEndOfDecimals", kComma, 2, "1,23", 4, 0, std::u16string(1, kBackspace), "1,2", 3, 0},
-        KeyCase{"NothingBeforeTheMinus", kComma, 2, "-25", 0, 0, u"1,", "-25", 0, 2},
-        KeyCase{"MinusAtStartOfNegative", kComma, 2, "-25", 0, 0, u"-", "25", 0, 0},
-        KeyCase{"CommaUnderFullStopLocale", kFullStop, 2, "12", 2, 0, u",5", "12.5", 4, 0},
-        KeyCase{"FullStopLocaleDecimalsRule", kFullStop, 2, "1.23", 3, 0, u"9", "1.29", 4, 0},
-        KeyCase{"ControlCharacterBeeps", kComma, 2, "12", 2, 0, u"\u0001", "12", 2, 1},
-        KeyCase{"NullCharacterIsIgnored", kComma, 2, "12", 2, 0, std::u16string(1, u'\0'), "12", 2, 0}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            KeyCase{"DigitsIntoEmpty", 2, "", 0, 0, u"1234", "1234", 4, 0},
+            KeyCase{"MinusBetweenDigitsKeepsCaret", 2, "25", 1, 0, u"-", "-25", 2, 0},
+            KeyCase{"MinusTwiceGivesBack", 2, "25", 1, 0, u"--", "25", 1, 0},
+            KeyCase{"MinusOnZeroDoesNothing", 2, "0", 1, 0, u"-", "0", 1, 0},
+            KeyCase{"MinusOnEmptyReplacesAll", 2, "", 0, 0, u"-5", "-5", 2, 0},
+            KeyCase{"MinusReplacesWholeSelection", 2, "1,23", 0, 4, u"-", "-", 1, 0},
+            KeyCase{"LetterBlankPlusBeep", 2, "12", 2, 0, u"a +", "12", 2, 3},
+            KeyCase{"FullStopTypesTheSeparator", 2, "12", 2, 0, u".5", "12,5", 4, 0},
+            KeyCase{"CommaTypesTheSeparator", 2, "12", 2, 0, u",5", "12,5", 4, 0},
+            KeyCase{"SecondSeparatorMovesCaret", 2, "12,5", 1, 0, u".", "12,5", 3, 0},
+            KeyCase{"SeparatorWithoutDecimalsBeeps", 0, "12", 2, 0, u",.", "12", 2, 2},
+            KeyCase{"SeparatorCutsExtraDigits", 2, "12345", 1, 0, u",", "1,23", 2, 0},
+            KeyCase{"SeparatorReplacesWholeSelection", 2, "1,23", 0, 4, u",", ",", 1, 0},
+            KeyCase{"DigitAtEndOfFullDecimalsBeeps", 2, "1,23", 4, 0, u"4", "1,23", 4, 1},
+            KeyCase{"DigitInsideDecimalsDropsLast", 2, "1,23", 3, 0, u"9", "1,29", 4, 0},
+            KeyCase{"DigitBeforeSeparatorIsFree", 2, "1,23", 1, 0, u"9", "19,23", 2, 0},
+            KeyCase{"BackspaceDeletesOne", 2, "1,23", 2, 0, std::u16string(1, kBackspace), "123", 1, 0},
+            KeyCase{"BackspaceAtEndOfDecimals", 2, "1,23", 4, 0, std::u16string(1, kBackspace), "1,2", 3, 0},
+            KeyCase{"NothingBeforeTheMinus", 2, "-25", 0, 0, u"1,", "-25", 0, 2},
+            KeyCase{"MinusAtStartOfNegative", 2, "-25", 0, 0, u"-", "25", 0, 0},
+            KeyCase{"ControlCharacterBeeps", 2, "12", 2, 0, u"\u0001", "12", 2, 1},
+            KeyCase{"NullCharacterIsIgnored", 2, "12", 2, 0, std::u16string(1, u'\0'), "12", 2, 0}),
+        ::testing::Values(Locale{"Comma", kComma}, Locale{"FullStop", kFullStop})),
+    [](const ::testing::TestParamInfo<std::tuple<KeyCase, Locale>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(NumEditRules, ClipboardKeysAreHandedToTheWindow) {
   NumEditRules rules(kComma);
