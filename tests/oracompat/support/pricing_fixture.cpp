@@ -61,6 +61,11 @@ CREATE TABLE zepra_ven__hist_precificacao_prod (hist_precificacao_prod NUMBER(10
   id_historico_precificacao NUMBER(10), sequencial_item_preco NUMBER(10), preco_anterior NUMBER(14,4),
   tipo_base VARCHAR2(30), base_calculo NUMBER(14,4), margem NUMBER(14,4), preco_calculado NUMBER(14,4),
   preco_ajustado NUMBER(14,4));
+CREATE TABLE zepra_ven__ajuste_preco (id_ajuste_preco NUMBER(10) PRIMARY KEY, id_tabela_preco NUMBER(10),
+  data_processamento DATE, usuario_processamento VARCHAR2(30), situacao NUMBER(1));
+CREATE TABLE zepra_ven__ajuste_preco_item (id_ajuste_preco_item NUMBER(10) PRIMARY KEY, id_ajuste_preco NUMBER(10),
+  sequencial_produto NUMBER(10), preco_anterior NUMBER(14,4), preco_base NUMBER(14,4), preco_calculado NUMBER(14,4),
+  situacao NUMBER(1));
 )sql";
 
 // Reference table 10 (company 1) has products 100 (reserved order due, KG,
@@ -155,6 +160,7 @@ void installPricingFixture(Connection& connection) {
   connection.createSequence("ZEPRA_VEN.SQ_ITEM_PRECO", 5000);
   connection.createSequence("ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO", 1);
   connection.createSequence("ZEPRA_VEN.SQ_HIST_PRECIFICACAO_PROD", 1);
+  connection.createSequence("ZEPRA_VEN.SQ_AJUSTE_PRECO_ITEM", 70);
 }
 
 }  // namespace oracompat::testing
