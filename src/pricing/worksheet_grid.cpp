@@ -64,20 +64,21 @@ WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
   m_filterModel->setSourceModel(m_tableModel.get());
   m_groupModel->setSourceModel(m_filterModel.get());
   m_selectionModel = new QItemSelectionModel(m_groupModel.get(), this);
-  m_delegate = new WorksheetCellDelegate(this);
   buildViews();
   setAgrupamento(Agrupamento::FamiliaGrupo);
 
   connect(m_groupModel.get(), &QAbstractItemModel::modelReset, this, &WorksheetGrid::groupModelReset);
   connect(m_selectionModel, &QItemSelectionModel::currentChanged, this, &WorksheetGrid::currentIndexChanged);
   connect(m_tableModel.get(), &WorksheetTableModel::currentRecordChanged, this, &WorksheetGrid::followTableRecord);
-  connect(m_delegate, &WorksheetCellDelegate::editValueChanged, this, [this](const QString& field) {
-    if (field == QLatin1String(fields::MARGEM.data(), static_cast<qsizetype>(fields::MARGEM.size()))) {
-      emit marginEditValueChanged();
-    } else if (field == QLatin1String(fields::AJUSTADO.data(), static_cast<qsizetype>(fields::AJUSTADO.size()))) {
-      emit adjustedEditValueChanged();
-    }
-  });
+  for (WorksheetCellDelegate* delegate : m_delegates) {
+    connect(delegate, &WorksheetCellDelegate::editValueChanged, this, [this](const QString& field) {
+      if (field == QLatin1String(fields::MARGEM.data(), static_cast<qsizetype>(fields::MARGEM.size()))) {
+        emit marginEditValueChanged();
+      } else if (field == QLatin1String(fields::AJUSTADO.data(), static_cast<qsizetype>(fields::AJUSTADO.size()))) {
+        emit adjustedEditValueChanged();
+      }
+    });
+  }
   updateOverlay();
 }
 
@@ -110,7 +111,8 @@ void WorksheetGrid::buildViews() {
     view->setHeader(new WorksheetHeaderView(view));
     view->setModel(m_groupModel.get());
     view->setSelectionModel(m_selectionModel);
-    view->setItemDelegate(m_delegate);
+    m_delegates[index] = new WorksheetCellDelegate(view);
+    view->setItemDelegate(m_delegates[index]);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setVerticalScrollBarPolicy(pane == Pane::Right ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     if (pane == Pane::Left) {
@@ -420,7 +422,6 @@ void WorksheetGrid::setCurrentCell(int recordIndex, int column) {
   }
   WorksheetTreeView* view = m_views[paneIndex(paneOfColumn(column))];
   m_selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  view->scrollTo(target);
   view->setFocus();
 }
 
@@ -455,7 +456,6 @@ void WorksheetGrid::moveToNextCell(bool forward) {
                                                                   : WorksheetGroupModel::toGroupColumn(nextColumn));
   m_selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   WorksheetTreeView* view = m_views[paneIndex(pane)];
-  view->scrollTo(target);
   view->setFocus();
 }
 
@@ -469,6 +469,12 @@ void WorksheetGrid::currentIndexChanged(const QModelIndex& current, const QModel
         m_tableModel->postPendingEdit();
       }
     }
+  }
+  if (current.isValid() && current.column() > 0) {
+    m_lastColumn = current.column();
+  }
+  if (current.isValid() && !insideCollapsedGroup(current)) {
+    scrollViewsTo(current);
   }
   const int previousColumn = previous.isValid() ? WorksheetGroupModel::toSourceColumn(previous.column()) : -1;
   const int currentColumnIndex = current.isValid() ? WorksheetGroupModel::toSourceColumn(current.column()) : -1;
@@ -487,8 +493,10 @@ void WorksheetGrid::followTableRecord(int recordIndex) {
     return;
   }
   const QModelIndex filtered = m_filterModel->mapFromSource(m_tableModel->index(recordIndex, 0));
-  const int column = current.isValid() && current.column() > 0 ? current.column()
-                                                                : WorksheetGroupModel::toGroupColumn(visibleColumnsInOrder().front());
+  int column = current.isValid() && current.column() > 0 ? current.column() : m_lastColumn;
+  if (column <= 0) {
+    column = WorksheetGroupModel::toGroupColumn(visibleColumnsInOrder().front());
+  }
   const QModelIndex target = m_groupModel->indexOfSourceRow(filtered.row(), column);
   if (!target.isValid()) {
     return;
@@ -496,9 +504,24 @@ void WorksheetGrid::followTableRecord(int recordIndex) {
   m_followingTable = true;
   m_selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   m_followingTable = false;
-  for (WorksheetTreeView* view : m_views) {
-    view->scrollTo(target);
+}
+
+bool WorksheetGrid::insideCollapsedGroup(const QModelIndex& index) const {
+  const WorksheetTreeView* left = m_views[paneIndex(Pane::Left)];
+  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+    if (!left->isExpanded(parent)) {
+      return true;
+    }
   }
+  return false;
+}
+
+void WorksheetGrid::scrollViewsTo(const QModelIndex& index) {
+  // Scrolling one view moves the others through the shared scroll position;
+  // only the view that shows the column scrolls sideways.
+  const int column = WorksheetGroupModel::toSourceColumn(index.column());
+  const Pane pane = column < 0 ? Pane::Left : paneOfColumn(column);
+  m_views[paneIndex(pane)]->scrollTo(index);
 }
 
 }  // namespace pricing

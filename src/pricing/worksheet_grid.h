@@ -142,13 +142,15 @@ class WorksheetGrid : public QWidget {
   void showFilterMenu(Pane pane, int section);
   std::vector<int> visibleColumnsInOrder() const;
   void setExpandedEverywhere(const QModelIndex& groupIndex, bool expanded);
+  bool insideCollapsedGroup(const QModelIndex& index) const;
+  void scrollViewsTo(const QModelIndex& index);
 
   dataaccess::DataSet& m_worksheet;
   std::unique_ptr<WorksheetTableModel> m_tableModel;
   std::unique_ptr<WorksheetFilterModel> m_filterModel;
   std::unique_ptr<WorksheetGroupModel> m_groupModel;
   QItemSelectionModel* m_selectionModel = nullptr;
-  WorksheetCellDelegate* m_delegate = nullptr;
+  WorksheetCellDelegate* m_delegates[3] = {nullptr, nullptr, nullptr};  // one per view: editors belong to one view
   WorksheetTreeView* m_views[3] = {nullptr, nullptr, nullptr};
   WorksheetBandHeader* m_bandHeaders[3] = {nullptr, nullptr, nullptr};
   WorksheetFilterPanel* m_filterPanel = nullptr;
@@ -158,6 +160,7 @@ class WorksheetGrid : public QWidget {
   int m_updateDepth = 0;
   bool m_synchronising = false;
   bool m_followingTable = false;
+  int m_lastColumn = -1;  // model column of the last focused cell, kept across model resets
 };
 
 }  // namespace pricing

@@ -17,6 +17,7 @@ struct WorksheetGroupModel::Node {
   int level = 0;          // depth of a group; the number of levels for a leaf
   bool group = false;
   int sourceRow = -1;     // leaves
+  QString value;          // groups: the grouping column's text
   QString text;           // groups: "Caption : value"
   QString path;           // groups: values from the outside in
   std::vector<Node*> children;
@@ -123,6 +124,7 @@ void WorksheetGroupModel::buildLevel(Node* parent, const std::vector<int>& rows,
     group.row = static_cast<int>(parent->children.size());
     group.level = static_cast<int>(level);
     group.group = true;
+    group.value = value;
     group.text = caption + QStringLiteral(" : ") + value;
     group.path = path + QChar(0x1F) + value;
     parent->children.push_back(&group);
@@ -132,13 +134,11 @@ void WorksheetGroupModel::buildLevel(Node* parent, const std::vector<int>& rows,
 
 void WorksheetGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                             const QList<int>& roles) {
-  for (const int column : m_groupColumns) {
-    if (column >= topLeft.column() && column <= bottomRight.column()) {
-      beginResetModel();
-      rebuild();
-      endResetModel();
-      return;
-    }
+  if (groupValuesChanged(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column())) {
+    beginResetModel();
+    rebuild();
+    endResetModel();
+    return;
   }
   // One change per group row over the span of its changed leaves.
   std::map<Node*, std::pair<int, int>> spans;
@@ -161,6 +161,28 @@ void WorksheetGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QM
     emit dataChanged(index(span.first, toGroupColumn(topLeft.column()), parentIndex),
                      index(span.second, toGroupColumn(bottomRight.column()), parentIndex), roles);
   }
+}
+
+bool WorksheetGroupModel::groupValuesChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) const {
+  bool groupingColumnTouched = false;
+  for (const int column : m_groupColumns) {
+    groupingColumnTouched = groupingColumnTouched || (column >= firstColumn && column <= lastColumn);
+  }
+  if (!groupingColumnTouched) {
+    return false;
+  }
+  for (int sourceRow = std::max(firstRow, 0); sourceRow <= lastRow && sourceRow < static_cast<int>(m_leafOfSourceRow.size());
+       ++sourceRow) {
+    const Node* leaf = m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)];
+    for (const Node* group = leaf == nullptr ? nullptr : leaf->parent; group != nullptr && group != m_root;
+         group = group->parent) {
+      const int column = m_groupColumns[static_cast<std::size_t>(group->level)];
+      if (m_source->index(sourceRow, column).data(WorksheetTableModel::GroupTextRole).toString() != group->value) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 WorksheetGroupModel::Node* WorksheetGroupModel::nodeOf(const QModelIndex& index) const {

@@ -69,6 +69,8 @@ class WorksheetGroupModel : public QAbstractItemModel {
   void rebuild();
   void buildLevel(Node* parent, const std::vector<int>& rows, std::size_t level, const QString& path);
   void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+  // A change of these source rows and columns moves a record to another group.
+  bool groupValuesChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) const;
   Node* nodeOf(const QModelIndex& index) const;
   QModelIndex indexOfNode(const Node* node, int column) const;
   void connectSource();

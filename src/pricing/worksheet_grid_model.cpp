@@ -24,6 +24,7 @@ const ColumnDefinition& columnAt(int column) { return worksheetColumns()[static_
 WorksheetTableModel::WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent)
     : QAbstractTableModel(parent), m_worksheet(worksheet) {
   resolveFields();
+  m_rowCount = tableRecordCount();
   m_worksheet.addObserver(this);
 }
 
@@ -46,19 +47,16 @@ int WorksheetTableModel::fieldIndexOfColumn(int column) const {
   return m_fieldIndexes[static_cast<std::size_t>(column)];
 }
 
-int WorksheetTableModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !m_worksheet.active()) {
-    return 0;
-  }
-  return m_worksheet.recordCount();
-}
+int WorksheetTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rowCount; }
+
+int WorksheetTableModel::tableRecordCount() const { return m_worksheet.active() ? m_worksheet.recordCount() : 0; }
 
 int WorksheetTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(worksheetColumns().size());
 }
 
 QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) {
+  if (!index.isValid() || index.row() >= rowCount() || index.row() >= tableRecordCount()) {
     return {};
   }
   const int record = index.row();
@@ -219,17 +217,22 @@ bool WorksheetTableModel::setEditedValue(int recordIndex, int column, const QVar
 void WorksheetTableModel::dataSetReset(dataaccess::DataSet&) {
   beginResetModel();
   resolveFields();
+  m_rowCount = tableRecordCount();
   m_lastEditedRecord = -1;
   endResetModel();
 }
 
+// The table reports a record after it was added or removed; the model keeps
+// its own count so that views see the change between begin and end.
 void WorksheetTableModel::recordInserted(dataaccess::DataSet&, int recordIndex) {
   beginInsertRows(QModelIndex(), recordIndex, recordIndex);
+  ++m_rowCount;
   endInsertRows();
 }
 
 void WorksheetTableModel::recordRemoved(dataaccess::DataSet&, int recordIndex) {
   beginRemoveRows(QModelIndex(), recordIndex, recordIndex);
+  --m_rowCount;
   endRemoveRows();
 }
 

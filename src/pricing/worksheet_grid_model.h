@@ -70,6 +70,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   void editingChanged(dataaccess::DataSet& dataSet) override;
 
   void resolveFields();
+  int tableRecordCount() const;
   bool setMark(int recordIndex, bool checked);
   bool setEditedValue(int recordIndex, int column, const QVariant& value);
 
@@ -77,6 +78,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   std::vector<int> m_fieldIndexes;  // per column
   int m_situationField = -1;
   int m_lastEditedRecord = -1;
+  int m_rowCount = 0;
 };
 
 }  // namespace pricing

@@ -21,6 +21,8 @@ WorksheetTreeView::WorksheetTreeView(QWidget* parent) : QTreeView(parent) {
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setAnimated(false);
+  // The grid scrolls to the current cell itself, leaving collapsed groups closed.
+  setAutoScroll(false);
 }
 
 int WorksheetTreeView::uniformRowHeight() const {

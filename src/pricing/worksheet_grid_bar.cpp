@@ -1,0 +1,99 @@
+// Selection, expansion and export buttons under the worksheet.
+#include "pricing/worksheet_grid_bar.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <exception>
+
+#include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_export.h"
+#include "pricing/worksheet_selection.h"
+#include "session/export_grid.h"
+#include "session/user_interface.h"
+
+namespace pricing {
+
+WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
+  setObjectName(QStringLiteral("pnlSelecaoRomaneios"));
+  setFixedHeight(33);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  m_selectAll = addButton("b_SelecionarTodos", "Selecionar Todos", "☑");
+  m_selectNone = addButton("b_DesmarcarTodos", "Desmarcar Todos", "☐");
+  m_invert = addButton("b_InverterSelecao", "Inverter Seleção", "⇄");
+  m_expand = addButton("b_Expandir", "Expandir Ítens", "+");
+  m_collapse = addButton("b_Retrair", "Retrair Ítens", "−");
+  m_export = addButton("btnExportaExcel", "Exportar para Excel", "X");
+  layout->addStretch(1);
+  connect(m_selectAll, &QToolButton::clicked, this, &WorksheetButtonBar::b_SelecionarTodosClick);
+  connect(m_selectNone, &QToolButton::clicked, this, &WorksheetButtonBar::b_DesmarcarTodosClick);
+  connect(m_invert, &QToolButton::clicked, this, &WorksheetButtonBar::b_InverterSelecaoClick);
+  connect(m_expand, &QToolButton::clicked, this, &WorksheetButtonBar::b_ExpandirClick);
+  connect(m_collapse, &QToolButton::clicked, this, &WorksheetButtonBar::b_RetrairClick);
+  connect(m_export, &QToolButton::clicked, this, &WorksheetButtonBar::btnExportaExcelClick);
+}
+
+QToolButton* WorksheetButtonBar::addButton(const char* name, const char* hint, const char* glyph) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(QString::fromUtf8(hint));
+  button->setText(QString::fromUtf8(glyph));
+  button->setAutoRaise(true);
+  button->setFixedSize(28, 28);
+  layout()->addWidget(button);
+  return button;
+}
+
+void WorksheetButtonBar::setWorksheetTabActive(bool active) {
+  m_worksheetTabActive = active;
+  for (QToolButton* button : {m_selectAll, m_selectNone, m_invert}) {
+    button->setVisible(active);
+  }
+}
+
+void WorksheetButtonBar::run(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    session::userInterface().showMessage(error.what(), session::MessageIcon::Error);
+  }
+}
+
+void WorksheetButtonBar::b_SelecionarTodosClick() {
+  run([this] { MarcarRegistros(m_grid.worksheet(), m_grid.filteredRecords(), 1); });
+}
+
+void WorksheetButtonBar::b_DesmarcarTodosClick() {
+  run([this] { MarcarRegistros(m_grid.worksheet(), m_grid.filteredRecords(), 0); });
+}
+
+void WorksheetButtonBar::b_InverterSelecaoClick() {
+  run([this] { InverterRegistros(m_grid.worksheet(), m_grid.filteredRecords()); });
+}
+
+void WorksheetButtonBar::b_ExpandirClick() {
+  run([this] {
+    if (m_worksheetTabActive) {
+      m_grid.expandAll();
+    } else if (m_historyExpander) {
+      m_historyExpander(true);
+    }
+  });
+}
+
+void WorksheetButtonBar::b_RetrairClick() {
+  run([this] {
+    if (m_worksheetTabActive) {
+      m_grid.collapseAll();
+    } else if (m_historyExpander) {
+      m_historyExpander(false);
+    }
+  });
+}
+
+void WorksheetButtonBar::btnExportaExcelClick() {
+  run([this] { session::ExportaGridExcel(WorksheetGridExport(m_grid)); });
+}
+
+}  // namespace pricing

@@ -1,0 +1,62 @@
+// The bottom bar pnlSelecaoRomaneios shared by the screen's two tabs: "Selecionar
+// Todos", "Desmarcar Todos" and "Inverter Seleção" (shown only while the
+// worksheet tab is active), "Expandir Ítens" and "Retrair Ítens" (acting on
+// the worksheet, or on the history view while the history tab is active) and
+// "Exportar para Excel" (always the worksheet grid). Errors of a command are
+// shown through the user-interface services, as an error leaving a click.
+//
+//   auto* bar = new pricing::WorksheetButtonBar(*grdPlanilha, this);
+//   bar->setHistoryExpander([&](bool expand) { expand ? viewHistorico->expandAll() : viewHistorico->collapseAll(); });
+//   bar->setWorksheetTabActive(pcPrincipal->currentWidget() == tbsPlanilha);
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QToolButton;
+
+namespace pricing {
+
+class WorksheetGrid;
+
+class WorksheetButtonBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent = nullptr);
+
+  // Shows or hides the three selection buttons; expanding follows the tab.
+  void setWorksheetTabActive(bool active);
+  bool worksheetTabActive() const { return m_worksheetTabActive; }
+  void setHistoryExpander(std::function<void(bool expand)> expander) { m_historyExpander = std::move(expander); }
+
+  QToolButton* b_SelecionarTodos() const { return m_selectAll; }
+  QToolButton* b_DesmarcarTodos() const { return m_selectNone; }
+  QToolButton* b_InverterSelecao() const { return m_invert; }
+  QToolButton* b_Expandir() const { return m_expand; }
+  QToolButton* b_Retrair() const { return m_collapse; }
+  QToolButton* btnExportaExcel() const { return m_export; }
+
+  void b_SelecionarTodosClick();
+  void b_DesmarcarTodosClick();
+  void b_InverterSelecaoClick();
+  void b_ExpandirClick();
+  void b_RetrairClick();
+  void btnExportaExcelClick();
+
+ private:
+  QToolButton* addButton(const char* name, const char* hint, const char* glyph);
+  void run(const std::function<void()>& command);
+
+  WorksheetGrid& m_grid;
+  QToolButton* m_selectAll;
+  QToolButton* m_selectNone;
+  QToolButton* m_invert;
+  QToolButton* m_expand;
+  QToolButton* m_collapse;
+  QToolButton* m_export;
+  bool m_worksheetTabActive = true;
+  std::function<void(bool)> m_historyExpander;
+};
+
+}  // namespace pricing
