@@ -1,9 +1,9 @@
 // The evaluation loop of compiled formulas.
 #include "formula/evaluator.h"
 
-#include "formula/arithmetic.h"
 #include <cmath>
 
+#include "formula/arithmetic.h"
 #include "formula/conversions.h"
 #include "formula/decimal15.h"
 #include "formula/functions.h"

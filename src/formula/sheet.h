@@ -16,13 +16,6 @@
 
 namespace formula {
 
-struct Color {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  bool operator==(const Color&) const = default;
-};
-
 struct Cell {
   std::uint32_t generation = 0;  // live when equal to the sheet's generation
   std::uint32_t row = 0;

@@ -1,5 +1,6 @@
 // The values a cell or a formula can hold, as a spreadsheet knows them:
-// empty, number, text, logical and the seven error values.
+// empty, number, text, logical and the seven error values; and the font
+// colour of a cell.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,14 @@ enum class ValueKind : std::uint8_t { Empty, Number, Text, Logical, Error };
 // Language of the texts the engine shows: error values, logicals turned into
 // text, and its own messages. Formulas are read in both languages whatever it is.
 enum class Language : std::uint8_t { English, Portuguese };
+
+// A font colour of a cell.
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Color&) const = default;
+};
 
 // A value that outlives the evaluation that produced it (results handed to
 // the caller). Numbers are always finite and never -0.

@@ -36,7 +36,6 @@
 
 #include "formula/errors.h"
 #include "formula/number_text.h"
-#include "formula/sheet.h"
 #include "formula/value.h"
 
 namespace formula {
