@@ -70,7 +70,9 @@ Decimal15 toDecimal15(double value) {
   const auto exponentField = static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF);
   if (exponentField == 0) return exactDecimal(magnitude, negative);
   const int binaryExponent = exponentField - 1022;
-  int decimalExponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521));
+  // floor(log10(2^(binaryExponent - 1))), off by at most one from the value's
+  // decimal exponent; the loop below corrects it. 78913 / 2^18 ~ log10(2).
+  int decimalExponent = ((binaryExponent - 1) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 14 - decimalExponent;
     long double scaled = 0;
@@ -89,14 +91,15 @@ Decimal15 toDecimal15(double value) {
       --decimalExponent;
       continue;
     }
-    const long double whole = std::floor(scaled);
-    const long double fraction = scaled - whole;
+    // scaled is positive and below 10^15: truncation is the floor.
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const long double fraction = scaled - static_cast<long double>(whole);
     if (std::fabs(fraction - 0.5L) < kBoundaryMargin || scaled > kMantissaLimit - 1 ||
         scaled < kSmallestMantissa + 1) {
       break;
     }
     Decimal15 result;
-    result.mantissa = static_cast<std::int64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    result.mantissa = whole + (fraction > 0.5L ? 1 : 0);
     result.exponent = decimalExponent - 14;
     result.negative = negative;
     return result;
