@@ -33,19 +33,20 @@ std::unique_ptr<QtUserInterface>& installedServices() {
 
 QtUserInterface::QtUserInterface(QString title) : m_title(std::move(title)) {}
 
-QString QtUserInterface::windowTitle() const {
+QString QtUserInterface::windowTitle(const std::string& title) const {
+  if (!title.empty()) return QString::fromStdString(title);
   return m_title.isEmpty() ? QGuiApplication::applicationDisplayName() : m_title;
 }
 
 QWidget* QtUserInterface::dialogOwner() { return QApplication::activeWindow(); }
 
-void QtUserInterface::showMessage(const std::string& text, session::MessageIcon icon) {
-  QMessageBox box(boxIcon(icon), windowTitle(), QString::fromStdString(text), QMessageBox::Ok, dialogOwner());
+void QtUserInterface::showMessage(const std::string& text, session::MessageIcon icon, const std::string& title) {
+  QMessageBox box(boxIcon(icon), windowTitle(title), QString::fromStdString(text), QMessageBox::Ok, dialogOwner());
   box.exec();
 }
 
-bool QtUserInterface::askYesNo(const std::string& text, session::MessageIcon icon) {
-  QMessageBox box(boxIcon(icon), windowTitle(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+bool QtUserInterface::askYesNo(const std::string& text, session::MessageIcon icon, const std::string& title) {
+  QMessageBox box(boxIcon(icon), windowTitle(title), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                   dialogOwner());
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
@@ -55,6 +56,8 @@ std::optional<std::string> QtUserInterface::chooseSaveFile(const session::SaveFi
   QFileDialog dialog(dialogOwner(), QString::fromStdString(request.title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // The export routine asks its own overwrite question with its own text.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilter(QString::fromStdString(request.filterCaption + " (" + request.filterPattern + ")"));
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -21,14 +21,16 @@ class QtUserInterface : public session::UserInterface {
   const QString& title() const { return m_title; }
   void setTitle(const QString& title) { m_title = title; }
 
-  void showMessage(const std::string& text, session::MessageIcon icon) override;
-  bool askYesNo(const std::string& text, session::MessageIcon icon) override;
+  using session::UserInterface::askYesNo;
+  using session::UserInterface::showMessage;
+  void showMessage(const std::string& text, session::MessageIcon icon, const std::string& title) override;
+  bool askYesNo(const std::string& text, session::MessageIcon icon, const std::string& title) override;
   std::optional<std::string> chooseSaveFile(const session::SaveFileRequest& request) override;
   void pushBusyCursor() override;
   void popBusyCursor() override;
 
  private:
-  QString windowTitle() const;
+  QString windowTitle(const std::string& title = {}) const;
   static QWidget* dialogOwner();
 
   QString m_title;

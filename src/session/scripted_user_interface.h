@@ -18,6 +18,7 @@ class ScriptedUserInterface : public UserInterface {
     Kind kind;
     std::string text;  // message or question text, dialog title for SaveFile
     MessageIcon icon = MessageIcon::Information;
+    std::string title;  // empty: the module's own title
   };
 
   // Answers used in order; when a queue is empty the question gets No and the
@@ -30,8 +31,10 @@ class ScriptedUserInterface : public UserInterface {
   int busyDepth = 0;
   int busyPushes = 0;
 
-  void showMessage(const std::string& text, MessageIcon icon) override;
-  bool askYesNo(const std::string& text, MessageIcon icon) override;
+  using UserInterface::askYesNo;
+  using UserInterface::showMessage;
+  void showMessage(const std::string& text, MessageIcon icon, const std::string& title) override;
+  bool askYesNo(const std::string& text, MessageIcon icon, const std::string& title) override;
   std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
   void pushBusyCursor() override;
   void popBusyCursor() override;

@@ -17,12 +17,12 @@ UserInterface& userInterface() { return g_services ? *g_services : fallbackServi
 
 void setUserInterface(UserInterface* services) { g_services = services; }
 
-void ScriptedUserInterface::showMessage(const std::string& text, MessageIcon icon) {
-  shown.push_back({Shown::Kind::Message, text, icon});
+void ScriptedUserInterface::showMessage(const std::string& text, MessageIcon icon, const std::string& title) {
+  shown.push_back({Shown::Kind::Message, text, icon, title});
 }
 
-bool ScriptedUserInterface::askYesNo(const std::string& text, MessageIcon icon) {
-  shown.push_back({Shown::Kind::Question, text, icon});
+bool ScriptedUserInterface::askYesNo(const std::string& text, MessageIcon icon, const std::string& title) {
+  shown.push_back({Shown::Kind::Question, text, icon, title});
   if (yesNoAnswers.empty()) return false;
   const bool answer = yesNoAnswers.front();
   yesNoAnswers.pop_front();
@@ -30,7 +30,7 @@ bool ScriptedUserInterface::askYesNo(const std::string& text, MessageIcon icon) 
 }
 
 std::optional<std::string> ScriptedUserInterface::chooseSaveFile(const SaveFileRequest& request) {
-  shown.push_back({Shown::Kind::SaveFile, request.title, MessageIcon::Information});
+  shown.push_back({Shown::Kind::SaveFile, request.title, MessageIcon::Information, request.title});
   saveFileRequests.push_back(request);
   if (saveFileAnswers.empty()) return std::nullopt;
   auto answer = saveFileAnswers.front();

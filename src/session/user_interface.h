@@ -22,10 +22,13 @@ class UserInterface {
  public:
   virtual ~UserInterface() = default;
 
-  // A modal message with an OK button.
-  virtual void showMessage(const std::string& text, MessageIcon icon) = 0;
+  // A modal message with an OK button. title: the box's caption; the
+  // module's own title when empty.
+  virtual void showMessage(const std::string& text, MessageIcon icon, const std::string& title) = 0;
+  void showMessage(const std::string& text, MessageIcon icon) { showMessage(text, icon, {}); }
   // A modal question with Yes and No; true only for Yes.
-  virtual bool askYesNo(const std::string& text, MessageIcon icon) = 0;
+  virtual bool askYesNo(const std::string& text, MessageIcon icon, const std::string& title) = 0;
+  bool askYesNo(const std::string& text, MessageIcon icon) { return askYesNo(text, icon, {}); }
   // The save-file dialog: the chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
   // Hourglass cursor on (nested calls count) and off.
