@@ -214,6 +214,11 @@ Workbook::~Workbook() = default;
 
 const NumberFormat& Workbook::numberFormat() const { return m_state->format; }
 
+void Workbook::setNumberFormat(const NumberFormat& format) {
+  m_state->format = format;
+  m_state->resultsStale = true;
+}
+
 Language Workbook::language() const { return m_state->language; }
 
 int Workbook::sheetCount() const { return static_cast<int>(m_state->sheets.size()); }

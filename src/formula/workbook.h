@@ -49,6 +49,9 @@ class Workbook {
   Workbook& operator=(const Workbook&) = delete;
 
   const NumberFormat& numberFormat() const;
+  // For when the process-wide settings change: formulas parsed from now on,
+  // and every conversion of the next recalculation, use the new separators.
+  void setNumberFormat(const NumberFormat& format);
   Language language() const;
 
   int sheetCount() const;

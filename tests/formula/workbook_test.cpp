@@ -343,6 +343,20 @@ TEST(WorkbookReading, ValueCellsFollowTheReadingRules) {
   EXPECT_NE(readFailure(workbook, "valor").find("está vazia"), std::string::npos);
 }
 
+TEST(WorkbookReading, ANewNumberFormatAppliesFromTheNextRecalculation) {
+  Workbook workbook;
+  workbook.addName("valor", "Sheet1!$A$1");
+  workbook.setNameFormula("valor", "\"2,5\"+1");
+  workbook.recalculate();
+  EXPECT_EQ(errorAt(workbook, 0, 0), ErrorCode::Value);
+  workbook.setNumberFormat(kBrazilian);
+  workbook.recalculate();
+  EXPECT_EQ(workbook.readNameAsNumber("valor"), 3.5);
+  workbook.setNameFormula("valor", "SOMA(1,5;1)");
+  workbook.recalculate();
+  EXPECT_EQ(workbook.readNameAsNumber("valor"), 2.5);
+}
+
 TEST(WorkbookDisplay, ShowsValuesInTheWorkbooksLanguageAndFormat) {
   const Workbook portuguese(kBrazilian, Language::Portuguese);
   EXPECT_EQ(portuguese.displayText(CellValue::ofNumber(-1234.5)), "-1234,5");
