@@ -38,7 +38,6 @@ class TNumEdit;
 
 namespace pricing {
 
-class WorksheetButtonBar;
 class WorksheetGrid;
 
 inline constexpr const char* tituloPrecificacao = "Precificação Produtos";
@@ -96,7 +95,6 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QPushButton* btnRecalcularMargem;
   QPushButton* btnAplicarPrecos;
   WorksheetGrid* grdPlanilha;
-  WorksheetButtonBar* pnlSelecaoRomaneios;
 
   QLabel* lblPeriodo;
   QDateEdit* Data;
