@@ -5,55 +5,10 @@
 #include "oracompat/connection.h"
 #include "oracompat/connection_impl.h"
 #include "oracompat/statement_impl.h"
+#include "oracompat/stored_names.h"
 #include "oracompat/translator.h"
 
 namespace oracompat {
-
-namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-  }
-  return result;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-  }
-  return result;
-}
-
-// "ZEPRA.PKG_ZEPRA.SET_EMPRESA" -> "zepra__pkg_zepra__set_empresa"
-std::string storedRoutineName(std::string_view qualifiedName) {
-  std::string result;
-  for (char character : lowerCase(qualifiedName)) {
-    if (character == '.') {
-      result += "__";
-    } else if (character != ' ') {
-      result += character;
-    }
-  }
-  return result;
-}
-
-std::string normalisedQualifiedName(std::string_view qualifiedName) {
-  std::string result;
-  for (char character : upperCase(qualifiedName)) {
-    if (character != ' ') result += character;
-  }
-  return result;
-}
-
-}  // namespace
-
-std::string mappedName(std::string_view schema, std::string_view name) {
-  if (schema.empty()) return lowerCase(name);
-  return lowerCase(schema) + "__" + lowerCase(name);
-}
 
 Connection::Impl::~Impl() {
   cache.clear();
@@ -130,7 +85,7 @@ sqlite3* Connection::handle() const { return m_impl->db; }
 SessionState& Connection::state() { return m_impl->state; }
 
 void Connection::addFunction(const std::string& qualifiedName, ScalarFunction function) {
-  const std::string name = normalisedQualifiedName(qualifiedName);
+  const std::string name = routineKey(qualifiedName);
   RoutineEntry entry;
   entry.kind = RoutineEntry::Kind::Function;
   entry.sqliteName = storedRoutineName(name);
@@ -142,7 +97,7 @@ void Connection::addFunction(const std::string& qualifiedName, ScalarFunction fu
 }
 
 void Connection::addProcedure(const std::string& qualifiedName, Procedure procedure) {
-  const std::string name = normalisedQualifiedName(qualifiedName);
+  const std::string name = routineKey(qualifiedName);
   RoutineEntry entry;
   entry.kind = RoutineEntry::Kind::Procedure;
   entry.sqliteName = storedRoutineName(name);
@@ -154,7 +109,7 @@ void Connection::addProcedure(const std::string& qualifiedName, Procedure proced
 }
 
 void Connection::addTableFunction(const std::string& qualifiedName, TableFunction function) {
-  const std::string name = normalisedQualifiedName(qualifiedName);
+  const std::string name = routineKey(qualifiedName);
   RoutineEntry entry;
   entry.kind = RoutineEntry::Kind::TableFunction;
   entry.sqliteName = storedRoutineName(name);
@@ -176,7 +131,7 @@ void Connection::setRoleCheck(RoleCheck check) { m_impl->roleCheck = std::move(c
 void Connection::setClock(Clock clock) { m_impl->clock = std::move(clock); }
 
 void Connection::createSequence(const std::string& qualifiedName, std::int64_t firstValue) {
-  createStoredSequence(*m_impl, sequenceStoredName(qualifiedName), firstValue);
+  createStoredSequence(*m_impl, storedSequenceName(qualifiedName), firstValue);
 }
 
 std::unique_ptr<Statement> Connection::prepare(std::string_view oracleText) {

@@ -81,8 +81,7 @@ void registerScalarFunction(Connection::Impl& impl, const std::string& sqliteNam
 void registerProcedure(Connection::Impl& impl, const std::string& sqliteName, Procedure procedure);
 void registerTableFunction(Connection::Impl& impl, const std::string& sqliteName, TableFunction function);
 
-// Sequences (sequences.cpp). The stored name of SCHEMA.NAME or NAME.
-std::string sequenceStoredName(std::string_view qualifiedName);
+// Sequences (sequences.cpp), by stored name (storedSequenceName).
 void createStoredSequence(Connection::Impl& impl, const std::string& storedName, std::int64_t firstValue);
 // Consumes and returns the next value; ORA-02289 when there is no such sequence.
 std::int64_t nextSequenceValue(Connection::Impl& impl, const std::string& storedName);

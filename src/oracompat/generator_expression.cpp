@@ -7,6 +7,7 @@
 
 #include "oracompat/error.h"
 #include "oracompat/generator.h"
+#include "oracompat/stored_names.h"
 #include "oracompat/tokenizer.h"
 
 namespace oracompat {
@@ -59,10 +60,7 @@ bool containsAggregate(const Expression& expression) {
 }
 
 ValueType typeOfDeclaration(std::string_view declaredType) {
-  std::string upper(declaredType);
-  for (char& character : upper) {
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-  }
+  const std::string upper = upperCase(declaredType);
   if (upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
       upper.find("TEXT") != std::string::npos) {
     return ValueType::Text;
@@ -100,7 +98,7 @@ std::string Generator::columnName(const Expression& expression) const {
     } else if (character == ' ' || character == '\t' || character == '\r' || character == '\n') {
       continue;
     } else {
-      name += (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
+      name += upperLetter(character);
     }
   }
   return name;
@@ -266,18 +264,13 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
   }
   if (path.size() >= 2 && !path.back().quoted && (path.back().text == "NEXTVAL" || path.back().text == "CURRVAL")) {
     if (path.back().text == "CURRVAL") fail(expression.begin, "unsupported construct CURRVAL");
+    if (path.size() > 3) fail(expression.begin, "sequence name with more than two parts");
     std::string sequence;
     for (std::size_t index = 0; index + 1 < path.size(); ++index) {
       if (index > 0) sequence += ".";
       sequence += path[index].text;
     }
-    if (path.size() > 3) fail(expression.begin, "sequence name with more than two parts");
-    std::string stored;
-    for (char character : sequence) {
-      stored += (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a') : character;
-    }
-    const std::size_t dot = stored.find('.');
-    if (dot != std::string::npos) stored = stored.substr(0, dot) + "__" + stored.substr(dot + 1);
+    const std::string stored = storedSequenceName(sequence);
     return {"oracompat_nextval(" + quoteString(stored) + ")", ValueType::Number};
   }
   const std::string qualified = joinedPath(path);

@@ -8,6 +8,7 @@
 #include "oracompat/error.h"
 #include "oracompat/generator.h"
 #include "oracompat/join_order.h"
+#include "oracompat/stored_names.h"
 #include "oracompat/tokenizer.h"
 
 namespace oracompat {
@@ -15,13 +16,6 @@ namespace oracompat {
 using namespace ast;
 
 namespace {
-
-std::string lowerCase(std::string text) {
-  for (char& character : text) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-  }
-  return text;
-}
 
 void splitConjunction(const Expression* expression, std::vector<const Expression*>& terms) {
   if (expression == nullptr) return;

@@ -7,6 +7,7 @@
 
 #include "oracompat/date_time.h"
 #include "oracompat/error.h"
+#include "oracompat/stored_names.h"
 
 namespace oracompat {
 
@@ -200,10 +201,7 @@ std::string formatNumber(double value, std::string_view format) {
 
 bool isDateFormat(std::string_view format) {
   static constexpr std::string_view kDateElements[] = {"DD", "MM", "YY", "HH", "MI", "SS"};
-  std::string upper(format);
-  for (char& character : upper) {
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-  }
+  const std::string upper = upperCase(format);
   for (std::string_view element : kDateElements) {
     if (upper.find(element) != std::string::npos) return true;
   }
@@ -212,10 +210,7 @@ bool isDateFormat(std::string_view format) {
 
 std::string formatDate(double days, std::string_view format) {
   const CalendarDateTime date = decodeDateTime(days);
-  std::string upper(format);
-  for (char& character : upper) {
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-  }
+  const std::string upper = upperCase(format);
   auto twoDigits = [](int number) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02d", number);

@@ -10,25 +10,7 @@
 
 namespace oracompat {
 
-namespace {
 
-std::string lowerCase(std::string_view text) {
-  std::string result;
-  for (char character : text) {
-    if (character == ' ') continue;
-    result += (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a') : character;
-  }
-  return result;
-}
-
-}  // namespace
-
-std::string sequenceStoredName(std::string_view qualifiedName) {
-  const std::string lower = lowerCase(qualifiedName);
-  const std::size_t dot = lower.find('.');
-  if (dot == std::string::npos) return lower;
-  return mappedName(lower.substr(0, dot), lower.substr(dot + 1));
-}
 
 void ensureSequenceTable(Connection::Impl& impl) {
   impl.execute(

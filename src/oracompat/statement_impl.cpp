@@ -7,21 +7,11 @@
 #include <unordered_map>
 
 #include "oracompat/connection_impl.h"
+#include "oracompat/stored_names.h"
 #include "oracompat/translator.h"
 
 namespace oracompat {
 
-namespace {
-
-std::string upperCase(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-  }
-  return result;
-}
-
-}  // namespace
 
 // One prepared SQLite statement and, for each parameter of the translation,
 // its SQLite index (0 when this statement does not use it).
@@ -201,9 +191,7 @@ class StatementImpl final : public Statement {
   static bool sameName(const std::string& upperName, std::string_view name) {
     if (upperName.size() != name.size()) return false;
     for (std::size_t index = 0; index < name.size(); ++index) {
-      char character = name[index];
-      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-      if (character != upperName[index]) return false;
+      if (upperLetter(name[index]) != upperName[index]) return false;
     }
     return true;
   }

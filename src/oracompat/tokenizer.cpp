@@ -2,6 +2,7 @@
 #include "oracompat/tokenizer.h"
 
 #include "oracompat/error.h"
+#include "oracompat/stored_names.h"
 
 namespace oracompat {
 
@@ -17,16 +18,6 @@ bool isIdentifierPart(unsigned char character) {
 }
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
-
-char upper(char character) {
-  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) character = upper(character);
-  return result;
-}
 
 [[noreturn]] void fail(std::string_view source, std::size_t offset, const std::string& what) {
   throw Error(0, what + " at " + describePosition(source, offset));

@@ -10,6 +10,7 @@
 #include "oracompat/error.h"
 #include "oracompat/generator.h"
 #include "oracompat/parser.h"
+#include "oracompat/stored_names.h"
 #include "oracompat/tokenizer.h"
 
 namespace oracompat {
@@ -18,10 +19,6 @@ namespace {
 
 bool isBlank(char character) {
   return character == ' ' || character == '\t' || character == '\r' || character == '\n';
-}
-
-char upper(char character) {
-  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
 }
 
 // Reads the next blank-separated word at position; empty at the end.
@@ -35,7 +32,7 @@ std::string_view word(std::string_view text, std::size_t& position) {
 bool sameWord(std::string_view candidate, std::string_view keyword) {
   return candidate.size() == keyword.size() &&
          std::equal(candidate.begin(), candidate.end(), keyword.begin(),
-                    [](char left, char right) { return upper(left) == right; });
+                    [](char left, char right) { return upperLetter(left) == right; });
 }
 
 bool startsSetRole(std::string_view text) {
@@ -67,7 +64,7 @@ std::shared_ptr<const Translation> translateSetRole(std::string_view text) {
   if (role.size() >= 2 && role.front() == '"' && role.back() == '"') {
     translation->role = std::string(role.substr(1, role.size() - 2));
   } else {
-    std::transform(role.begin(), role.end(), std::back_inserter(translation->role), upper);
+    std::transform(role.begin(), role.end(), std::back_inserter(translation->role), upperLetter);
   }
   translation->password = std::string(password);
   return translation;
