@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <variant>
 
 #include "oracompat/error.h"
@@ -54,20 +55,6 @@ std::optional<std::int64_t> codeArgument(const oracompat::Value& value) {
     return std::nullopt;
   }
   return static_cast<std::int64_t>(std::trunc(*number));
-}
-
-std::optional<std::string> textArgument(const oracompat::Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    // An empty text is null, as everywhere in the server.
-    return text->empty() ? std::nullopt : std::optional<std::string>(*text);
-  }
-  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-    return std::to_string(*integer);
-  }
-  if (const auto* real = std::get_if<double>(&value)) {
-    return std::to_string(*real);
-  }
-  return std::nullopt;
 }
 
 bool anyNull(std::span<const oracompat::Value> values) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 #include "oracompat/value.h"
 
@@ -15,7 +14,6 @@ namespace suitedb {
 std::optional<double> numberArgument(const oracompat::Value& value);
 // The integral part, as a code or key.
 std::optional<std::int64_t> codeArgument(const oracompat::Value& value);
-std::optional<std::string> textArgument(const oracompat::Value& value);
 
 // True when any of the values is null.
 bool anyNull(std::span<const oracompat::Value> values);

@@ -117,6 +117,17 @@ TEST_F(RoutinesTest, NullArgumentsGiveNull) {
   EXPECT_EQ(scalar("SELECT ZEPRA_MAT.VALOR_ULTIMA_COMPRA(:m, :d) V FROM DUAL", binds), std::nullopt);
 }
 
+TEST_F(RoutinesTest, NumericTextArgumentsConvertAsTheServerDoes) {
+  const Binds day{{"d", Value(fixtureDay())}};
+  EXPECT_EQ(scalar("SELECT ZEPRA_MAT.CUSTO_MEDIO(' 100', :d, '1') V FROM DUAL", day), 6.5);
+  try {
+    scalar("SELECT ZEPRA_MAT.CUSTO_MEDIO('cem', :d, 1) V FROM DUAL", day);
+    ADD_FAILURE() << "a text that is no number was accepted";
+  } catch (const oracompat::Error& error) {
+    EXPECT_EQ(error.code(), 1722) << error.what();
+  }
+}
+
 TEST_F(RoutinesTest, CurrentStockIsTheBalanceOfTheCompanysWarehouse) {
   const char* sql =
       "SELECT peso, quantidade FROM TABLE(zepra_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual(:e, :a, :m, :d))";
