@@ -48,7 +48,7 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
   }
   if (function == "SUM" || function == "AVG") {
     requireCount(1, 1);
-    return {(function == "SUM" ? "sum(" : "avg(") + distinct + arguments[0].sql + ")", ValueType::Number};
+    return {(function == "SUM" ? "oracompat_sum(" : "avg(") + distinct + arguments[0].sql + ")", ValueType::Number};
   }
   if (function == "MIN" || function == "MAX") {
     requireCount(1, 1);

@@ -71,6 +71,13 @@ double roundDecimal(double value, int places) { return cutDecimal(value, places,
 
 double truncateDecimal(double value, int places) { return cutDecimal(value, places, false); }
 
+double significantDigits(double value) {
+  if (!std::isfinite(value)) return value;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, value);
+  return std::strtod(buffer, nullptr);
+}
+
 std::string numberText(double value) {
   if (std::isnan(value)) return "Nan";
   if (std::isinf(value)) return value < 0 ? "-~" : "~";

@@ -14,6 +14,9 @@ namespace oracompat {
 double roundDecimal(double value, int places);
 // TRUNC(value, places): towards zero.
 double truncateDecimal(double value, int places);
+// The value at 15 significant digits: what a decimal sum of the same
+// operands gives, without the binary noise (0.1 + 0.2 is 0.3).
+double significantDigits(double value);
 
 // The text Oracle gives a number in implicit conversion and TO_CHAR(n):
 // no trailing zeros, no leading zero before the point (0.5 -> ".5").

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "oracompat/connection_impl.h"
@@ -339,6 +340,62 @@ void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments
   sqlite3_result_int(context, likeMatches(pattern, 0, text, 0, escape) ? 1 : 0);
 }
 
+// SUM as Oracle adds NUMBERs: whole numbers exactly, anything else without
+// the noise binary addition leaves (0.1 added ten times is 1).
+struct SumState {
+  bool seen = false;
+  bool whole = true;
+  std::int64_t wholeSum = 0;
+  double sum = 0.0;
+  double compensation = 0.0;  // Neumaier's running correction
+};
+
+void addToSum(SumState& state, double value) {
+  const double total = state.sum + value;
+  state.compensation += std::fabs(state.sum) >= std::fabs(value) ? (state.sum - total) + value
+                                                                  : (value - total) + state.sum;
+  state.sum = total;
+}
+
+void sumStep(sqlite3_context* context, int, sqlite3_value** arguments) {
+  auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, sizeof(SumState)));
+  if (state == nullptr) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  guarded(context, [&] {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) return;
+    if (!state->seen) *state = SumState{};
+    state->seen = true;
+    if (state->whole && sqlite3_value_type(arguments[0]) == SQLITE_INTEGER) {
+      const std::int64_t value = sqlite3_value_int64(arguments[0]);
+      const bool overflows = (value > 0 && state->wholeSum > std::numeric_limits<std::int64_t>::max() - value) ||
+                             (value < 0 && state->wholeSum < std::numeric_limits<std::int64_t>::min() - value);
+      if (!overflows) {
+        state->wholeSum += value;
+        return;
+      }
+    }
+    if (state->whole) {
+      // From here on in floating point: a fraction or a sum beyond 64 bits.
+      state->whole = false;
+      addToSum(*state, static_cast<double>(state->wholeSum));
+    }
+    addToSum(*state, *numberArgument(arguments[0]));
+  });
+}
+
+void sumFinal(sqlite3_context* context) {
+  auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, 0));
+  if (state == nullptr || !state->seen) {
+    sqlite3_result_null(context);
+  } else if (state->whole) {
+    sqlite3_result_int64(context, state->wholeSum);
+  } else {
+    sqlite3_result_double(context, significantDigits(state->sum + state->compensation));
+  }
+}
+
 // The value of a scalar subquery, checked to be the only row: the generated
 // SQL hands over how many rows the subquery found (at most 2).
 void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
@@ -387,6 +444,9 @@ void registerRuntimeFunctions(Connection::Impl& impl) {
                                                   definition.function, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) throw impl.failure(result);
   }
+  const int result = sqlite3_create_function_v2(impl.db, "oracompat_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &impl,
+                                                nullptr, sumStep, sumFinal, nullptr);
+  if (result != SQLITE_OK) throw impl.failure(result);
 }
 
 }  // namespace oracompat

@@ -26,6 +26,9 @@ struct CorpusCase {
   Binds checkBinds;
 };
 
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const CorpusCase& corpusCase, std::ostream* stream) { *stream << corpusCase.name; }
+
 CorpusCase rows(std::string name, std::string text, std::string expected, Binds binds = {}) {
   return CorpusCase{std::move(name), std::move(text), std::move(binds), std::move(expected), false, false, "", {}};
 }
@@ -345,6 +348,11 @@ std::vector<CorpusCase> corpus() {
                        "select cidade_id, count(*) n from teste.pessoa group by cidade_id having count(*) > 0 order by "
                        "cidade_id",
                        "10, 1; 20, 1; NULL, 1"));
+  cases.push_back(rows("SumAddsAsDecimals",
+                       "select decode(sum(v), 1.6, 'exata', 'binaria'), sum(w), sum(n) from (select 0.1 v, 1 w, null n "
+                       "from teste.pessoa union all select 0.1, 2, null from teste.pessoa union all select 0.1, 3, null "
+                       "from teste.pessoa union all select 0.7, 4, null from dual)",
+                       "'exata', 22, NULL"));
   cases.push_back(rows("OrderByPutsNullsAsLargest",
                        "select cidade_id from teste.pessoa order by cidade_id desc", "NULL; 20; 10"));
   cases.push_back(rows("ExistsAndNotExists",
