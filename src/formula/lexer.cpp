@@ -18,8 +18,31 @@ namespace {
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
-// Up to 15 digits, a whole number converts exactly without from_chars.
-constexpr std::size_t kExactIntegerDigits = 15;
+// Up to 15 digits without exponent, a number is its digits as an integer
+// divided by a power of ten: both exact doubles, so the quotient is the
+// correctly rounded value, as from_chars would give, for a fraction of the
+// cost (most numbers of price formulas are such: 1, 100, 0,35).
+constexpr std::size_t kExactDigits = 15;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+bool exactDecimal(const char* plain, std::size_t length, double& value) {
+  std::uint64_t digits = 0;
+  std::size_t digitCount = 0;
+  std::size_t fractionDigits = 0;
+  bool inFraction = false;
+  for (std::size_t index = 0; index < length; ++index) {
+    const char character = plain[index];
+    if (character == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (!isDigit(character) || ++digitCount > kExactDigits) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(character - '0');
+    if (inFraction) ++fractionDigits;
+  }
+  value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+  return true;
+}
 
 // Bytes that start a word (1) or continue one (1 or 2): letters, '_', '\\',
 // '$' and every byte of a non-ASCII character start one; digits and '.'
@@ -132,14 +155,11 @@ void Lexer::number(std::size_t start, Token& token) {
   }
   if (position < m_text.size() && isDigit(m_text[position])) fail(start, position - start + 1);
   double value = 0;
-  if (length <= kExactIntegerDigits && std::all_of(plain, plain + length, isDigit)) {
-    // Whole numbers, most numbers of price formulas, are exact this way.
-    std::uint64_t whole = 0;
-    for (std::size_t index = 0; index < length; ++index) whole = whole * 10 + static_cast<std::uint64_t>(plain[index] - '0');
-    value = static_cast<double>(whole);
-  } else if (const auto parsed = std::from_chars(plain, plain + length, value);
-             parsed.ec != std::errc() || !std::isfinite(value)) {
-    fail(start, position - start);
+  if (!exactDecimal(plain, length, value)) {
+    if (const auto parsed = std::from_chars(plain, plain + length, value);
+        parsed.ec != std::errc() || !std::isfinite(value)) {
+      fail(start, position - start);
+    }
   }
   token.kind = TokenKind::Number;
   token.source = m_text.substr(start, position - start);

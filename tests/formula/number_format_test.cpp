@@ -11,6 +11,7 @@
 
 #include "formula/decimal15.h"
 #include "formula/number_text.h"
+#include "formula/workbook.h"
 
 namespace {
 
@@ -62,6 +63,24 @@ TEST(Decimal15, FastConversionAgreesWithTheExactOne) {
                              0.30000000000000004, 109.49999999999999, 1e23, 1e-5}) {
     expectExact(value);
     expectExact(-value);
+  }
+}
+
+TEST(FormulaLiterals, ReadExactlyAsTheStandardConversion) {
+  std::mt19937_64 generator(7);
+  formula::Workbook workbook;
+  for (int sample = 0; sample < 20000; ++sample) {
+    const int digits = 1 + static_cast<int>(generator() % 18);
+    std::string literal;
+    for (int index = 0; index < digits; ++index) literal.push_back(static_cast<char>('0' + generator() % 10));
+    const int point = static_cast<int>(generator() % (digits + 1));
+    if (point < digits) literal.insert(static_cast<std::size_t>(point), ".");
+    if (generator() % 8 == 0) literal += "e" + std::to_string(static_cast<int>(generator() % 40) - 20);
+    double expected = 0;
+    std::from_chars(literal.data(), literal.data() + literal.size(), expected);
+    workbook.setCellFormula(0, 0, 0, literal);
+    workbook.recalculate();
+    EXPECT_EQ(workbook.cellValue(0, 0, 0).number, expected) << literal;
   }
 }
 
