@@ -24,6 +24,7 @@
 //   ScreenDatabase::connect("9");   // Global_Library connected, company 9
 #pragma once
 
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -205,5 +206,15 @@ class ScreenSession {
  private:
   std::unique_ptr<session::TGlobal_Library> m_library;
 };
+
+// main() of a widget test binary: the application object lives exactly as
+// long as the tests. A function-local static one would be destroyed after
+// Qt's own statics that the shown windows registered with, and crash at exit.
+inline int runWidgetTests(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
 
 }  // namespace pricing::testing
