@@ -71,10 +71,15 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
   if (function == "DECODE") {
     // NULL matches NULL in DECODE, hence IS.
     requireCount(3, 1000);
+    ValueType searchType = ValueType::Unknown;
+    for (std::size_t index = 1; index + 1 < arguments.size() && searchType == ValueType::Unknown; index += 2) {
+      searchType = arguments[index].type;
+    }
+    const std::string value = comparedOperand(*expression.children[0], arguments[0], searchType);
     std::string sql = "CASE";
     std::size_t index = 1;
     for (; index + 1 < arguments.size(); index += 2) {
-      sql += " WHEN " + arguments[0].sql + " IS " +
+      sql += " WHEN " + value + " IS " +
              comparedOperand(*expression.children[index], arguments[index], arguments[0].type) + " THEN " +
              arguments[index + 1].sql;
     }

@@ -203,30 +203,32 @@ Generator::Generated Generator::expression(const Expression& expression, const S
               ValueType::Number};
     }
     case ExpressionKind::Case: {
-      std::string sql = "CASE";
+      // A bind on either side of a WHEN of a simple CASE converts like a
+      // comparison with it.
       std::size_t index = 0;
-      ValueType operandType = ValueType::Unknown;
-      if (expression.caseHasOperand) {
-        const Generated operand = this->expression(*expression.children[index++], scope);
-        operandType = operand.type;
-        sql += " " + operand.sql;
-      }
+      const Expression* operandExpression = expression.caseHasOperand ? expression.children[index++].get() : nullptr;
+      const Generated operand = operandExpression ? this->expression(*operandExpression, scope) : Generated{};
       const std::size_t whenEnd = expression.children.size() - (expression.caseHasElse ? 1 : 0);
       ValueType resultType = ValueType::Unknown;
+      ValueType searchType = ValueType::Unknown;
+      std::string branches;
       for (; index + 1 < whenEnd; index += 2) {
         const Generated when = this->expression(*expression.children[index], scope);
         const Generated then = this->expression(*expression.children[index + 1], scope);
         if (resultType == ValueType::Unknown) resultType = then.type;
-        sql += " WHEN " + (expression.caseHasOperand ? comparedOperand(*expression.children[index], when, operandType)
-                                                     : when.sql) +
-               " THEN " + then.sql;
+        if (searchType == ValueType::Unknown) searchType = when.type;
+        branches += " WHEN " + (operandExpression ? comparedOperand(*expression.children[index], when, operand.type)
+                                                  : when.sql) +
+                    " THEN " + then.sql;
       }
       if (expression.caseHasElse) {
         const Generated otherwise = this->expression(*expression.children.back(), scope);
         if (resultType == ValueType::Unknown) resultType = otherwise.type;
-        sql += " ELSE " + otherwise.sql;
+        branches += " ELSE " + otherwise.sql;
       }
-      return {sql + " END", resultType};
+      const std::string head =
+          operandExpression ? "CASE " + comparedOperand(*operandExpression, operand, searchType) : "CASE";
+      return {head + branches + " END", resultType};
     }
     case ExpressionKind::Subquery:
       return scalarSubquery(expression, scope);

@@ -313,6 +313,9 @@ std::vector<CorpusCase> corpus() {
       {{"DATAINI", kFixtureToday}, {"DATAFIM", kFixtureToday}}));
   // --- one construct each --------------------------------------------------
   cases.push_back(rows("DecodeMatchesNull", "select decode(NULL, NULL, 'igual', 'diferente') from dual", "'igual'"));
+  cases.push_back(rows("TextBindMatchesNumbersInCaseAndDecode",
+                       "select case :b when 0 then 'zero' when 1 then 'um' end, decode(:b, 1, 'um', 'outro') from dual",
+                       "'um', 'um'", {{"b", std::string("1")}}));
   cases.push_back(rows("DecodeWithoutDefaultGivesNull", "select decode(3, 1, 'um', 2, 'dois') x from dual", "NULL"));
   cases.push_back(rows("NvlAndEmptyStringIsNull", "select nvl('', 'vazio'), nvl(:x, 0) from dual", "'vazio', 0",
                        {{"x", std::string()}}));
