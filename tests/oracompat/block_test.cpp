@@ -112,6 +112,22 @@ TEST_F(DialectBlockTest, UndoOfAnApplicationRestoresPricesAndDeletesItsHistory) 
   EXPECT_EQ(show(run(*m_connection, "select preco from zepra_ven.item_preco where sequencial_item_preco in (1001, "
                                     "1002) order by 1")),
             "9.2346; 13.7346");
+  run(*m_connection,
+      "BEGIN\n UPDATE ZEPRA_VEN.HISTORICO_PRECIFICACAO\n SET ATUALIZOU_TABELA_FILHA = 1\n WHERE "
+      "ID_HISTORICO_PRECIFICACAO = :ID_HISTORICO_PRECIFICACAO;\n COMMIT;\nEND;",
+      {{"ID_HISTORICO_PRECIFICACAO", 1.0}});
+  EXPECT_EQ(show(run(*m_connection,
+                     "select p.id_historico_precificacao, p.hist_precificacao_prod, p.preco_anterior, p.tipo_base, "
+                     "p.base_calculo, p.margem, p.preco_calculado, p.preco_ajustado, p.sequencial_item_preco, "
+                     "pr.codigo_produto, pr.descricao descricao_produto from zepra_ven.hist_precificacao_prod p, "
+                     "zepra_ven.item_preco i, zepra_ven.produto pr, zepra_ven.historico_precificacao h where "
+                     "pr.sequencial_produto = i.sequencial_produto and i.sequencial_item_preco = "
+                     "p.sequencial_item_preco and h.id_historico_precificacao = p.id_historico_precificacao and "
+                     "h.atualizou_tabela_filha = 1 and trunc(h.data) between :dataini and :datafim order by "
+                     "p.hist_precificacao_prod",
+                     {{"dataini", kFixtureToday}, {"datafim", kFixtureToday}})),
+            "1, 1, 12.5, 'CMP', 5, 10, 5.5, 13.73456, 1001, 100, 'Queijo'; "
+            "1, 2, 8, 'CMP', 5, 10, 5.5, 9.23456, 1002, 200, 'Vinho'");
 
   run(*m_connection,
       "BEGIN \n FOR REG IN (SELECT P.HIST_PRECIFICACAO_PROD, P.ID_HISTORICO_PRECIFICACAO, P.PRECO_ANTERIOR, "

@@ -76,7 +76,10 @@ INSERT INTO zepra_fis__empresa VALUES (1, 'PE', 'Zeta Ltda', 'Zeta'), (2, 'RN', 
 std::vector<CorpusCase> corpus() {
   std::vector<CorpusCase> cases;
   // --- session, helpers and search dialog ---------------------------------
-  cases.push_back(rows("CompanyOfTheSession", "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual", "1"));
+  cases.push_back(changes("SessionLanguageProcedureWithoutParentheses", "BEGIN ZEPRA.SET_NLS_PARAMETERS; END;", {},
+                          "select count(*) from dual", "1"));
+  cases.push_back(changes("SessionCompanyProcedureWithBind", "BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;",
+                          {{"empresa", 7.0}}, "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual", "7"));
   cases.push_back(rows("ServerClockKeepsQuotedAlias", "SELECT SYSDATE \"Data\" FROM DUAL", "45366.4375"));
   cases.push_back(rows("SequenceInSelect", "SELECT ZEPRA_VEN.SQ_ITEM_PRECO.NEXTVAL SEQUENCIAL FROM DUAL", "5000"));
   cases.push_back(rows("FieldLookupWithKeyAndCondition",
@@ -461,8 +464,15 @@ class CorpusTest : public ::testing::TestWithParam<CorpusCase> {
     s_connection = s_database->open();
     installPricingFixture(*s_connection);
     executeRaw(*s_connection, kJoinTables);
+    s_connection->addProcedure("ZEPRA.SET_NLS_PARAMETERS", {0, 0, [](RoutineContext&, std::span<const Value>) {}});
+    s_connection->addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA",
+                               {1, 1, [](RoutineContext& context, std::span<const Value> arguments) {
+                                  context.connection.state().variables["EMPRESA"] = arguments[0];
+                                }});
     s_connection->addFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA",
-                              {0, 0, false, [](RoutineContext&, std::span<const Value>) { return Value(1.0); }});
+                              {0, 0, false, [](RoutineContext& context, std::span<const Value>) {
+                                 return context.connection.state().variables["EMPRESA"];
+                               }});
     s_connection->addFunction("ZEPRA.PERMISSAO_EMPRESA",
                               {1, 1, true, [](RoutineContext&, std::span<const Value> arguments) {
                                  const Value& company = arguments[0];
