@@ -110,6 +110,13 @@ void countSelected(benchmark::State& state) {
   }
 }
 
+void listFilteredRecords(benchmark::State& state) {
+  Fixture fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fixture.grid->filteredRecords());
+  }
+}
+
 void paintScreenful(benchmark::State& state) {
   Fixture fixture(static_cast<int>(state.range(0)));
   fixture.grid->resize(1600, 900);
@@ -128,4 +135,5 @@ BENCHMARK(invertSelection)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(applyMargin)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(recalculateAdjusted)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(countSelected)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(listFilteredRecords)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(paintScreenful)->Arg(20000)->Unit(benchmark::kMillisecond);

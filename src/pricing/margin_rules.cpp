@@ -15,30 +15,51 @@ namespace {
 
 constexpr std::string_view marginColumnName = "viewPlanilhaMARGEM";
 
-long double fieldValue(const dataaccess::DataSet& worksheet, std::string_view name) {
-  return worksheet.fieldByName(name).asFloat();
-}
-
-long double baseOf(const dataaccess::DataSet& worksheet, int basisIndex) {
-  const std::string_view field = baseCalculoField(basisIndex);
-  return field.empty() ? 0.0L : fieldValue(worksheet, field);
-}
-
-void storeCalculated(dataaccess::DataSet& worksheet, int basisIndex) {
-  worksheet.fieldByName(fields::CALCULADO)
-      .setAsFloat(calculatedPrice(baseOf(worksheet, basisIndex), fieldValue(worksheet, fields::MARGEM)));
-}
-
-void storeAdjustedMargin(dataaccess::DataSet& worksheet) {
-  worksheet.fieldByName(fields::MARGEM_AJUSTADA)
-      .setAsFloat(adjustedMargin(fieldValue(worksheet, fields::AJUSTADO), fieldValue(worksheet, fields::BASE_CALCULO)));
-}
-
 bool isEditing(const dataaccess::DataSet& worksheet) {
   return worksheet.state() == dataaccess::DataSetState::Edit || worksheet.state() == dataaccess::DataSetState::Insert;
 }
 
+constexpr std::array<std::string_view, 9> priceFieldNames{
+    fields::MARGEM,           fields::CALCULADO,      fields::AJUSTADO,
+    fields::MARGEM_AJUSTADA,  fields::BASE_CALCULO,   fields::VALOR_REFERENCIA,
+    fields::ULTIMA_ENTRADA,   fields::CUSTO_MEDIO_PONDERADO, fields::ULTIMA_COMPRA};
+
+long double valueOf(const dataaccess::Field* field) { return field == nullptr ? 0.0L : field->asFloat(); }
+
 }  // namespace
+
+dataaccess::Field* WorksheetMargins::PriceFields::base(int basisIndex) const {
+  if (basisIndex < 0 || basisIndex > 3) {
+    return nullptr;
+  }
+  return fields[5 + static_cast<std::size_t>(basisIndex)];
+}
+
+const WorksheetMargins::PriceFields& WorksheetMargins::priceFields(dataaccess::DataSet& worksheet) {
+  // Only the table is asked: a cached field may belong to a table that is gone.
+  bool current = m_priceFields.worksheet == &worksheet;
+  for (std::size_t position = 0; current && position < priceFieldNames.size(); ++position) {
+    const int index = m_priceFields.indexes[position];
+    current = index < worksheet.fieldCount() && &worksheet.field(index) == m_priceFields.fields[position] &&
+              worksheet.field(index).name() == priceFieldNames[position];
+  }
+  if (!current) {
+    m_priceFields.worksheet = &worksheet;
+    for (std::size_t position = 0; position < priceFieldNames.size(); ++position) {
+      m_priceFields.fields[position] = &worksheet.fieldByName(priceFieldNames[position]);
+      m_priceFields.indexes[position] = m_priceFields.fields[position]->index();
+    }
+  }
+  return m_priceFields;
+}
+
+void WorksheetMargins::storeCalculated(const PriceFields& price, int basisIndex) {
+  price.calculado()->setAsFloat(calculatedPrice(valueOf(price.base(basisIndex)), valueOf(price.margem())));
+}
+
+void WorksheetMargins::storeAdjustedMargin(const PriceFields& price) {
+  price.margemAjustada()->setAsFloat(adjustedMargin(valueOf(price.ajustado()), valueOf(price.baseCalculo())));
+}
 
 std::string_view baseCalculoField(int basisIndex) {
   static constexpr std::array<std::string_view, 4> basisFields{fields::VALOR_REFERENCIA, fields::ULTIMA_ENTRADA,
@@ -51,12 +72,12 @@ std::string_view baseCalculoField(int basisIndex) {
 
 void WorksheetMargins::CalculaLinha(dataaccess::DataSet& worksheet, int basisIndex, bool copyToAdjusted) {
   m_alteracao = true;
-  storeCalculated(worksheet, basisIndex);
+  const PriceFields& price = priceFields(worksheet);
+  storeCalculated(price, basisIndex);
   if (copyToAdjusted) {
-    dataaccess::Field& adjusted = worksheet.fieldByName(fields::AJUSTADO);
-    adjusted.setAsFloat(worksheet.fieldByName(fields::CALCULADO).asFloat());
+    price.ajustado()->setAsFloat(price.calculado()->asFloat());
   }
-  storeAdjustedMargin(worksheet);
+  storeAdjustedMargin(price);
 }
 
 void WorksheetMargins::MemPlanilhaBeforePost(dataaccess::DataSet& worksheet, int basisIndex) {
@@ -79,11 +100,12 @@ MarginOutcome WorksheetMargins::btnAplicarMargemClick(dataaccess::DataSet& works
     ui.showMessage("Para aplicar a Margem, é necessário selecionar os produtos!", session::MessageIcon::Warning);
     return MarginOutcome::NothingSelected;
   }
+  const PriceFields price = priceFields(worksheet);
   forEachSelectedRow(worksheet, filteredRecords, [&] {
     worksheet.edit();
-    worksheet.fieldByName(fields::MARGEM).setAsFloat(margin);
-    storeCalculated(worksheet, basisIndex);
-    storeAdjustedMargin(worksheet);
+    price.margem()->setAsFloat(margin);
+    storeCalculated(price, basisIndex);
+    storeAdjustedMargin(price);
     worksheet.post();
     m_alteracao = true;
   });
@@ -100,10 +122,11 @@ MarginOutcome WorksheetMargins::btnRecalcularMargemClick(dataaccess::DataSet& wo
     ui.showMessage("Para Recalcular Ajustado, é necessário selecionar os produtos!", session::MessageIcon::Warning);
     return MarginOutcome::NothingSelected;
   }
+  const PriceFields price = priceFields(worksheet);
   forEachSelectedRow(worksheet, filteredRecords, [&] {
     worksheet.edit();
-    worksheet.fieldByName(fields::AJUSTADO).setAsFloat(worksheet.fieldByName(fields::CALCULADO).asFloat());
-    storeAdjustedMargin(worksheet);
+    price.ajustado()->setAsFloat(price.calculado()->asFloat());
+    storeAdjustedMargin(price);
     worksheet.post();
     m_alteracao = true;
   });

@@ -23,11 +23,13 @@
 // restored and the error reaches the caller.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
 namespace dataaccess {
 class DataSet;
+class Field;
 }
 
 namespace session {
@@ -88,7 +90,26 @@ class WorksheetMargins {
                                       std::string_view column, int basisIndex);
 
  private:
+  // The price fields of the worksheet, looked up by name only when the table
+  // (or its fields) differ from the last call: every post runs the rules.
+  struct PriceFields {
+    const dataaccess::DataSet* worksheet = nullptr;
+    std::array<dataaccess::Field*, 9> fields{};
+    std::array<int, 9> indexes{};
+    dataaccess::Field* margem() const { return fields[0]; }
+    dataaccess::Field* calculado() const { return fields[1]; }
+    dataaccess::Field* ajustado() const { return fields[2]; }
+    dataaccess::Field* margemAjustada() const { return fields[3]; }
+    dataaccess::Field* baseCalculo() const { return fields[4]; }
+    dataaccess::Field* base(int basisIndex) const;  // nullptr for an index outside 0..3
+  };
+
+  const PriceFields& priceFields(dataaccess::DataSet& worksheet);
+  void storeCalculated(const PriceFields& price, int basisIndex);
+  void storeAdjustedMargin(const PriceFields& price);
+
   bool m_alteracao = false;
+  PriceFields m_priceFields;
 };
 
 }  // namespace pricing

@@ -237,15 +237,26 @@ void WorksheetTableModel::recordRemoved(dataaccess::DataSet&, int recordIndex) {
 }
 
 void WorksheetTableModel::recordsChanged(dataaccess::DataSet&, const std::vector<int>& recordIndexes) {
+  if (recordIndexes.empty()) {
+    return;
+  }
   const int lastColumn = columnCount() - 1;
-  std::size_t position = 0;
-  while (position < recordIndexes.size()) {
-    std::size_t end = position + 1;
-    while (end < recordIndexes.size() && recordIndexes[end] == recordIndexes[end - 1] + 1) {
-      ++end;
+  std::vector<std::pair<int, int>> runs;
+  for (const int record : recordIndexes) {
+    if (!runs.empty() && record == runs.back().second + 1) {
+      runs.back().second = record;
+    } else {
+      runs.emplace_back(record, record);
     }
-    emit dataChanged(index(recordIndexes[position], 0), index(recordIndexes[end - 1], lastColumn));
-    position = end;
+  }
+  // After a walk over many scattered records one wide change is far cheaper
+  // for the proxies and views than thousands of small ones.
+  constexpr std::size_t manyRuns = 64;
+  if (runs.size() > manyRuns) {
+    runs = {{runs.front().first, runs.back().second}};
+  }
+  for (const auto& [first, last] : runs) {
+    emit dataChanged(index(first, 0), index(last, lastColumn));
   }
 }
 

@@ -1,9 +1,14 @@
 // Selection walks over the filtered worksheet records. Rows are found through
-// the table's key index, one lookup per record, with the views detached so
-// that moving the cursor repaints nothing until the walk is over.
+// an index of the keys built once per walk, one lookup per record, with the
+// views detached so that moving the cursor repaints nothing until the walk is
+// over.
 #include "pricing/worksheet_selection.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dataaccess/data_set.h"
 #include "pricing/worksheet_fields.h"
@@ -30,6 +35,50 @@ bool readsOne(const dataaccess::DataSet& worksheet, int recordIndex, int markFie
   return worksheet.textAt(recordIndex, markField) == "1";
 }
 
+// The first record of each key, built once per walk: one lookup per visited
+// record instead of a search by field name and value. A sorted array keeps
+// the keys together in memory; ties keep the lowest record first.
+class KeyIndex {
+ public:
+  KeyIndex(const dataaccess::DataSet& worksheet, int keyField) : m_keyField(worksheet.field(keyField)) {
+    const int count = worksheet.recordCount();
+    m_keys.reserve(static_cast<std::size_t>(count));
+    for (int record = 0; record < count; ++record) {
+      const std::optional<double> key = keyOf(worksheet.valueAt(record, keyField));
+      if (key) {
+        m_keys.emplace_back(*key, record);
+      } else if (m_firstWithoutKey < 0) {
+        m_firstWithoutKey = record;
+      }
+    }
+    std::sort(m_keys.begin(), m_keys.end());
+  }
+
+  int find(const dataaccess::Value& key) const {
+    const std::optional<double> number = keyOf(key);
+    if (!number) {
+      return m_firstWithoutKey;
+    }
+    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), std::make_pair(*number, -1));
+    return found == m_keys.end() || found->first != *number ? -1 : found->second;
+  }
+
+ private:
+  std::optional<double> keyOf(const dataaccess::Value& value) const {
+    if (dataaccess::isNull(value)) {
+      return std::nullopt;
+    }
+    if (const double* number = std::get_if<double>(&value)) {
+      return *number;
+    }
+    return m_keyField.floatOf(value);
+  }
+
+  const dataaccess::Field& m_keyField;
+  std::vector<std::pair<double, int>> m_keys;
+  int m_firstWithoutKey = -1;
+};
+
 }  // namespace
 
 void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
@@ -37,15 +86,19 @@ void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filte
   const int keyField = worksheet.fieldByName(fields::SEQUENCIAL_ITEM_PRECO).index();
   const int markField = worksheet.fieldByName(fields::SELECIONA).index();
   dataaccess::DetachedControls detached(worksheet);
+  // A pending edit is posted before the keys are read, as locating would.
+  worksheet.checkBrowseMode();
+  const KeyIndex keys(worksheet, keyField);
   for (const int recordIndex : filteredRecords) {
     if (recordIndex < 0 || recordIndex >= worksheet.recordCount()) {
       continue;
     }
-    const dataaccess::Value key = worksheet.valueAt(recordIndex, keyField);
-    const bool selected = readsOne(worksheet, recordIndex, markField);
-    if (!worksheet.locate(fields::SEQUENCIAL_ITEM_PRECO, key)) {
+    const int located = keys.find(worksheet.valueAt(recordIndex, keyField));
+    if (located < 0) {
       continue;
     }
+    const bool selected = readsOne(worksheet, recordIndex, markField);
+    worksheet.setRecNo(located + 1);
     visit(selected);
   }
 }
