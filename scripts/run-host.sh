@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Creates the demo database when it is missing and opens the pricing screen
+# on it through the host program. Arguments go to precificacao-host
+# (--modeless, --company N, --default-company N, ...).
+#
+# The development database's user, password and role password are the
+# defaults of `suitedb create` (README); a variable already set, or a settings
+# file named by PRECIFICACAO_SETTINGS, takes their place.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${PRECIFICACAO_BUILD_DIR:-$root/build}"
+database="${PRECIFICACAO_DEMO_DATABASE:-$build/demo/suite-demo.db}"
+suitedb="$build/tools/suitedb/suitedb"
+host="$build/tools/host/precificacao-host"
+user="${PRECIFICACAO_DEMO_USER:-DEMO}"
+
+export PRECIFICACAO_DB_PASSWORD="${PRECIFICACAO_DB_PASSWORD:-demo}"
+if [ -z "${PRECIFICACAO_SETTINGS:-}" ]; then
+  export PRECIFICACAO_ROLE_PASSWORD="${PRECIFICACAO_ROLE_PASSWORD:-DESENVOLVIMENTO2024ZEPRAUSER1}"
+fi
+
+if [ ! -f "$database" ]; then
+  mkdir -p "$(dirname "$database")"
+  echo "Creating the demo database $database"
+  create_options=(--user "$user" --password "$PRECIFICACAO_DB_PASSWORD")
+  if [ -n "${PRECIFICACAO_ROLE_PASSWORD:-}" ]; then
+    create_options+=(--role-password "$PRECIFICACAO_ROLE_PASSWORD")
+  fi
+  "$suitedb" create "$database" "${create_options[@]}"
+fi
+
+exec "$host" --database "$database" --user "$user" --default-company 1 "$@"

@@ -1,0 +1,264 @@
+// The exports of libprecificacao, called through the real shared library
+// loaded at run time in the host's order, against a generated development
+// database: connection text, session steps, call order and the error channel.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "module/exports.h"
+#include "suitedb/suite_database.h"
+
+namespace {
+
+constexpr const char* kRolePassword = "MODULETESTROLE0123456789ABCDE";
+
+// One load of the library, unloaded at the end of the scope.
+class LoadedModule {
+ public:
+  LoadedModule() : m_handle(::dlopen(PRECIFICACAO_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+    if (m_handle == nullptr) throw std::runtime_error(::dlerror());
+    dbSyncXE = symbol<decltype(&DBSyncXE)>("DBSyncXE");
+    setEmpresa = symbol<decltype(&SetEmpresa)>("SetEmpresa");
+    showScreen = symbol<decltype(&Ex_F_PrecificacaoProdutos)>("Ex_F_PrecificacaoProdutos");
+    libExit = symbol<decltype(&LibExit)>("LibExit");
+    lastError = symbol<decltype(&LastErrorMessage)>("LastErrorMessage");
+    runEventLoop = symbol<decltype(&RunModuleEventLoop)>("RunModuleEventLoop");
+  }
+  ~LoadedModule() { ::dlclose(m_handle); }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  // The message of the last call ("" after success).
+  std::string error() const { return lastError(); }
+  std::string connect(const std::string& text) const {
+    dbSyncXE(0, 0, text.c_str());
+    return error();
+  }
+
+  decltype(&DBSyncXE) dbSyncXE;
+  decltype(&SetEmpresa) setEmpresa;
+  decltype(&Ex_F_PrecificacaoProdutos) showScreen;
+  decltype(&LibExit) libExit;
+  decltype(&LastErrorMessage) lastError;
+  decltype(&RunModuleEventLoop) runEventLoop;
+
+ private:
+  template <typename Function>
+  Function symbol(const char* name) {
+    auto* function = reinterpret_cast<Function>(::dlsym(m_handle, name));
+    if (function == nullptr) throw std::runtime_error(std::string("missing export ") + name);
+    return function;
+  }
+
+  void* m_handle;
+};
+
+class ModuleExports : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_folder = std::filesystem::temp_directory_path() / ("module_exports_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(s_folder);
+    std::filesystem::create_directories(s_folder);
+    s_database = (s_folder / "suite.db").string();
+    suitedb::CreateOptions options;
+    options.products = 200;
+    options.rolePassword = kRolePassword;
+    suitedb::createDevelopmentDatabase(s_database, options);
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(s_folder); }
+
+  void SetUp() override {
+    ::unsetenv("PRECIFICACAO_SETTINGS");
+    ::unsetenv("PRECIFICACAO_DRIVER");
+    ::setenv("PRECIFICACAO_ROLE_PASSWORD", kRolePassword, 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+
+  static std::string text(const std::string& lineEnd, const std::string& extra = "DEFAULT COMPANY=1") {
+    return "SERVER NAME=" + s_database + lineEnd + "USER NAME=" + suitedb::defaultUser + lineEnd +
+           "PASSWORD=" + suitedb::defaultPassword + lineEnd + extra;
+  }
+
+  static std::filesystem::path s_folder;
+  static std::string s_database;
+};
+
+std::filesystem::path ModuleExports::s_folder;
+std::string ModuleExports::s_database;
+
+struct ConnectionCase {
+  const char* label;
+  // Builds the connection text from the database path.
+  std::string (*text)(const std::string& database);
+  const char* errorPart;  // nullptr: the connection opens
+};
+
+class ModuleConnectionText : public ModuleExports, public ::testing::WithParamInterface<ConnectionCase> {};
+
+TEST_P(ModuleConnectionText, OpensOrFailsWithTheDatabaseMessage) {
+  LoadedModule module;
+  const std::string error = module.connect(GetParam().text(s_database));
+  if (GetParam().errorPart == nullptr) {
+    EXPECT_EQ(error, "");
+    module.setEmpresa(1);
+    EXPECT_EQ(module.error(), "");
+  } else {
+    EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
+    module.setEmpresa(1);
+    EXPECT_NE(module.error(), "") << "SetEmpresa ran on a connection that did not open";
+  }
+  module.libExit();
+  EXPECT_EQ(module.error(), "");
+}
+
+std::string user() { return suitedb::defaultUser; }
+std::string password() { return suitedb::defaultPassword; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleConnectionText,
+    ::testing::Values(
+        ConnectionCase{"CrLf",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\r\nUSER NAME=" + user() + "\r\nPASSWORD=" + password() +
+                                "\r\nDEFAULT COMPANY=2\r\n";
+                       },
+                       nullptr},
+        ConnectionCase{"LfOnlyLowerCaseKeys",
+                       [](const std::string& db) {
+                         return "server name=" + db + "\nuser name=" + user() + "\npassword=" + password();
+                       },
+                       nullptr},
+        ConnectionCase{"CrOnlyWithLettersInTheCompany",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\rUSER NAME=" + user() + "\rPASSWORD=" + password() +
+                                "\rDEFAULT COMPANY=1a";
+                       },
+                       nullptr},
+        ConnectionCase{"EmptyCompany",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=" + password() +
+                                "\nDEFAULT COMPANY=";
+                       },
+                       nullptr},
+        ConnectionCase{"FirstPasswordCounts",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=" + password() +
+                                "\nPASSWORD=wrong";
+                       },
+                       nullptr},
+        ConnectionCase{"FirstPasswordCountsEvenWhenWrong",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=wrong\nPASSWORD=" +
+                                password();
+                       },
+                       "ORA-01017"},
+        ConnectionCase{"BlankBeforeEqualsIsNotTheKey",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME =" + user() + "\nPASSWORD=" + password();
+                       },
+                       "ORA-01017"},
+        ConnectionCase{"ValuesAreNotTrimmed",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD= " + password();
+                       },
+                       "ORA-01017"},
+        ConnectionCase{"CompanyTheDatabaseRefuses",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=" + password() +
+                                "\nDEFAULT COMPANY=-1";
+                       },
+                       "ORA-20001"}),
+    [](const ::testing::TestParamInfo<ConnectionCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ModuleExports, WrongRolePasswordFailsWithoutShowingOrLoggingIt) {
+  const auto logFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "LogPDV";
+  const bool logFolderExisted = std::filesystem::exists(logFolder);
+  ::setenv("PRECIFICACAO_ROLE_PASSWORD", "WRONGROLEPASSWORD77", 1);
+  LoadedModule module;
+  const std::string error = module.connect(text("\r\n"));
+  EXPECT_NE(error.find("ORA-01979"), std::string::npos) << error;
+  EXPECT_EQ(error.find("WRONGROLEPASSWORD77"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::exists(logFolder), logFolderExisted);
+  module.setEmpresa(1);
+  EXPECT_NE(module.error().find("DBSyncXE"), std::string::npos) << module.error();
+
+  ::setenv("PRECIFICACAO_ROLE_PASSWORD", "ROLE PASSWORD", 1);
+  EXPECT_EQ(module.connect(text("\r\n")).find("ROLE PASSWORD"), std::string::npos);
+  EXPECT_NE(module.error(), "");
+  module.libExit();
+}
+
+TEST_F(ModuleExports, CallsOutOfOrderFailWithTheirOwnMessage) {
+  LoadedModule module;
+  module.setEmpresa(1);
+  EXPECT_NE(module.error().find("DBSyncXE"), std::string::npos) << module.error();
+  module.showScreen(0, 1);
+  EXPECT_NE(module.error().find("DBSyncXE"), std::string::npos) << module.error();
+  module.dbSyncXE(0, 0, nullptr);
+  EXPECT_NE(module.error(), "");
+
+  EXPECT_EQ(module.connect(text("\r\n")), "");
+  module.setEmpresa(1.5);
+  EXPECT_NE(module.error().find("ORA-20001"), std::string::npos) << module.error();
+  module.setEmpresa(2);
+  EXPECT_EQ(module.error(), "");
+
+  module.libExit();
+  EXPECT_EQ(module.error(), "");
+  module.libExit();
+  EXPECT_EQ(module.error(), "");
+  module.setEmpresa(1);
+  EXPECT_NE(module.error().find("LibExit"), std::string::npos) << module.error();
+  EXPECT_NE(module.connect(text("\r\n")).find("LibExit"), std::string::npos);
+  module.showScreen(0, 0);
+  EXPECT_NE(module.error().find("LibExit"), std::string::npos) << module.error();
+}
+
+TEST_F(ModuleExports, SecondDBSyncXEReconnectsWithTheNewText) {
+  LoadedModule module;
+  EXPECT_EQ(module.connect(text("\n")), "");
+  const std::string wrongPassword = "SERVER NAME=" + s_database + "\nUSER NAME=" + suitedb::defaultUser +
+                                    "\nPASSWORD=x";
+  EXPECT_NE(module.connect(wrongPassword).find("ORA-01017"), std::string::npos);
+  module.setEmpresa(1);
+  EXPECT_NE(module.error(), "") << "the failed second DBSyncXE left the first connection in use";
+  EXPECT_EQ(module.connect(text("\n")), "");
+  module.libExit();
+}
+
+TEST_F(ModuleExports, ErrorsAreKeptPerThread) {
+  LoadedModule module;
+  module.setEmpresa(1);
+  std::string otherThreadError = "not run";
+  std::thread([&] { otherThreadError = module.lastError(); }).join();
+  EXPECT_EQ(otherThreadError, "");
+  EXPECT_NE(module.error(), "");
+  module.libExit();
+}
+
+TEST_F(ModuleExports, ModelessScreenLivesUntilLibExitAndUnloadingWithoutLibExitIsSafe) {
+  {
+    LoadedModule module;
+    ASSERT_EQ(module.connect(text("\r\n")), "");
+    module.showScreen(0, 0x100);  // only the low byte counts: modeless
+    EXPECT_EQ(module.error(), "");
+    module.libExit();
+    EXPECT_EQ(module.error(), "");
+  }
+  {
+    LoadedModule module;
+    ASSERT_EQ(module.connect(text("\r\n")), "");
+    module.runEventLoop();
+    EXPECT_EQ(module.error(), "");
+  }
+  LoadedModule again;
+  EXPECT_EQ(again.connect(text("\r\n")), "");
+  again.libExit();
+}
+
+}  // namespace
