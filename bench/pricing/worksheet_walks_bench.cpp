@@ -117,6 +117,16 @@ void listFilteredRecords(benchmark::State& state) {
   }
 }
 
+// What the grid does after a load: rebuild the groups and expand them all.
+void regroupAndExpand(benchmark::State& state) {
+  Fixture fixture(static_cast<int>(state.range(0)));
+  int item = 0;
+  for (auto _ : state) {
+    fixture.grid->cbAgrupamentoPropertiesCloseUp(item);
+    item = 1 - item;
+  }
+}
+
 void paintScreenful(benchmark::State& state) {
   Fixture fixture(static_cast<int>(state.range(0)));
   fixture.grid->resize(1600, 900);
@@ -136,4 +146,5 @@ BENCHMARK(applyMargin)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(recalculateAdjusted)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(countSelected)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(listFilteredRecords)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(regroupAndExpand)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(paintScreenful)->Arg(20000)->Unit(benchmark::kMillisecond);

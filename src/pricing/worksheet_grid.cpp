@@ -83,6 +83,11 @@ WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
 }
 
 WorksheetGrid::~WorksheetGrid() {
+  // A grid destroyed while frozen gives the table back to its other views.
+  if (m_updateDepth > 0) {
+    m_updateDepth = 0;
+    m_worksheet.enableControls();
+  }
   // The views and their band headers go before the models they show.
   for (int pane = 0; pane < 3; ++pane) {
     delete m_bandHeaders[pane];

@@ -1,0 +1,93 @@
+// The buttons under the worksheet: selection buttons only on the worksheet
+// tab, expanding the history list while the history tab is shown, and the
+// export of the worksheet grid from either tab, errors shown and not thrown.
+#include "pricing/worksheet_grid_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <filesystem>
+
+#include "dataaccess/data_set.h"
+#include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_grouping.h"
+#include "session/scripted_user_interface.h"
+#include "support/test_application.h"
+#include "support/worksheet_rows.h"
+
+namespace pricing {
+namespace {
+
+class WorksheetButtonBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::testApplication();
+    worksheet = testing::makeWorksheet({{{fields::SELECIONA, 0.0}}, {{fields::SELECIONA, 1.0}}, {}});
+    grid = std::make_unique<WorksheetGrid>(*worksheet);
+    bar = std::make_unique<WorksheetButtonBar>(*grid);
+    bar->setHistoryExpander([this](bool expand) { historyExpansions.push_back(expand); });
+    grid->expandAll();
+  }
+
+  std::unique_ptr<dataaccess::MemTable> worksheet;
+  std::unique_ptr<WorksheetGrid> grid;
+  std::unique_ptr<WorksheetButtonBar> bar;
+  std::vector<bool> historyExpansions;
+  session::ScopedScriptedUserInterface ui;
+};
+
+TEST_F(WorksheetButtonBarTest, SelectionButtonsShowOnlyOnTheWorksheetTab) {
+  bar->setWorksheetTabActive(false);
+  for (QToolButton* button : {bar->b_SelecionarTodos(), bar->b_DesmarcarTodos(), bar->b_InverterSelecao()}) {
+    EXPECT_FALSE(button->isVisibleTo(bar.get())) << button->objectName().toStdString();
+  }
+  for (QToolButton* button : {bar->b_Expandir(), bar->b_Retrair(), bar->btnExportaExcel()}) {
+    EXPECT_TRUE(button->isVisibleTo(bar.get())) << button->objectName().toStdString();
+  }
+  bar->setWorksheetTabActive(true);
+  EXPECT_TRUE(bar->b_InverterSelecao()->isVisibleTo(bar.get()));
+  EXPECT_EQ(bar->b_InverterSelecao()->toolTip(), QString::fromUtf8("Inverter Seleção"));
+}
+
+TEST_F(WorksheetButtonBarTest, SelectionButtonsWalkTheGrid) {
+  bar->b_SelecionarTodos()->click();
+  EXPECT_EQ(testing::column(*worksheet, fields::SELECIONA), (std::vector<double>{1, 1, 1}));
+  bar->b_DesmarcarTodos()->click();
+  bar->b_InverterSelecao()->click();
+  EXPECT_EQ(testing::column(*worksheet, fields::SELECIONA), (std::vector<double>{1, 1, 1}));
+}
+
+TEST_F(WorksheetButtonBarTest, ExpandingFollowsTheActiveTab) {
+  const QModelIndex firstGroup = grid->groupModel().index(0, 0);
+  bar->b_Retrair()->click();
+  EXPECT_FALSE(grid->isExpanded(firstGroup));
+  bar->setWorksheetTabActive(false);
+  bar->b_Expandir()->click();
+  EXPECT_FALSE(grid->isExpanded(firstGroup));
+  EXPECT_EQ(historyExpansions, std::vector<bool>{true});
+  bar->setWorksheetTabActive(true);
+  bar->b_Expandir()->click();
+  EXPECT_TRUE(grid->isExpanded(firstGroup));
+}
+
+TEST_F(WorksheetButtonBarTest, ExportsTheWorksheetFromEitherTabAndShowsErrors) {
+  QTemporaryDir folder;
+  const std::string file = folder.filePath(QStringLiteral("planilha.xls")).toStdString();
+  bar->setWorksheetTabActive(false);
+  ui.saveFileAnswers.push_back(file);
+  bar->btnExportaExcel()->click();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ui.texts().back(), "Exportação do grid concluída.");
+
+  ui.saveFileAnswers.push_back(folder.filePath(QStringLiteral("planilha.Null")).toStdString());
+  bar->btnExportaExcel()->click();
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, "Extensão de arquivo não suportada!");
+  EXPECT_EQ(ui.shown.back().icon, session::MessageIcon::Error);
+}
+
+}  // namespace
+}  // namespace pricing
