@@ -1,27 +1,17 @@
 // Load, connection, company, screen and release steps of the module.
 #include "module/pricing_module.h"
 
-#include <QMessageBox>
+#include <QString>
 #include <stdexcept>
 
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
+#include "forms/qt_user_interface.h"
+#include "forms/search_dialogs.h"
+#include "pricing/screen_opening.h"
 #include "session/connection_text.h"
 
 namespace module {
-namespace {
-
-// Stands in for the pricing screen in builds that do not have it yet.
-QWidget* createPlaceholderScreen() {
-  auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8("Precificação Produtos"),
-                              QString::fromUtf8("A tela de precificação de produtos ainda não está disponível nesta "
-                                                "versão do módulo."),
-                              QMessageBox::Ok);
-  box->setObjectName("F_PrecificacaoProdutos");
-  return box;
-}
-
-}  // namespace
 
 PricingModule::PricingModule() {
   m_globalLibrary = std::make_unique<session::TGlobal_Library>();
@@ -69,15 +59,15 @@ void PricingModule::setEmpresa(double codigoEmpresa) {
 
 void PricingModule::showPricingScreen(bool modal) {
   requireConnected("Ex_F_PrecificacaoProdutos");
+  startUserInterface();
+  pricing::openPricingScreen(modal, [this](QWidget* screen) { m_userInterface.adopt(screen); });
+}
+
+void PricingModule::startUserInterface() {
+  // Each step is skipped when already done, so a failed start is retried.
   m_userInterface.start();
-  QWidget* screen = createPlaceholderScreen();
-  m_userInterface.adopt(screen);
-  if (modal) {
-    static_cast<QMessageBox*>(screen)->exec();
-    delete screen;
-  } else {
-    screen->show();
-  }
+  forms::installQtUserInterface(QString::fromUtf8("Precificação Produtos"));
+  forms::createSearchDialogs(m_globalLibrary->DBXConnection());
 }
 
 void PricingModule::runEventLoop() {
@@ -86,13 +76,16 @@ void PricingModule::runEventLoop() {
 }
 
 void PricingModule::libExit() {
-  if (m_state == State::Released) {
-    m_userInterface.finish();
-    return;
+  if (m_state != State::Released) {
+    m_state = State::Released;
+    forms::freeSearchDialogs();
+    // Modeless screens still open hold queries on the session's connection:
+    // they go before the session does.
+    m_userInterface.closeWindows();
+    session::Global_Library = nullptr;
+    m_globalLibrary.reset();
   }
-  m_state = State::Released;
-  session::Global_Library = nullptr;
-  m_globalLibrary.reset();
+  forms::removeQtUserInterface();
   m_userInterface.finish();
 }
 

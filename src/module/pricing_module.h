@@ -3,9 +3,15 @@
 //   load     creates Global_Library and sets the short date format;
 //   DBSyncXE configures DBXConnection from the connection text and opens it;
 //   SetEmpresa issues the company block on DBXConnection;
-//   Ex_F_PrecificacaoProdutos starts the user interface and opens a screen;
-//   LibExit  frees the search dialogs, then Global_Library, then finishes the
-//            user interface; a second LibExit does nothing.
+//   Ex_F_PrecificacaoProdutos starts the user interface on its first call
+//            (application object, user-interface services, search dialogs)
+//            and opens a pricing screen;
+//   LibExit  frees the search dialogs, the screens still open, Global_Library
+//            and then the user interface; a second LibExit does nothing.
+//
+// The user interface starts with the first screen rather than at load time:
+// creating the application object needs a display, and a load routine must
+// not end the host's process when there is none.
 //
 // A call out of that order throws std::logic_error with a message that names
 // the missing step; every other failure is the failing layer's own error.
@@ -40,6 +46,9 @@ class PricingModule {
 
  private:
   void requireConnected(const char* call) const;
+  // The application object, the user-interface services and the search
+  // dialogs, on the first screen.
+  void startUserInterface();
 
   State m_state = State::Loaded;
   std::unique_ptr<session::TGlobal_Library> m_globalLibrary;

@@ -60,9 +60,13 @@ void UserInterfacePlatform::runUntilNoWindowIsVisible() {
   while (anyVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void UserInterfacePlatform::finish() {
+void UserInterfacePlatform::closeWindows() {
   for (auto& window : m_state->windows) delete window.data();
   m_state->windows.clear();
+}
+
+void UserInterfacePlatform::finish() {
+  closeWindows();
   if (m_state->ownApplication) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_state->ownApplication.reset();

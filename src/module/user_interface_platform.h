@@ -33,8 +33,11 @@ class UserInterfacePlatform {
   // Processes events until no window the module adopted is visible.
   void runUntilNoWindowIsVisible();
 
-  // Deletes the adopted windows that are still alive and the application
-  // object the module created. Harmless when not started or already finished.
+  // Deletes the adopted windows that are still alive.
+  void closeWindows();
+
+  // closeWindows, then deletes the application object the module created.
+  // Harmless when not started or already finished.
   void finish();
 
  private:

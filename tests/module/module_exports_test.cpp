@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -259,6 +263,35 @@ TEST_F(ModuleExports, ModelessScreenLivesUntilLibExitAndUnloadingWithoutLibExitI
   LoadedModule again;
   EXPECT_EQ(again.connect(text("\r\n")), "");
   again.libExit();
+}
+
+TEST_F(ModuleExports, ModalScreenRunsUntilClosedAndIsDestroyed) {
+  LoadedModule module;
+  ASSERT_EQ(module.connect(text("\r\n")), "");
+  module.showScreen(0, 0);  // the first screen starts the module's application object
+  ASSERT_EQ(module.error(), "");
+  ASSERT_NE(qobject_cast<QApplication*>(QApplication::instance()), nullptr);
+  QString closedWindow;
+  {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        closedWindow = modal->objectName();
+        modal->close();
+      }
+    });
+    closer.start(20);
+    module.showScreen(0, 1);
+  }
+  EXPECT_EQ(module.error(), "");
+  EXPECT_EQ(closedWindow, "F_PrecificacaoProdutos");
+  int screensAlive = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == "F_PrecificacaoProdutos") ++screensAlive;
+  }
+  EXPECT_EQ(screensAlive, 1) << "only the modeless screen stays";
+  module.libExit();
+  EXPECT_EQ(QApplication::instance(), nullptr);
 }
 
 }  // namespace
