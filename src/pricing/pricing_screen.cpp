@@ -1,6 +1,6 @@
 // The pricing screen's controls and their wiring: the inherited toolbar with
 // only "&Localiza" and "&Sair" left, the page control with the worksheet tab
-// (parameters bar, worksheet grid) and the history tab's period.
+// (parameters bar, worksheet grid, bottom bar) and the history tab's period.
 #include "pricing/pricing_screen.h"
 
 #include <QComboBox>
@@ -21,6 +21,7 @@
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_bar.h"
 #include "session/user_interface.h"
 
 namespace pricing {
@@ -98,7 +99,8 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
 }
 
 TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
-  // The grid watches the worksheet table: it goes first.
+  // The grid and its bar watch the worksheet table: they go first.
+  delete pnlSelecaoRomaneios;
   delete grdPlanilha;
 }
 
@@ -223,6 +225,9 @@ void TF_PrecificacaoProdutos::createWorksheetTab() {
   grdPlanilha = new WorksheetGrid(*m_planilha, tbsPlanilha);
   grdPlanilha->setObjectName("grdPlanilha");
   layout->addWidget(grdPlanilha, 1);
+  pnlSelecaoRomaneios = new WorksheetButtonBar(*grdPlanilha, tbsPlanilha);
+  pnlSelecaoRomaneios->setObjectName("pnlSelecaoRomaneios");
+  layout->addWidget(pnlSelecaoRomaneios);
   pcPrincipal->addTab(tbsPlanilha, QString::fromUtf8("  Planilha de Precificação  "));
 }
 
@@ -262,6 +267,8 @@ void TF_PrecificacaoProdutos::connectHandlers() {
   connect(cbAgrupamento, &QComboBox::activated, this,
           [this](int index) { runGuarded([&] { grdPlanilha->cbAgrupamentoPropertiesCloseUp(index); }); });
 
+  connect(pcPrincipal, &QTabWidget::currentChanged, this,
+          [this] { pnlSelecaoRomaneios->setWorksheetTabActive(pcPrincipal->currentWidget() == tbsPlanilha); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
     runGuarded([&] {
       const MarginOutcome outcome =

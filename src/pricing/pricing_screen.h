@@ -38,6 +38,7 @@ class TNumEdit;
 
 namespace pricing {
 
+class WorksheetButtonBar;
 class WorksheetGrid;
 
 inline constexpr const char* tituloPrecificacao = "Precificação Produtos";
@@ -95,6 +96,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QPushButton* btnRecalcularMargem;
   QPushButton* btnAplicarPrecos;
   WorksheetGrid* grdPlanilha;
+  WorksheetButtonBar* pnlSelecaoRomaneios;
 
   QLabel* lblPeriodo;
   QDateEdit* Data;

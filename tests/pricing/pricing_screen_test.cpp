@@ -20,6 +20,7 @@
 #include "forms/num_edit.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_bar.h"
 #include "pricing/worksheet_loader.h"
 #include "pricing_screen_database.h"
 #include "session/scripted_user_interface.h"
@@ -98,6 +99,10 @@ TEST_F(PricingScreenTest, ShowingSetsUpTheWorksheetTab) {
   EXPECT_TRUE(screen->btnLocaliza->isVisible());
   EXPECT_TRUE(screen->btnSair->isVisible());
   EXPECT_TRUE(ui.texts().empty());
+
+  EXPECT_TRUE(screen->pnlSelecaoRomaneios->worksheetTabActive());
+  screen->pcPrincipal->setCurrentWidget(screen->tbsHistorico);
+  EXPECT_FALSE(screen->pnlSelecaoRomaneios->worksheetTabActive()) << "the selection buttons follow the tab";
 }
 
 struct DefaultWarehouseCase {
