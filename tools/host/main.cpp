@@ -3,7 +3,7 @@
 // optionally sets the company, opens the pricing screen, then releases and
 // unloads the module, reporting any failed call with the module's message.
 //
-//   precificacao-host --database demo.db [--user NAME] [--default-company N]
+//   precificacao-host --database demo.db [--user NAME (DEMO)] [--default-company N]
 //                     [--company N] [--modeless] [--library PATH]
 //
 // The database password is read from PRECIFICACAO_DB_PASSWORD, or asked on
@@ -27,7 +27,7 @@ namespace {
 struct Options {
   std::string library = PRECIFICACAO_MODULE_PATH;
   std::string database;
-  std::string user = "PRECIFICADOR";
+  std::string user = "DEMO";  // the development database's default user
   std::string defaultCompany;
   std::optional<double> company;
   bool modal = true;
