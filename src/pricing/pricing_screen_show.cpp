@@ -25,13 +25,6 @@ QDate qDateOf(double dateTime) {
   return QDate(parts.year, parts.month, parts.day);
 }
 
-// The shortest decimal text of a code read from the database.
-std::string codeText(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
-
 }  // namespace
 
 void TF_PrecificacaoProdutos::showEvent(QShowEvent* event) {

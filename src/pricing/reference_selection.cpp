@@ -46,17 +46,15 @@ constexpr const char* kTabelaPrecoLines[] = {
     "   AND TP.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
 };
 
-// A number in its shortest decimal form with a point, whatever the format
-// settings say: it goes into statement text.
-std::string statementNumber(double value) {
+void inform(const std::string& text, session::MessageIcon icon) { session::userInterface().showMessage(text, icon); }
+
+}  // namespace
+
+std::string codeText(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.15g", value);
   return text;
 }
-
-void inform(const std::string& text, session::MessageIcon icon) { session::userInterface().showMessage(text, icon); }
-
-}  // namespace
 
 double numericFieldValue(const std::string& text) { return dataaccess::tryParseFloat(text).value_or(0.0); }
 
@@ -82,7 +80,7 @@ std::string ReferenceSelection::warehouseSearchStatement() {
 std::string ReferenceSelection::priceTableSearchStatement(double company) {
   return "SELECT TP.NUMERO_TABELA \"Número Tabela\", TP.DESCRICAO \"Descrição\" FROM ZEPRA_VEN.TABELA_PRECO TP "
          "WHERE TP.CODIGO_EMPRESA = " +
-         statementNumber(company) + "  AND TP.CANCELADO = 0 ORDER BY 1";
+         codeText(company) + "  AND TP.CANCELADO = 0 ORDER BY 1";
 }
 
 void ReferenceSelection::btnAlmoxarifadoClick() {
@@ -123,7 +121,7 @@ void ReferenceSelection::btnPesquisaNumeroTabelaClick() {
   m_controls.focusNumeroTabela();
   const std::optional<double> number = m_search(priceTableSearchStatement(m_empresaAlmoxarifado));
   if (!number) return;
-  m_controls.setNumeroTabelaText(statementNumber(*number));
+  m_controls.setNumeroTabelaText(codeText(*number));
   edtNumeroTabelaExit();
 }
 

@@ -60,6 +60,9 @@ using SearchDialogOpen = std::function<std::optional<double>(const std::string& 
 // A field's value as the numeric entry field reads it: the text as a number,
 // 0 when empty or not a number.
 double numericFieldValue(const std::string& text);
+// A code in its shortest decimal text with a point ("90", "1.5"): what the
+// fields are given and what goes into statement text.
+std::string codeText(double value);
 // The text read as an integer is not 0 (StrToIntDef-style: non-integers count as 0).
 bool isNonZeroInteger(const std::string& text);
 
