@@ -49,6 +49,7 @@ Statement Parser::statement() {
     result.kind = Statement::Kind::Block;
     advance();
     result.block = blockStatements({"END"});
+    if (result.block.empty()) fail(peek(), "PLS-00103: a block needs at least one statement");
     expectKeyword("END");
     if (peek().kind == TokenKind::Identifier && !peek().isSymbol(";")) advance();  // END label
     acceptSymbol(";");
@@ -413,6 +414,7 @@ BlockStatementPointer Parser::blockStatement() {
     expectSymbol(")");
     expectKeyword("LOOP");
     statement->body = blockStatements({"END"});
+    if (statement->body.empty()) fail(peek(), "PLS-00103: a loop needs at least one statement");
     expectKeyword("END");
     expectKeyword("LOOP");
   } else if (first.kind == TokenKind::Identifier && !isReserved(first) &&
