@@ -65,9 +65,9 @@ WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
   m_groupModel->setSourceModel(m_filterModel.get());
   m_selectionModel = new QItemSelectionModel(m_groupModel.get(), this);
   buildViews();
+  connect(m_groupModel.get(), &QAbstractItemModel::modelReset, this, &WorksheetGrid::groupModelReset);
   setAgrupamento(Agrupamento::FamiliaGrupo);
 
-  connect(m_groupModel.get(), &QAbstractItemModel::modelReset, this, &WorksheetGrid::groupModelReset);
   connect(m_selectionModel, &QItemSelectionModel::currentChanged, this, &WorksheetGrid::currentIndexChanged);
   connect(m_tableModel.get(), &WorksheetTableModel::currentRecordChanged, this, &WorksheetGrid::followTableRecord);
   for (WorksheetCellDelegate* delegate : m_delegates) {

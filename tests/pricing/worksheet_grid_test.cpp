@@ -158,6 +158,11 @@ TEST_F(WorksheetGridTest, GroupsByFamilyAndGroupOrByLine) {
   show({product("B ( 2 )", "G1 ( 1 )", "L2"), product("A ( 1 )", "G2 ( 2 )", "L1"), product("A ( 1 )", "G1 ( 1 )", "L2")});
   EXPECT_EQ(visibleRows(), (std::vector<std::string>{"Família : A ( 1 )", "Grupo : G1 ( 1 )", "1002", "Grupo : G2 ( 2 )",
                                                       "1001", "Família : B ( 2 )", "Grupo : G1 ( 1 )", "1000"}));
+  // Group rows span the fixed left pane, so their text is not cut to the tree column.
+  QTreeView* left = grid->view(Pane::Left);
+  const QModelIndex family = grid->groupModel().index(0, 0);
+  EXPECT_TRUE(left->isFirstColumnSpanned(family.row(), family.parent()));
+  EXPECT_TRUE(left->isFirstColumnSpanned(0, family));
   grid->cbAgrupamentoPropertiesCloseUp(static_cast<int>(Agrupamento::LinhaProduto));
   EXPECT_EQ(visibleRows(), (std::vector<std::string>{"Linha : L1", "1001", "Linha : L2", "1000", "1002"}));
   EXPECT_EQ(grid->filteredRecords(), (std::vector<int>{1, 0, 2}));
