@@ -46,7 +46,14 @@ constexpr const char* kTabelaPrecoLines[] = {
     "   AND TP.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
 };
 
-void inform(const std::string& text, session::MessageIcon icon) { session::userInterface().showMessage(text, icon); }
+// The screen's caption titles the warehouse message; the table message has
+// its own title.
+constexpr const char* kScreenCaption = "Precificação Produtos";
+constexpr const char* kTituloAtencao = " Atenção ";
+
+void inform(const std::string& text, session::MessageIcon icon, const std::string& title = {}) {
+  session::userInterface().showMessage(text, icon, title);
+}
 
 }  // namespace
 
@@ -99,7 +106,7 @@ void ReferenceSelection::edtAlmoxarifadoExit() {
   const std::optional<std::string> name =
       session::RetornaValorCampo(kWarehouseTable, "nome", kWarehouseKey, "", dataaccess::Value(warehouse));
   if (!name) {
-    inform(textoAlmoxarifadoNaoEncontrado, session::MessageIcon::Information);
+    inform(textoAlmoxarifadoNaoEncontrado, session::MessageIcon::Information, kScreenCaption);
     m_controls.setDescAlmoxarifado("");
     m_empresaAlmoxarifado = 0;
     m_controls.focusAlmoxarifado();
@@ -148,7 +155,7 @@ void ReferenceSelection::edtNumeroTabelaExit() {
   query.paramByName("NUMERO_TABELA").setAsString(numberText);
   query.open();
   if (query.isEmpty()) {
-    inform(textoTabelaNaoLocalizada, session::MessageIcon::Warning);
+    inform(textoTabelaNaoLocalizada, session::MessageIcon::Warning, kTituloAtencao);
     m_controls.focusNumeroTabela();
     m_controls.setTabelaPreco("");
     m_formulaValida = false;

@@ -145,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"Empty", "", "0", textoNenhum, 0, false, {}, ""}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.label); });
 
+TEST_F(ReferenceSelectionTest, NotFoundMessagesCarryTheirOwnTitles) {
+  leaveWarehouse("77");
+  leaveWarehouse("90");
+  leaveTable("12345");
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].title, "Precificação Produtos");
+  EXPECT_EQ(ui.shown[0].icon, session::MessageIcon::Information);
+  EXPECT_EQ(ui.shown[1].title, " Atenção ");
+  EXPECT_EQ(ui.shown[1].icon, session::MessageIcon::Warning);
+}
+
 TEST_F(ReferenceSelectionTest, AcceptedTableOpensItsBaseTableRow) {
   leaveWarehouse("90");
   leaveTable("900");
