@@ -19,6 +19,7 @@
 #include "pricing/worksheet_grid_filter_panel.h"
 #include "pricing/worksheet_grid_grouping.h"
 #include "pricing/worksheet_grid_header.h"
+#include "pricing/worksheet_grid_styles.h"
 #include "pricing/worksheet_grid_model.h"
 #include "pricing/worksheet_grid_view.h"
 
@@ -118,6 +119,9 @@ void WorksheetGrid::buildViews() {
     view->setSelectionModel(m_selectionModel);
     m_delegates[index] = new WorksheetCellDelegate(view);
     view->setItemDelegate(m_delegates[index]);
+    QPalette rows = view->palette();
+    rows.setColor(QPalette::AlternateBase, QColor(oddRowColour.red, oddRowColour.green, oddRowColour.blue));
+    view->setPalette(rows);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setVerticalScrollBarPolicy(pane == Pane::Right ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     if (pane == Pane::Left) {

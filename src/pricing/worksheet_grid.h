@@ -25,7 +25,8 @@
 // The grid follows the table's current record and moves it when the user
 // focuses another row (posting a pending edit first, which runs the table's
 // before-post rule). Errors of the table reach the user through the
-// user-interface services. With no rows it shows "< Não há dados >".
+// user-interface services. With no rows it shows "< Não há dados >". The
+// table must outlive the grid.
 #pragma once
 
 #include <QSet>
