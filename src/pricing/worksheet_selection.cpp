@@ -125,8 +125,16 @@ int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filte
 void MarcarRegistros(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords, int value) {
   dataaccess::Field& mark = worksheet.fieldByName(fields::SELECIONA);
   const std::string wanted = std::to_string(value);
+  const auto holdsWanted = [&] {
+    // Marks are nearly always exactly 0 or 1; only others need their text.
+    const dataaccess::Value current = mark.value();
+    if (const double* number = std::get_if<double>(&current); number != nullptr && *number == value) {
+      return true;
+    }
+    return !dataaccess::isNull(current) && mark.asString() == wanted;
+  };
   walkFilteredRows(worksheet, filteredRecords, [&](bool) {
-    if (mark.asString() == wanted) {
+    if (holdsWanted()) {
       return;
     }
     worksheet.edit();
