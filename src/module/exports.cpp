@@ -12,6 +12,13 @@ __attribute__((constructor)) void loadModule() {
   module::runExport([] { module::pricingModule(); });
 }
 
+// The unload routine, for a host that unloads without LibExit. It runs before
+// the library's static objects are destroyed, while everything the release
+// steps touch still exists.
+__attribute__((destructor)) void unloadModule() {
+  module::runExport([] { module::pricingModule().libExit(); });
+}
+
 }  // namespace
 
 extern "C" {

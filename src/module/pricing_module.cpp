@@ -19,13 +19,7 @@ PricingModule::PricingModule() {
   dataaccess::setShortDateFormat("dd/mm/yyyy");
 }
 
-PricingModule::~PricingModule() {
-  try {
-    libExit();
-  } catch (...) {
-    // The host is unloading the library: there is nobody left to tell.
-  }
-}
+PricingModule::~PricingModule() = default;
 
 void PricingModule::requireConnected(const char* call) const {
   if (m_state == State::Released) {
@@ -76,15 +70,14 @@ void PricingModule::runEventLoop() {
 }
 
 void PricingModule::libExit() {
-  if (m_state != State::Released) {
-    m_state = State::Released;
-    forms::freeSearchDialogs();
-    // Modeless screens still open hold queries on the session's connection:
-    // they go before the session does.
-    m_userInterface.closeWindows();
-    session::Global_Library = nullptr;
-    m_globalLibrary.reset();
-  }
+  if (m_state == State::Released) return;
+  m_state = State::Released;
+  forms::freeSearchDialogs();
+  // Modeless screens still open hold queries on the session's connection:
+  // they go before the session does.
+  m_userInterface.closeWindows();
+  session::Global_Library = nullptr;
+  m_globalLibrary.reset();
   forms::removeQtUserInterface();
   m_userInterface.finish();
 }

@@ -7,7 +7,8 @@
 //            (application object, user-interface services, search dialogs)
 //            and opens a pricing screen;
 //   LibExit  frees the search dialogs, the screens still open, Global_Library
-//            and then the user interface; a second LibExit does nothing.
+//            and then the user interface; a second LibExit does nothing;
+//   unload   runs LibExit when the host did not.
 //
 // The user interface starts with the first screen rather than at load time:
 // creating the application object needs a display, and a load routine must
@@ -31,7 +32,9 @@ class PricingModule {
 
   // The load steps.
   PricingModule();
-  // Runs the release steps when the host unloads without LibExit.
+  // Frees nothing: the release steps need objects of other parts that are
+  // gone by the time static objects are destroyed, so the library's unload
+  // routine runs libExit before that (see exports.cpp).
   ~PricingModule();
   PricingModule(const PricingModule&) = delete;
   PricingModule& operator=(const PricingModule&) = delete;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 
 namespace module {
 namespace {
@@ -17,6 +18,9 @@ struct DisplayCase {
   std::map<std::string, std::string> environment;
   bool available;
 };
+
+// Test names and failure messages show the case by its label.
+void PrintTo(const DisplayCase& testCase, std::ostream* stream) { *stream << testCase.label; }
 
 class DisplayCheck : public ::testing::TestWithParam<DisplayCase> {
  protected:

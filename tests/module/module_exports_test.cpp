@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -101,6 +102,9 @@ struct ConnectionCase {
   std::string (*text)(const std::string& database);
   const char* errorPart;  // nullptr: the connection opens
 };
+
+// Test names and failure messages show the case by its label.
+void PrintTo(const ConnectionCase& testCase, std::ostream* stream) { *stream << testCase.label; }
 
 class ModuleConnectionText : public ModuleExports, public ::testing::WithParamInterface<ConnectionCase> {};
 
@@ -249,17 +253,30 @@ TEST_F(ModuleExports, ModelessScreenLivesUntilLibExitAndUnloadingWithoutLibExitI
   {
     LoadedModule module;
     ASSERT_EQ(module.connect(text("\r\n")), "");
+    module.runEventLoop();  // no window: returns at once
+    EXPECT_EQ(module.error(), "");
     module.showScreen(0, 0x100);  // only the low byte counts: modeless
     EXPECT_EQ(module.error(), "");
+    QWidget* screen = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() == "F_PrecificacaoProdutos" && window->isVisible()) screen = window;
+    }
+    ASSERT_NE(screen, nullptr);
+    QTimer::singleShot(20, screen, [screen] { screen->close(); });
+    module.runEventLoop();  // returns once the user closed the screen
+    EXPECT_EQ(module.error(), "");
+    EXPECT_FALSE(screen->isVisible());
     module.libExit();
     EXPECT_EQ(module.error(), "");
+    EXPECT_EQ(QApplication::instance(), nullptr);
   }
   {
     LoadedModule module;
     ASSERT_EQ(module.connect(text("\r\n")), "");
-    module.runEventLoop();
+    module.showScreen(0, 0);
     EXPECT_EQ(module.error(), "");
   }
+  EXPECT_EQ(QApplication::instance(), nullptr) << "unloading without LibExit left the application object";
   LoadedModule again;
   EXPECT_EQ(again.connect(text("\r\n")), "");
   again.libExit();

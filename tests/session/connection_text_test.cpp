@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace session {
 namespace {
 
@@ -12,6 +14,9 @@ struct ParseCase {
   std::string text;
   ConnectionText expected;
 };
+
+// Test names and failure messages show the case by its label.
+void PrintTo(const ParseCase& testCase, std::ostream* stream) { *stream << testCase.label; }
 
 class ConnectionTextParse : public ::testing::TestWithParam<ParseCase> {};
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace session {
@@ -47,6 +48,9 @@ struct MarkerCase {
   std::string message;
   std::string written;
 };
+
+// Test names and failure messages show the case by its label.
+void PrintTo(const MarkerCase& testCase, std::ostream* stream) { *stream << testCase.label; }
 
 class NotificationLogMarkers : public NotificationLogTest, public ::testing::WithParamInterface<MarkerCase> {};
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "dataaccess/date_time.h"
@@ -70,6 +71,9 @@ struct CompanyCase {
   std::string defaultCompany;
   std::int32_t company;
 };
+
+// Test names and failure messages show the case by its label.
+void PrintTo(const CompanyCase& testCase, std::ostream* stream) { *stream << testCase.label; }
 
 class SessionCompany : public SessionDatabase, public ::testing::WithParamInterface<CompanyCase> {};
 
