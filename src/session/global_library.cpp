@@ -2,6 +2,7 @@
 // connection's parameter rebuild, the company setter and the log.
 #include "session/global_library.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "dataaccess/errors.h"
@@ -42,6 +43,18 @@ char dateSeparatorOf(const std::string& shortDateFormat) {
   return '/';
 }
 
+// The embedded driver would create a missing database file: a server name
+// with a typo must fail as an unknown server does, not leave an empty file.
+void checkServerExists(const dataaccess::Connection& connection) {
+  if (connection.driverName() != dataaccess::kEmbeddedDriverName) return;
+  const std::string database = connection.params().value(dataaccess::kDatabaseParam);
+  std::error_code error;
+  if (database.empty() || !std::filesystem::is_regular_file(database, error)) {
+    throw dataaccess::DatabaseError(
+        12154, "ORA-12154: TNS:could not resolve the connect identifier specified (" + database + ")");
+  }
+}
+
 void runSetCompany(dataaccess::Connection& connection, double company) {
   dataaccess::Query query(connection);
   query.sql().setText(kSetCompanyBlock);
@@ -61,6 +74,7 @@ TGlobal_Library::TGlobal_Library(SettingsSource source) : m_settingsSource(std::
     m_threadsConnection.params().addLine(line);
   }
   m_threadsConnection.setBeforeConnect([this](dataaccess::Connection& sender) { SQLconectionThreadsBeforeConnect(sender); });
+  m_dbxConnection.setBeforeConnect([](dataaccess::Connection& sender) { checkServerExists(sender); });
   m_dbxConnection.setAfterConnect([this](dataaccess::Connection& sender) { DBXConnectionAfterConnect(sender); });
   FormCreate();
 }

@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                          return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD= " + password();
                        },
                        "ORA-01017"},
+        ConnectionCase{"UnknownServer",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + ".typo\nUSER NAME=" + user() + "\nPASSWORD=" + password();
+                       },
+                       "ORA-12154"},
         ConnectionCase{"CompanyTheDatabaseRefuses",
                        [](const std::string& db) {
                          return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=" + password() +

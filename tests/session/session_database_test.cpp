@@ -121,13 +121,22 @@ TEST_F(SessionDatabase, RolePasswordThatCouldChangeTheStatementIsRefusedBeforeAn
   }
 }
 
-TEST_F(SessionDatabase, WrongDatabasePasswordAndOracleDriverGiveTheirOwnErrors) {
+TEST_F(SessionDatabase, WrongPasswordUnknownServerAndOracleDriverGiveTheirOwnErrors) {
   try {
     connect("1", "not-the-password");
     FAIL() << "logon with a wrong password";
   } catch (const dataaccess::DatabaseError& error) {
     EXPECT_EQ(error.code(), 1017) << error.what();
   }
+  const auto missing = s_folder / "typo.db";
+  try {
+    m_library->configureConnection({missing.string(), suitedb::defaultUser, suitedb::defaultPassword, ""});
+    m_library->DBXConnection().open();
+    FAIL() << "opened a database that does not exist";
+  } catch (const dataaccess::DatabaseError& error) {
+    EXPECT_EQ(error.code(), 12154) << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "a wrong server name left a new database file";
   m_settings.driver = DatabaseDriver::Oracle;
   EXPECT_THROW(connect("1"), dataaccess::DatabaseError);
   EXPECT_EQ(m_library->DBXConnection().params().value("DriverID"), "oracle");
