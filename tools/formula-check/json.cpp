@@ -1,6 +1,8 @@
 // A strict JSON reader and the writing helpers of the checker.
 #include "json.h"
 
+#include "formula/number_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -114,24 +116,6 @@ class Reader {
     return unit;
   }
 
-  static void appendUtf8(std::string& out, char32_t character) {
-    if (character < 0x80) {
-      out.push_back(static_cast<char>(character));
-    } else if (character < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (character >> 6)));
-      out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else if (character < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (character >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (character >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    }
-  }
-
   std::string parseString() {
     ++m_position;  // the opening quote
     std::string result;
@@ -162,7 +146,7 @@ class Reader {
             if (low < 0xDC00 || low > 0xDFFF) fail("invalid surrogate pair");
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
           }
-          appendUtf8(result, unit);
+          formula::appendUtf8(result, unit);
           break;
         }
         default:
