@@ -107,6 +107,12 @@ class Connection {
   // naming the construct and its position when the text is not understood.
   std::unique_ptr<Statement> prepare(std::string_view oracleText);
 
+  // Test seam: the occurrence-th execution (counted from 1) of a statement or
+  // block whose text contains textContains (letter case ignored) fails with
+  // error before anything of it runs. Each fault fires once.
+  void injectFault(std::string textContains, int occurrence, Error error);
+  void clearInjectedFaults();
+
   // Explicit transactions. Outside of one, every statement commits on its own.
   void begin();
   void commit();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "oracompat/catalog.h"
 #include "oracompat/connection.h"
@@ -33,6 +34,7 @@ struct TextHash {
 
 struct CachedTranslation {
   std::shared_ptr<const Translation> translation;
+  std::string oracleText;  // for injected faults; empty for SET ROLE
   std::vector<PreparedPlanPointer> idle;  // prepared and not in use
 };
 
@@ -45,6 +47,13 @@ class ConnectionCatalog final : public Catalog {
 
  private:
   Connection::Impl& m_impl;
+};
+
+// A fault a test asked for (Connection::injectFault).
+struct InjectedFault {
+  std::string textContains;  // upper case
+  int remaining = 0;         // executions of matching texts until it fires
+  Error error;
 };
 
 struct Connection::Impl {
@@ -67,6 +76,7 @@ struct Connection::Impl {
   std::unordered_map<std::string, std::shared_ptr<CachedTranslation>, TextHash, std::equal_to<>> cache;
   mutable std::unordered_map<std::string, std::vector<CatalogColumn>> tableColumnsCache;
   sqlite3_stmt* nextValueStatement = nullptr;  // prepared on first NEXTVAL
+  std::vector<InjectedFault> injectedFaults;
 
   // Runs SQL without results; throws Error with the database's message.
   void execute(const char* sql);
@@ -77,6 +87,9 @@ struct Connection::Impl {
 };
 
 // Routine registration with SQLite (routines.cpp, table_functions.cpp).
+// Throws the injected fault whose turn has come for this text (fault_injection.cpp).
+void checkInjectedFaults(Connection::Impl& impl, std::string_view oracleText);
+
 void registerScalarFunction(Connection::Impl& impl, const std::string& sqliteName, ScalarFunction function);
 void registerProcedure(Connection::Impl& impl, const std::string& sqliteName, Procedure procedure);
 void registerTableFunction(Connection::Impl& impl, const std::string& sqliteName, TableFunction function);

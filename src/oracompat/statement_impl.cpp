@@ -94,6 +94,7 @@ class StatementImpl final : public Statement {
         throw Error(1008, "ORA-01008: not all variables bound (" + m_translation.parameterNames[index] + ")");
       }
     }
+    if (!m_impl.injectedFaults.empty()) checkInjectedFaults(m_impl, m_cached->oracleText);
     m_hasRow = false;
     m_changes = 0;
     m_impl.pendingError.reset();
@@ -385,7 +386,10 @@ std::unique_ptr<Statement> prepareStatement(Connection::Impl& impl, std::string_
     impl.tableColumnsCache.clear();  // columns as they are now
     cached->translation = translate(oracleText, impl.catalog);
     // A SET ROLE text holds a password: it is not kept.
-    if (cached->translation->kind != Translation::Kind::SetRole) impl.cache.emplace(std::string(oracleText), cached);
+    if (cached->translation->kind != Translation::Kind::SetRole) {
+      cached->oracleText = oracleText;
+      impl.cache.emplace(std::string(oracleText), cached);
+    }
   }
   PreparedPlanPointer plan;
   if (!cached->idle.empty()) {
