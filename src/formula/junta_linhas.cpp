@@ -1,7 +1,7 @@
 // Line joining for stored price formulas.
-#include "session/junta_linhas.h"
+#include "formula/junta_linhas.h"
 
-namespace session {
+namespace formula {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::string JuntaLinhas(std::string_view text) {
   return std::string(trimmed(result));
 }
 
-}  // namespace session
+}  // namespace formula

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace session {
+namespace formula {
 
 // Splits the text at CR, LF or CR LF, trims each line of blanks and control
 // characters, appends each trimmed line followed by one blank, and trims the
@@ -14,4 +14,4 @@ namespace session {
 // between two others leaves two blanks between them.
 std::string JuntaLinhas(std::string_view text);
 
-}  // namespace session
+}  // namespace formula

@@ -1,6 +1,6 @@
 // Line joining of stored formulas: line ends of every kind, trimming of each
 // line and of the whole, and the double blank an empty line leaves.
-#include "session/junta_linhas.h"
+#include "formula/junta_linhas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct JoinCase {
 class JuntaLinhasTest : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(JuntaLinhasTest, JoinsTrimmedLines) {
-  EXPECT_EQ(session::JuntaLinhas(GetParam().text), GetParam().expected);
+  EXPECT_EQ(formula::JuntaLinhas(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

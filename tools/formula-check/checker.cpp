@@ -11,16 +11,12 @@ namespace formula_check {
 
 namespace {
 
-constexpr int kRecalculations = 11;
-
 bool isInputName(std::string_view name) {
   for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
     if (entry.name != formula::kPriceResultName && formula::equalIgnoringCase(entry.name, name)) return true;
   }
   return false;
 }
-
-bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 }  // namespace
 
@@ -54,16 +50,15 @@ CheckResult Checker::check(const CheckRequest& request) {
   CheckResult result;
   try {
     // A blank formula prices at the base price, given as its text.
-    const std::string formula = isBlank(request.formula)
-                                    ? formula::generalNumberText(basePrice, m_workbook.numberFormat())
-                                    : request.formula;
+    const std::string formula = formula::priceFormulaText(request.formula)
+                                    .value_or(formula::generalNumberText(basePrice, m_workbook.numberFormat()));
     m_workbook.setNameFormula(formula::kPriceResultName, formula);
   } catch (const formula::FormulaError& error) {
     result.kind = "parse-error";
     result.message = error.what();
     return result;
   }
-  for (int pass = 0; pass < kRecalculations; ++pass) m_workbook.recalculate();
+  for (int pass = 0; pass < formula::kPriceRecalculations; ++pass) m_workbook.recalculate();
   result.value = m_workbook.nameValue(formula::kPriceResultName).value_or(formula::CellValue{});
   switch (result.value.kind) {
     case formula::ValueKind::Number: result.kind = "number"; break;
