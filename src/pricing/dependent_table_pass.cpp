@@ -1,0 +1,111 @@
+// The dependent-table pass and the write of one listed product.
+#include "pricing/dependent_table_pass.h"
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "dataaccess/connection.h"
+#include "dataaccess/query.h"
+#include "formula/price_sheet.h"
+#include "formula/workbook.h"
+#include "pricing/price_formula_loading.h"
+#include "pricing/price_writer.h"
+#include "pricing/reference_selection.h"
+#include "pricing/statements/atualiza_preco_statement.h"
+#include "pricing/statements/price_write_statements.h"
+#include "session/shared_routines.h"
+#include "session/user_interface.h"
+
+namespace pricing {
+
+namespace {
+
+EvaluatedPrice readValor(const formula::Workbook& workbook) {
+  try {
+    return workbook.readNameAsNumber(formula::kPriceResultName);
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  }
+}
+
+std::vector<double> dependentTables(dataaccess::Connection& connection, double baseKey) {
+  dataaccess::Query query(connection);
+  for (std::string_view line : kTabelasFilhasLines) query.sql().add(std::string(line));
+  query.paramByName("SEQUENCIAL_TABELA_BASE").setAsFloat(baseKey);
+  query.open();
+  std::vector<double> keys;
+  keys.reserve(static_cast<std::size_t>(query.recordCount()));
+  dataaccess::Field& key = query.fieldByName("SEQUENCIAL_TABELA_PRECO");
+  for (query.first(); !query.eof(); query.next()) keys.push_back(key.asFloat());
+  return keys;
+}
+
+}  // namespace
+
+DependentTablePass::DependentTablePass(dataaccess::Connection& connection, formula::Workbook& workbook,
+                                       session::UserInterface& userInterface, DependentTablePassSources sources)
+    : m_connection(connection),
+      m_workbook(workbook),
+      m_userInterface(userInterface),
+      m_sources(std::move(sources)),
+      m_atualizaPreco(std::make_unique<dataaccess::Query>(connection)),
+      m_writer(std::make_unique<PriceWriter>(connection)) {
+  for (std::string_view line : kAtualizaPrecoStatementLines) m_atualizaPreco->sql().add(std::string(line));
+}
+
+DependentTablePass::~DependentTablePass() = default;
+
+void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
+  for (double dependentKey : dependentTables(m_connection, baseKey)) {
+    tabela_preco = 0;
+    vid_ajuste_preco = 0;
+    processTable(dependentKey);
+  }
+}
+
+void DependentTablePass::processTable(double dependentKey) {
+  std::optional<ListedProduct> current;
+  try {
+    dataaccess::Query& list = *m_atualizaPreco;
+    list.close();
+    list.paramByName("SEQUENCIAL_TABELA_PRECO").setAsFloat(dependentKey);
+    // The rows are all read here, before the first write: products the pass
+    // inserts into D are never listed again.
+    list.open();
+    const ListedProductReader reader(list);
+    for (list.first(); !list.eof(); list.next()) {
+      current = reader.read();
+      evaluateListedProduct(m_workbook, *current, m_userInterface);
+      AtualizaPrecosTabela(m_workbook, *current);
+      vAtualizouFilha = true;
+    }
+  } catch (const std::exception& error) {
+    // Without a listed row (the list itself failed), the table's key names it.
+    const std::string codigo = current ? current->codigoProdutoText : std::string();
+    const std::string tabela = current ? current->numeroTabelaText : codeText(dependentKey);
+    m_userInterface.showMessage(falhaPrecoProduto(codigo, tabela, error.what()), session::MessageIcon::Error);
+  }
+}
+
+void DependentTablePass::AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row) {
+  const double empresa = m_sources.empresaAlmoxarifado();
+  PriceWriteInputs inputs;
+  inputs.switches = m_writer->readSwitches(empresa);
+  inputs.parametros = m_writer->reopenParametros(empresa);
+
+  if (tabela_preco == 0 || tabela_preco != row.sequencialTabelaPreco) {
+    vid_ajuste_preco = session::ProximoSequencial("ZEPRA_VEN.SQ_AJUSTE_PRECO");
+    m_writer->insertAjuste(vid_ajuste_preco, row.sequencialTabelaPreco);
+  }
+
+  inputs.row = row;
+  inputs.valor = readValor(workbook);
+  if (inputs.row.novoProduto == 1.0) inputs.tipoPrecoReferencia = m_sources.tipoPrecoReferencia();
+  if (needsCurrentFields(inputs)) inputs.campos = m_writer->reopenCampos(row.sequencialItemPreco);
+  for (const PriceWriteStep& step : decidePriceWrites(inputs, vid_ajuste_preco)) m_writer->write(step);
+
+  tabela_preco = row.sequencialTabelaPreco;
+}
+
+}  // namespace pricing

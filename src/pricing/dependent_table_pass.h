@@ -1,0 +1,87 @@
+// The dependent-table pass: after the prices of a table changed (applying
+// prices, undoing an application), every table based directly on it is
+// re-priced product by product. For each dependent table D, in key order,
+// its product list (Q_AtualizaPreco) is read in full, each product's inputs
+// and D's formula are evaluated in the formula workbook and the result is
+// written by AtualizaPrecosTabela: an adjustment line in D's adjustment
+// record, and an update, insertion or deletion of D's item as the company's
+// switches allow. Every write commits on its own.
+//
+//   DependentTablePass pass(connection, workbook, userInterface, sources);
+//   pass.vAtualizouFilha = false;
+//   pass.AtualizaTabelasFilhas(vSequencialTabelaPreco);
+//   if (pass.vAtualizouFilha) ...
+//
+// An error while one dependent table is processed is shown in an error box
+// naming the product and table, the rest of that table is skipped and the
+// pass goes on with the next one. An error reading the list of dependent
+// tables leaves the pass.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pricing/listed_product.h"
+
+namespace dataaccess {
+class Connection;
+class Query;
+}  // namespace dataaccess
+
+namespace formula {
+class Workbook;
+}
+
+namespace session {
+class UserInterface;
+}
+
+namespace pricing {
+
+class PriceWriter;
+
+// What the pass reads from its screen at the moment it needs it.
+struct DependentTablePassSources {
+  // vEmpresaAlmoxarifado: the company whose parameters govern the writes.
+  std::function<double()> empresaAlmoxarifado;
+  // TIPO_PRECO of Q_TabelaPreco's current row; empty when it holds no row or
+  // was never opened.
+  std::function<std::string()> tipoPrecoReferencia;
+};
+
+class DependentTablePass {
+ public:
+  DependentTablePass(dataaccess::Connection& connection, formula::Workbook& workbook,
+                     session::UserInterface& userInterface, DependentTablePassSources sources);
+  ~DependentTablePass();
+  DependentTablePass(const DependentTablePass&) = delete;
+  DependentTablePass& operator=(const DependentTablePass&) = delete;
+
+  // Re-prices every table whose SEQUENCIAL_TABELA_BASE is baseKey.
+  void AtualizaTabelasFilhas(double baseKey);
+  // Writes one listed product whose formula was evaluated in workbook.
+  // Errors leave at once.
+  void AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row);
+
+  dataaccess::Query& Q_AtualizaPreco() { return *m_atualizaPreco; }
+  PriceWriter& writer() { return *m_writer; }
+
+  // The dependent table of the current adjustment record and its id; 0 when none.
+  double tabela_preco = 0;
+  double vid_ajuste_preco = 0;
+  // Turns true after each listed product written without error; never cleared here.
+  bool vAtualizouFilha = false;
+
+ private:
+  void processTable(double dependentKey);
+
+  dataaccess::Connection& m_connection;
+  formula::Workbook& m_workbook;
+  session::UserInterface& m_userInterface;
+  DependentTablePassSources m_sources;
+  std::unique_ptr<dataaccess::Query> m_atualizaPreco;
+  std::unique_ptr<PriceWriter> m_writer;
+};
+
+}  // namespace pricing
