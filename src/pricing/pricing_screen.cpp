@@ -4,7 +4,7 @@
 #include "pricing/pricing_screen.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +16,14 @@
 
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
+#include "forms/date_edit.h"
 #include "forms/num_edit.h"
 #include "forms/search_dialogs.h"
+#include "formula/workbook.h"
+#include "pricing/dependent_table_pass.h"
+#include "pricing/history_grid.h"
+#include "pricing/price_formula_loading.h"
+#include "pricing/pricing_history.h"
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
@@ -71,6 +77,7 @@ QLabel* descriptionLabel(const char* name, QWidget* parent) {
 
 TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connection, QWidget* parent)
     : forms::TCF_EntryGridXE(&connection, parent),
+      m_connection(connection),
       m_planilha(std::make_unique<dataaccess::MemTable>()),
       m_search(openGlobalSearch) {
   setObjectName("F_PrecificacaoProdutos");
@@ -86,6 +93,17 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
   m_selection = std::make_unique<ReferenceSelection>(
       static_cast<ReferenceSelectionControls&>(*this), connection,
       [this](const std::string& statement) { return m_search(statement); });
+  m_xls = makeFormulaWorkbook();
+  m_pass = std::make_unique<DependentTablePass>(
+      connection, *m_xls, session::userInterface(),
+      DependentTablePassSources{[this] { return vEmpresaAlmoxarifado(); },
+                                [this] {
+                                  // Never opened counts as opened without a row.
+                                  const dataaccess::Query& query = Q_TabelaPreco();
+                                  if (!query.active() || query.isEmpty()) return std::string();
+                                  return query.fieldByName("TIPO_PRECO").asString();
+                                }});
+  m_history = std::make_unique<PricingHistory>(connection);
 
   adjustInheritedToolbar();
   auto* layout = new QVBoxLayout(clientArea());
@@ -99,9 +117,10 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
 }
 
 TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
-  // The grid and its bar watch the worksheet table: they go first.
+  // The grids and the bar watch the tables: they go first.
   delete pnlSelecaoRomaneios;
   delete grdPlanilha;
+  delete grdHistorico;
 }
 
 void TF_PrecificacaoProdutos::setSearchDialog(SearchDialogOpen search) {
@@ -235,25 +254,44 @@ void TF_PrecificacaoProdutos::createHistoryTab() {
   tbsHistorico = new QWidget(pcPrincipal);
   tbsHistorico->setObjectName("tbsHistorico");
   auto* layout = new QVBoxLayout(tbsHistorico);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  auto* panel = new QWidget(tbsHistorico);
+  panel->setObjectName("pnlHistorico");
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->setContentsMargins(4, 4, 4, 0);
   auto* period = new QHBoxLayout;
-  lblPeriodo = new QLabel(QString::fromUtf8("&Período"), tbsHistorico);
+  lblPeriodo = new QLabel(QString::fromUtf8("&Período"), panel);
   lblPeriodo->setObjectName("lblPeriodo");
-  Data = new QDateEdit(tbsHistorico);
+  Data = new forms::TDateEdit(panel);
   Data->setObjectName("Data");
-  DataFinal = new QDateEdit(tbsHistorico);
+  DataFinal = new forms::TDateEdit(panel);
   DataFinal->setObjectName("DataFinal");
-  for (QDateEdit* date : {Data, DataFinal}) {
-    date->setDisplayFormat("dd/MM/yyyy");
-    date->setCalendarPopup(true);
-  }
   lblPeriodo->setBuddy(Data);
   period->addWidget(lblPeriodo);
   period->addWidget(Data);
-  period->addWidget(new QLabel(QString::fromUtf8("a"), tbsHistorico));
+  period->addWidget(new QLabel(QString::fromUtf8("a"), panel));
   period->addWidget(DataFinal);
   period->addStretch(1);
-  layout->addLayout(period);
-  layout->addStretch(1);
+  panelLayout->addLayout(period);
+
+  auto* greyBar = new QFrame(panel);
+  greyBar->setObjectName("pnlDesfazer");
+  greyBar->setAutoFillBackground(true);
+  greyBar->setStyleSheet("QFrame#pnlDesfazer { background-color: #c0c0c0; }");
+  auto* barLayout = new QHBoxLayout(greyBar);
+  barLayout->setContentsMargins(2, 2, 2, 2);
+  barLayout->addStretch(1);
+  btnDesfazerAtualizacao = new QPushButton(QString::fromUtf8("&Desfazer Atualização"), greyBar);
+  btnDesfazerAtualizacao->setObjectName("btnDesfazerAtualizacao");
+  btnDesfazerAtualizacao->setStyleSheet("font-weight: bold; color: navy;");
+  btnDesfazerAtualizacao->setFocusPolicy(Qt::ClickFocus);
+  barLayout->addWidget(btnDesfazerAtualizacao);
+  panelLayout->addWidget(greyBar);
+  layout->addWidget(panel);
+
+  grdHistorico = new HistoryGrid(m_history->Q_Historico(), m_history->Q_HistoricoProduto(), tbsHistorico);
+  layout->addWidget(grdHistorico, 1);
   pcPrincipal->addTab(tbsHistorico, QString::fromUtf8("  Histórico  "));
 }
 
@@ -267,8 +305,16 @@ void TF_PrecificacaoProdutos::connectHandlers() {
   connect(cbAgrupamento, &QComboBox::activated, this,
           [this](int index) { runGuarded([&] { grdPlanilha->cbAgrupamentoPropertiesCloseUp(index); }); });
 
-  connect(pcPrincipal, &QTabWidget::currentChanged, this,
-          [this] { pnlSelecaoRomaneios->setWorksheetTabActive(pcPrincipal->currentWidget() == tbsPlanilha); });
+  connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
+  pnlSelecaoRomaneios->setHistoryExpander([this](bool expand) {
+    if (expand) {
+      grdHistorico->expandAll();
+    } else {
+      grdHistorico->collapseAll();
+    }
+  });
+  connect(btnAplicarPrecos, &QPushButton::clicked, this, [this] { btnAplicarPrecosClick(); });
+  connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
     runGuarded([&] {
       const MarginOutcome outcome =

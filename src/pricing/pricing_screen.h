@@ -7,9 +7,12 @@
 //
 // The screen is split by concern: the layout (pricing_screen.cpp), the show
 // steps (pricing_screen_show.cpp), the warehouse and table fields
-// (pricing_screen_selection.cpp, rules in reference_selection.h) and the load
-// (pricing_screen_load.cpp, rules in worksheet_loader.h). Opening it for the
-// host is screen_opening.h.
+// (pricing_screen_selection.cpp, rules in reference_selection.h), the load
+// (pricing_screen_load.cpp, rules in worksheet_loader.h), applying prices and
+// the dependent-table pass (pricing_screen_apply.cpp, rules in
+// price_application.h and dependent_table_pass.h) and the history tab
+// (pricing_screen_history.cpp, rules in pricing_history.h). Opening it for
+// the host is screen_opening.h.
 //
 // Every handler is safe to call from a Qt slot: errors are shown through the
 // user-interface services with their own text and end the handler.
@@ -22,7 +25,6 @@
 #include "pricing/reference_selection.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -33,11 +35,24 @@ class MemTable;
 }
 
 namespace forms {
+class TDateEdit;
 class TNumEdit;
+}  // namespace forms
+
+namespace formula {
+class Workbook;
+}
+
+namespace session {
+class UserInterface;
 }
 
 namespace pricing {
 
+class DependentTablePass;
+class HistoryGrid;
+class PricingHistory;
+struct ListedProduct;
 class WorksheetButtonBar;
 class WorksheetGrid;
 
@@ -60,6 +75,20 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void edtAlmoxarifadoExit();
   void btnPesquisaNumeroTabelaClick();
   void edtNumeroTabelaExit();
+  void btnAplicarPrecosClick();
+  bool ExisteAjustadoZerado();
+  int ContaSelecionados();
+  void btnDesfazerAtualizacaoClick();
+  int ContaHistoricoSelecionado();
+  void pcPrincipalChange();
+
+  // The dependent-table pass and the formula evaluation it runs.
+  void AtualizaTabelasFilhas(double sequencialTabelaBase);
+  void AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row);
+  void DefineNomesPlanilha(formula::Workbook& workbook);
+  void AdicionaNome(formula::Workbook& workbook, int sheetIndex, const std::string& name, const std::string& column,
+                    int row, int labelColumn, const std::string& formula, double value);
+  void CarregaVariaveis(formula::Workbook& workbook, const ListedProduct& row);
 
   // Screen state.
   double vEmpresaAlmoxarifado() const { return m_selection->vEmpresaAlmoxarifado(); }
@@ -72,9 +101,10 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // The load is running (the grid shows its waiting text).
   bool loading() const { return m_loading; }
 
-  bool vAtualizouFilha = false;
-  double tabela_preco = 0;
-  double vid_ajuste_preco = 0;
+  // The pass keeps vAtualizouFilha, tabela_preco and vid_ajuste_preco.
+  DependentTablePass& pass() const { return *m_pass; }
+  formula::Workbook& XLS() const { return *m_xls; }
+  PricingHistory& history() const { return *m_history; }
 
   QTabWidget* pcPrincipal;
   QWidget* tbsPlanilha;
@@ -99,8 +129,10 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   WorksheetButtonBar* pnlSelecaoRomaneios;
 
   QLabel* lblPeriodo;
-  QDateEdit* Data;
-  QDateEdit* DataFinal;
+  forms::TDateEdit* Data;
+  forms::TDateEdit* DataFinal;
+  QPushButton* btnDesfazerAtualizacao;
+  HistoryGrid* grdHistorico;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -121,6 +153,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // Load (pricing_screen_load.cpp).
   void carregaPlanilha();
 
+  // History search (pricing_screen_history.cpp).
+  void localizaHistorico();
+
   // ReferenceSelectionControls over the widgets (pricing_screen_selection.cpp).
   std::string almoxarifadoText() const override;
   void setAlmoxarifadoValue(double value) override;
@@ -133,10 +168,14 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void focusAlmoxarifado() override;
   void focusNumeroTabela() override;
 
+  dataaccess::Connection& m_connection;
   std::unique_ptr<dataaccess::MemTable> m_planilha;
   WorksheetMargins m_margins;
   SearchDialogOpen m_search;
   std::unique_ptr<ReferenceSelection> m_selection;
+  std::unique_ptr<formula::Workbook> m_xls;
+  std::unique_ptr<DependentTablePass> m_pass;
+  std::unique_ptr<PricingHistory> m_history;
   bool m_loading = false;
 };
 

@@ -46,8 +46,11 @@ class LoadingFlag {
 }  // namespace
 
 void TF_PrecificacaoProdutos::btnLocalizaClick() {
-  // The history search of the second tab is not part of this screen yet.
-  if (m_loading || pcPrincipal->currentWidget() != tbsPlanilha) return;
+  if (m_loading) return;
+  if (pcPrincipal->currentWidget() == tbsHistorico) {
+    localizaHistorico();
+    return;
+  }
   runGuarded([&] {
     const LoadInputs inputs{almoxarifadoText(), numeroTabelaText(), static_cast<double>(edtMedia->value()),
                             m_margins.Alteracao()};

@@ -2,13 +2,11 @@
 // history period set to the server's today, the flags cleared, grouping by
 // family and group, the company's default warehouse and the first focus.
 #include <QComboBox>
-#include <QDate>
-#include <QDateEdit>
 #include <QShowEvent>
 #include <QTabWidget>
 
-#include "dataaccess/date_time.h"
 #include "dataaccess/query.h"
+#include "forms/date_edit.h"
 #include "forms/num_edit.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
@@ -17,15 +15,6 @@
 #include "session/shared_routines.h"
 
 namespace pricing {
-
-namespace {
-
-QDate qDateOf(double dateTime) {
-  const dataaccess::DateTimeParts parts = dataaccess::decodeDateTime(dataaccess::dateOf(dateTime));
-  return QDate(parts.year, parts.month, parts.day);
-}
-
-}  // namespace
 
 void TF_PrecificacaoProdutos::showEvent(QShowEvent* event) {
   forms::TCF_EntryGridXE::showEvent(event);
@@ -36,7 +25,7 @@ void TF_PrecificacaoProdutos::showEvent(QShowEvent* event) {
 
 void TF_PrecificacaoProdutos::FormShow() {
   pcPrincipal->setCurrentWidget(tbsPlanilha);
-  const QDate today = qDateOf(session::DataHoraServidor());
+  const double today = session::DataHoraServidor();
   Data->setDate(today);
   DataFinal->setDate(today);
   m_margins.setAlteracao(false);

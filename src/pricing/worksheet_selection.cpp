@@ -83,8 +83,14 @@ class KeyIndex {
 
 void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
                       const std::function<void(bool selected)>& visit) {
-  const int keyField = worksheet.fieldByName(fields::SEQUENCIAL_ITEM_PRECO).index();
-  const int markField = worksheet.fieldByName(fields::SELECIONA).index();
+  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit);
+}
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      std::string_view keyFieldName, std::string_view markFieldName,
+                      const std::function<void(bool selected)>& visit) {
+  const int keyField = worksheet.fieldByName(keyFieldName).index();
+  const int markField = worksheet.fieldByName(markFieldName).index();
   dataaccess::DetachedControls detached(worksheet);
   // A pending edit is posted before the keys are read, as locating would.
   worksheet.checkBrowseMode();

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 
 namespace dataaccess {
 class DataSet;
@@ -29,6 +30,12 @@ namespace pricing {
 // Calls visit with the located row current, for every filtered record that
 // locates a row; selected says whether the record's mark reads "1".
 void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      const std::function<void(bool selected)>& visit);
+
+// The same walk over another data set shown by a filtered view (the pricing
+// history): its key and mark fields by name.
+void walkFilteredRows(dataaccess::DataSet& dataSet, std::span<const int> filteredRecords,
+                      std::string_view keyFieldName, std::string_view markFieldName,
                       const std::function<void(bool selected)>& visit);
 
 // walkFilteredRows limited to the selected rows.

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +16,7 @@
 
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
+#include "forms/date_edit.h"
 #include "forms/num_edit.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
@@ -82,8 +82,8 @@ TEST_F(PricingScreenTest, ShowingSetsUpTheWorksheetTab) {
   EXPECT_EQ(screen->pcPrincipal->currentWidget(), screen->tbsPlanilha);
   EXPECT_EQ(screen->pcPrincipal->tabText(0), QString::fromUtf8("  Planilha de Precificação  "));
   EXPECT_EQ(screen->pcPrincipal->tabText(1), QString::fromUtf8("  Histórico  "));
-  EXPECT_EQ(screen->Data->date(), QDate(2024, 3, 15)) << "the server's date, not the computer's";
-  EXPECT_EQ(screen->DataFinal->date(), QDate(2024, 3, 15));
+  EXPECT_EQ(screen->Data->text(), "15/03/2024") << "the server's date, not the computer's";
+  EXPECT_EQ(screen->DataFinal->text(), "15/03/2024");
   EXPECT_FALSE(screen->Alteracao());
   EXPECT_FALSE(screen->vFormulaValida());
   EXPECT_EQ(screen->grdPlanilha->agrupamento(), Agrupamento::FamiliaGrupo);

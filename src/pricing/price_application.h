@@ -1,0 +1,69 @@
+// "Aplicar &Preços": the worksheet's selected rows become prices of the
+// reference table. After three refusals and a confirmation, a history header
+// is written, then per selected row the item's price (rounded to 4 places)
+// and its history row, committed together; then every table based on the
+// reference table is re-priced (DependentTablePass) and the header records
+// whether any product of them was handled. Each block commits on its own:
+// an error leaves what was committed, visible in the history and undoable.
+// No widgets: the screen hands over what the click reads.
+//
+//   ApplyOutcome outcome = pricing::btnAplicarPrecosClick(memPlanilha, grid.filteredRecords(),
+//                                                         screenValues, pass, margins, userInterface);
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace dataaccess {
+class Connection;
+class DataSet;
+}  // namespace dataaccess
+
+namespace session {
+class UserInterface;
+}
+
+namespace pricing {
+
+class DependentTablePass;
+class WorksheetMargins;
+
+inline constexpr const char* textoNaoHaSelecionados = "Não há registros selecionados para aplicar preços!";
+inline constexpr const char* textoAjustadoMaiorQueZero =
+    "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" maior que zero!";
+inline constexpr const char* textoAtualizacaoConcluida = "Atualização concluída com sucesso!";
+
+// What the click reads from the screen.
+struct ApplyScreenValues {
+  bool vFormulaValida = false;
+  double vSequencialTabelaPreco = 0;
+  std::string numeroTabelaText;    // edtNumeroTabela
+  std::string tabelaPrecoCaption;  // lblTabelaPreco
+  std::string baseCalculoText;     // cbBaseCalculo as shown
+};
+
+enum class ApplyOutcome { NothingLoaded, FormulaInvalid, NothingSelected, AdjustedNotPositive, Declined, Applied };
+
+// "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela "N - D"."
+std::string textoFormulaInvalida(const ApplyScreenValues& screen);
+// "Confirma a atualização do Preço Ajustado ... na Tabela "N - D" e tabelas filhas?"
+std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
+
+// A selected row's AJUSTADO, read as text in the user's format (0 when it is
+// empty or no number), is not above zero.
+bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
+
+// The writes of a confirmed application, from the history header to the
+// child flag, under the busy cursor. Errors leave at once.
+void applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
+                       std::span<const int> filteredRecords, const ApplyScreenValues& screen,
+                       DependentTablePass& pass);
+
+// The whole click. Database errors leave it after the record number of
+// MemPlanilha and its views were restored; what was committed stays.
+ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
+                                   std::span<const int> filteredRecords, const ApplyScreenValues& screen,
+                                   DependentTablePass& pass, WorksheetMargins& margins,
+                                   session::UserInterface& userInterface);
+
+}  // namespace pricing

@@ -1,0 +1,140 @@
+// Search and undo of pricing applications.
+#include "pricing/pricing_history.h"
+
+#include <cmath>
+
+#include "dataaccess/data_set.h"
+#include "dataaccess/query.h"
+#include "pricing/dependent_table_pass.h"
+#include "pricing/statements/pricing_history_statements.h"
+#include "pricing/worksheet_selection.h"
+#include "session/user_interface.h"
+
+namespace pricing {
+
+namespace {
+
+std::unique_ptr<dataaccess::Query> cachedQuery(dataaccess::Connection& connection,
+                                               std::span<const std::string_view> lines) {
+  auto query = std::make_unique<dataaccess::Query>(connection);
+  query->setCachedUpdates(true);
+  for (std::string_view line : lines) query->sql().add(std::string(line));
+  return query;
+}
+
+void bindPeriod(dataaccess::Query& query, double dataInicial, double dataFinal) {
+  query.paramByName("DATAINI").setAsDateTime(dataInicial);
+  query.paramByName("DATAFIM").setAsDateTime(dataFinal);
+}
+
+}  // namespace
+
+std::string textoConfirmaDesfazerComRepreficados(int repricedItems) {
+  std::string text = textoConfirmaDesfazer;
+  if (repricedItems <= 0) return text;
+  text += "\n";
+  text += repricedItems == 1 ? "1 produto desta atualização teve o preço alterado depois dela"
+                             : std::to_string(repricedItems) + " produtos desta atualização tiveram o preço alterado "
+                                                               "depois dela";
+  text += "; desfazer devolve o preço anterior a ";
+  text += repricedItems == 1 ? "ele" : "eles";
+  text += " mesmo assim.";
+  return text;
+}
+
+PricingHistory::PricingHistory(dataaccess::Connection& connection)
+    : m_connection(connection),
+      m_historico(cachedQuery(connection, kHistoricoLines)),
+      m_historicoProduto(cachedQuery(connection, kHistoricoProdutoLines)) {
+  m_historico->setAfterOpen([this](dataaccess::DataSet&) { Q_HistoricoAfterOpen(); });
+}
+
+PricingHistory::~PricingHistory() = default;
+
+bool PricingHistory::localiza(std::optional<double> dataInicial, std::optional<double> dataFinal,
+                              session::UserInterface& userInterface) {
+  if (!dataInicial || !dataFinal) {
+    userInterface.showMessage(textoDatasNulas, session::MessageIcon::Warning);
+    return false;
+  }
+  if (std::floor(*dataFinal) < std::floor(*dataInicial)) {
+    userInterface.showMessage(textoDataInicialMaior, session::MessageIcon::Warning);
+    return false;
+  }
+  const session::BusyCursor busy;
+  m_dataInicial = std::floor(*dataInicial);
+  m_dataFinal = std::floor(*dataFinal);
+  m_historico->close();
+  bindPeriod(*m_historico, m_dataInicial, m_dataFinal);
+  m_historico->open();
+  return true;
+}
+
+void PricingHistory::Q_HistoricoAfterOpen() {
+  m_historicoProduto->close();
+  bindPeriod(*m_historicoProduto, m_dataInicial, m_dataFinal);
+  m_historicoProduto->open();
+}
+
+void PricingHistory::forEachTicked(std::span<const int> filteredRecords, const std::function<void()>& visit) {
+  walkFilteredRows(*m_historico, filteredRecords, "ID_HISTORICO_PRECIFICACAO", "SELECIONA", [&](bool ticked) {
+    if (ticked) visit();
+  });
+}
+
+int PricingHistory::ContaHistoricoSelecionado(std::span<const int> filteredRecords) {
+  int count = 0;
+  forEachTicked(filteredRecords, [&] { ++count; });
+  return count;
+}
+
+int PricingHistory::repricedItems(double idHistorico) {
+  dataaccess::Query query(m_connection);
+  for (std::string_view line : kRepreficadosLines) query.sql().add(std::string(line));
+  query.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(idHistorico);
+  query.open();
+  return static_cast<int>(query.fieldByName("QUANTIDADE").asFloat());
+}
+
+UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> filteredRecords,
+                                                        DependentTablePass& pass,
+                                                        session::UserInterface& userInterface,
+                                                        const UndoViewActions& view) {
+  dataaccess::Query& historico = *m_historico;
+  if (!historico.active() || historico.isEmpty()) return UndoOutcome::NothingListed;
+  const int ticked = ContaHistoricoSelecionado(filteredRecords);
+  if (ticked == 0) {
+    userInterface.showMessage(textoNenhumSelecionado, session::MessageIcon::Warning);
+    return UndoOutcome::NoneTicked;
+  }
+  if (ticked > 1) {
+    userInterface.showMessage(textoApenasUmRegistro, session::MessageIcon::Warning);
+    return UndoOutcome::SeveralTicked;
+  }
+
+  int repriced = 0;
+  forEachTicked(filteredRecords, [&] {
+    repriced += repricedItems(historico.fieldByName("ID_HISTORICO_PRECIFICACAO").asFloat());
+  });
+  if (!userInterface.askYesNo(textoConfirmaDesfazerComRepreficados(repriced), session::MessageIcon::Confirmation)) {
+    return UndoOutcome::Declined;
+  }
+  if (view.collapseAll) view.collapseAll();
+
+  {
+    const session::BusyCursor busy;
+    forEachTicked(filteredRecords, [&] {
+      const double idHistorico = historico.fieldByName("ID_HISTORICO_PRECIFICACAO").asFloat();
+      const double referencia = historico.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
+      dataaccess::Query restore(m_connection);
+      for (std::string_view line : kDesfazAtualizacaoLines) restore.sql().add(std::string(line));
+      restore.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(idHistorico);
+      restore.execute();
+      pass.AtualizaTabelasFilhas(referencia);
+    });
+  }
+  if (view.searchAgain) view.searchAgain();
+  return UndoOutcome::Undone;
+}
+
+}  // namespace pricing

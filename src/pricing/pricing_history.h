@@ -1,0 +1,91 @@
+// The history tab's rules: the search of a period's applications with their
+// product rows (Q_Historico and, after it opens, Q_HistoricoProduto), the
+// count of ticked headers among those the view shows, and the undo of one
+// application: its items get their previous prices back and its history goes
+// in one block, then the tables based on its reference table are re-priced
+// and the period is searched again. No widgets: the screen hands over the
+// period, the view's filtered records and what the undo does to the view.
+//
+//   PricingHistory history(connection);
+//   history.localiza(dataIni, dataFim, userInterface);   // false: refused, focus Data
+//   history.btnDesfazerAtualizacaoClick(view.filteredRecords(), pass, userInterface, actions);
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace dataaccess {
+class Connection;
+class Query;
+}  // namespace dataaccess
+
+namespace session {
+class UserInterface;
+}
+
+namespace pricing {
+
+class DependentTablePass;
+
+inline constexpr const char* textoDatasNulas = "Data Inicial e Data Final não podem ser nulas!";
+inline constexpr const char* textoDataInicialMaior = "Data inicial não pode ser maior que a final!";
+inline constexpr const char* textoNenhumSelecionado = "Não foi selecionado um registro.";
+inline constexpr const char* textoApenasUmRegistro =
+    "É permitido selecionar apenas um registro para desfazer a atualização .";
+inline constexpr const char* textoConfirmaDesfazer =
+    "Deseja desfazer o Processo de Atualização do Registro Selecionado?";
+
+// The undo's question; with items re-priced since the application, a line
+// more says that undoing puts their previous price back anyway.
+std::string textoConfirmaDesfazerComRepreficados(int repricedItems);
+
+enum class UndoOutcome { NothingListed, NoneTicked, SeveralTicked, Declined, Undone };
+
+// What the undo does to the screen around its writes.
+struct UndoViewActions {
+  std::function<void()> collapseAll;  // every header row closed
+  std::function<void()> searchAgain;  // "&Localiza" on the history tab
+};
+
+class PricingHistory {
+ public:
+  explicit PricingHistory(dataaccess::Connection& connection);
+  ~PricingHistory();
+  PricingHistory(const PricingHistory&) = delete;
+  PricingHistory& operator=(const PricingHistory&) = delete;
+
+  dataaccess::Query& Q_Historico() { return *m_historico; }
+  dataaccess::Query& Q_HistoricoProduto() { return *m_historicoProduto; }
+
+  // The search of the period (day numbers; nothing for an empty field).
+  // Warns and returns false when a date is missing or the start is after the
+  // end; the caller then focuses Data. Database errors leave it.
+  bool localiza(std::optional<double> dataInicial, std::optional<double> dataFinal,
+                session::UserInterface& userInterface);
+
+  // Ticked headers among the view's filtered records (0-based record indexes
+  // of Q_Historico, in view order).
+  int ContaHistoricoSelecionado(std::span<const int> filteredRecords);
+
+  // Items of the application re-priced since it.
+  int repricedItems(double idHistorico);
+
+  UndoOutcome btnDesfazerAtualizacaoClick(std::span<const int> filteredRecords, DependentTablePass& pass,
+                                          session::UserInterface& userInterface, const UndoViewActions& view);
+
+ private:
+  void Q_HistoricoAfterOpen();
+  // Calls visit with each ticked header current in Q_Historico.
+  void forEachTicked(std::span<const int> filteredRecords, const std::function<void()>& visit);
+
+  dataaccess::Connection& m_connection;
+  std::unique_ptr<dataaccess::Query> m_historico;
+  std::unique_ptr<dataaccess::Query> m_historicoProduto;
+  double m_dataInicial = 0;
+  double m_dataFinal = 0;
+};
+
+}  // namespace pricing
