@@ -2,6 +2,9 @@
 // database fills, sequences and explicit transactions.
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "oracompat/connection.h"
 #include "oracompat/connection_impl.h"
 #include "oracompat/statement_impl.h"
@@ -72,9 +75,12 @@ std::unique_ptr<Connection> Connection::open(const std::string& path) {
   sqlite3_extended_result_codes(impl.db, 1);
   sqlite3_busy_timeout(impl.db, 5000);
   // WAL with NORMAL sync: nothing lost on an application crash, fast small
-  // commits (every block commits on its own).
+  // commits (every block commits on its own). A power loss may cost the last
+  // commits; PRECIFICACAO_DB_SYNCHRONOUS=FULL syncs every commit instead.
   impl.execute("PRAGMA journal_mode=WAL");
-  impl.execute("PRAGMA synchronous=NORMAL");
+  const char* synchronous = std::getenv("PRECIFICACAO_DB_SYNCHRONOUS");
+  const bool full = synchronous != nullptr && std::string_view(synchronous) == "FULL";
+  impl.execute(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   registerRuntimeFunctions(impl);
   ensureSequenceTable(impl);
   return connection;

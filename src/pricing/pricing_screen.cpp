@@ -244,9 +244,10 @@ void TF_PrecificacaoProdutos::createWorksheetTab() {
   grdPlanilha = new WorksheetGrid(*m_planilha, tbsPlanilha);
   grdPlanilha->setObjectName("grdPlanilha");
   layout->addWidget(grdPlanilha, 1);
-  pnlSelecaoRomaneios = new WorksheetButtonBar(*grdPlanilha, tbsPlanilha);
+  // The bottom bar serves both tabs: it sits under the page control.
+  pnlSelecaoRomaneios = new WorksheetButtonBar(*grdPlanilha, clientArea());
   pnlSelecaoRomaneios->setObjectName("pnlSelecaoRomaneios");
-  layout->addWidget(pnlSelecaoRomaneios);
+  clientArea()->layout()->addWidget(pnlSelecaoRomaneios);
   pcPrincipal->addTab(tbsPlanilha, QString::fromUtf8("  Planilha de Precificação  "));
 }
 

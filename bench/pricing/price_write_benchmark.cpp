@@ -1,0 +1,243 @@
+// The write side at scale, on a development database with a reference price
+// table of N products (2,000 and 20,000) and three tables based on it, each
+// with every product and its own formula (3 N listed products per pass):
+//   BM_DependentTablePass   the whole pass, every COMMIT kept (items: listed products);
+//   BM_ListDependentTable   opening one dependent table's product list (items: rows);
+//   BM_EvaluateListedRows   the formula evaluation of every listed row of one table;
+//   BM_ApplyPrices          applying N selected worksheet rows to a table nothing is
+//                           based on: header, sequence value and product block per row;
+//   BM_UndoApplication      the restore block of an N-product application.
+// Writing is the pass's time less listing and evaluating.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dataaccess/format_settings.h"
+#include "dataaccess/mem_table.h"
+#include "dataaccess/query.h"
+#include "formula/workbook.h"
+#include "pricing/dependent_table_pass.h"
+#include "pricing/listed_product.h"
+#include "pricing/price_application.h"
+#include "pricing/price_formula_loading.h"
+#include "pricing/statements/atualiza_preco_statement.h"
+#include "pricing/statements/pricing_history_statements.h"
+#include "pricing/worksheet_fields.h"
+#include "session/global_library.h"
+#include "session/scripted_user_interface.h"
+#include "suitedb/suite_database.h"
+
+namespace {
+
+constexpr const char* kRolePassword = "PRICEWRITEBENCHROLE0123456789";
+constexpr double kReference = 7000001;
+constexpr double kLoneTable = 7000009;  // nothing is based on it
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string error = message != nullptr ? message : "";
+    sqlite3_free(message);
+    throw std::runtime_error(error);
+  }
+}
+
+class WriteBenchDatabase {
+ public:
+  explicit WriteBenchDatabase(int products) : m_products(products) {
+    m_folder = std::filesystem::temp_directory_path() /
+               ("pricing_write_bench_" + std::to_string(::getpid()) + "_" + std::to_string(products));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    const std::string path = (m_folder / "suite.db").string();
+    suitedb::CreateOptions options;
+    options.products = 20;
+    options.rolePassword = kRolePassword;
+    suitedb::createDevelopmentDatabase(path, options);
+    fill(path);
+
+    session::InstallationSettings settings;
+    settings.rolePassword = kRolePassword;
+    m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
+    session::Global_Library = m_library.get();
+    m_library->configureConnection(session::ConnectionText{path, suitedb::defaultUser, suitedb::defaultPassword, "1"});
+    m_library->DBXConnection().open();
+  }
+  ~WriteBenchDatabase() {
+    session::Global_Library = nullptr;
+    m_library.reset();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  dataaccess::Connection& connection() { return m_library->DBXConnection(); }
+  int products() const { return m_products; }
+
+ private:
+  void fill(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string count = std::to_string(m_products);
+    exec(db, "BEGIN");
+    exec(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count +
+                 ") INSERT INTO zepra_ven__produto SELECT 7100000 + k, 7100000 + k, 1, 'PRODUTO ' || k, 'UN', 1, 1, 1 "
+                 "FROM n");
+    exec(db, R"SQL(INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao,
+      codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, formula_valida, sequencial_tabela_base,
+      atualiza_conforme_tabela_base, percentual_margem, frete_kg, formula) VALUES
+      (7000001, 7001, 'REFERENCIA', 1, 1, 'VE', 0, 'S', NULL, NULL, 0, 0, NULL),
+      (7000002, 7002, 'FILHA 1', 1, 1, 'VE', 0, 'S', 7000001, 1, 10, 0,
+       'ARRED(preco_base*(1+percentual_margem/100);2)'),
+      (7000003, 7003, 'FILHA 2', 1, 1, 'VE', 0, 'S', 7000001, 1, 20, 0.5,
+       'SE(preco_base>100;preco_base*0,95;preco_base)+frete_kg'),
+      (7000004, 7004, 'FILHA 3', 1, 1, 'UN', 0, 'S', 7000001, 1, 5, 0,
+       'ARREDONDAR.PARA.CIMA(preco_base*(1+percentual_margem/100)/(1-percentual_imposto/100);1)'),
+      (7000009, 7009, 'SOZINHA', 1, 1, 'VE', 0, 'S', NULL, NULL, 0, 0, NULL))SQL");
+    for (int table = 1; table <= 4; ++table) {
+      exec(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count +
+                   ") INSERT INTO zepra_ven__item_preco (sequencial_item_preco, sequencial_produto, "
+                   "sequencial_tabela_preco, preco, venda_liberada, sob_consulta) SELECT " +
+                   std::to_string(table) + "0000000 + k, 7100000 + k, 700000" + std::to_string(table) +
+                   ", 10 + (k % 97) * 1.25, 1, NULL FROM n");
+    }
+    exec(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count +
+                 ") INSERT INTO zepra_ven__item_preco (sequencial_item_preco, sequencial_produto, "
+                 "sequencial_tabela_preco, preco) SELECT 90000000 + k, 7100000 + k, 7000009, 5 FROM n");
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+  }
+
+  int m_products;
+  std::filesystem::path m_folder;
+  std::unique_ptr<session::TGlobal_Library> m_library;
+};
+
+WriteBenchDatabase& database(int products) {
+  static std::map<int, std::unique_ptr<WriteBenchDatabase>> databases;
+  auto& entry = databases[products];
+  if (!entry) entry = std::make_unique<WriteBenchDatabase>(products);
+  return *entry;
+}
+
+struct PassFixture {
+  dataaccess::ScopedFormatSettings format{{',', '.', "dd/mm/yyyy"}};
+  session::ScriptedUserInterface userInterface;
+  std::unique_ptr<formula::Workbook> workbook = pricing::makeFormulaWorkbook();
+  std::unique_ptr<pricing::DependentTablePass> pass;
+  explicit PassFixture(dataaccess::Connection& connection)
+      : pass(std::make_unique<pricing::DependentTablePass>(connection, *workbook, userInterface,
+                                                           pricing::DependentTablePassSources{
+                                                               [] { return 1.0; }, [] { return std::string(); }})) {}
+};
+
+void BM_DependentTablePass(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  PassFixture fixture(db.connection());
+  for (auto _ : state) fixture.pass->AtualizaTabelasFilhas(kReference);
+  if (!fixture.userInterface.shown.empty()) state.SkipWithError(fixture.userInterface.shown.front().text.c_str());
+  state.SetItemsProcessed(state.iterations() * 3 * db.products());
+}
+BENCHMARK(BM_DependentTablePass)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ListDependentTable(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  dataaccess::Query list(db.connection());
+  for (std::string_view line : pricing::kAtualizaPrecoStatementLines) list.sql().add(std::string(line));
+  for (auto _ : state) {
+    list.close();
+    list.paramByName("SEQUENCIAL_TABELA_PRECO").setAsFloat(7000002);
+    list.open();
+    benchmark::DoNotOptimize(list.recordCount());
+  }
+  state.SetItemsProcessed(state.iterations() * db.products());
+}
+BENCHMARK(BM_ListDependentTable)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_EvaluateListedRows(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  PassFixture fixture(db.connection());
+  dataaccess::Query list(db.connection());
+  for (std::string_view line : pricing::kAtualizaPrecoStatementLines) list.sql().add(std::string(line));
+  list.paramByName("SEQUENCIAL_TABELA_PRECO").setAsFloat(7000004);
+  list.open();
+  const pricing::ListedProductReader reader(list);
+  std::vector<pricing::ListedProduct> rows;
+  for (list.first(); !list.eof(); list.next()) rows.push_back(reader.read());
+  for (auto _ : state) {
+    for (const pricing::ListedProduct& row : rows) {
+      pricing::evaluateListedProduct(*fixture.workbook, row, fixture.userInterface);
+      benchmark::DoNotOptimize(fixture.workbook->readNameAsNumber("valor"));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+BENCHMARK(BM_EvaluateListedRows)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<dataaccess::MemTable> selectedWorksheet(int products) {
+  using namespace pricing::fields;
+  auto worksheet = std::make_unique<dataaccess::MemTable>();
+  pricing::defineWorksheetFields(*worksheet);
+  worksheet->open();
+  for (int row = 1; row <= products; ++row) {
+    worksheet->append();
+    worksheet->fieldByName(SELECIONA).setAsFloat(1);
+    worksheet->fieldByName(SEQUENCIAL_ITEM_PRECO).setAsFloat(90000000 + row);
+    worksheet->fieldByName(PRECO_ANTERIOR).setAsFloat(5);
+    worksheet->fieldByName(BASE_CALCULO).setAsFloat(4);
+    worksheet->fieldByName(MARGEM).setAsFloat(30);
+    worksheet->fieldByName(CALCULADO).setAsFloat(5.2);
+    worksheet->fieldByName(AJUSTADO).setAsFloat(5.2 + row * 0.0001);
+    worksheet->post();
+  }
+  return worksheet;
+}
+
+void BM_ApplyPrices(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  PassFixture fixture(db.connection());
+  const auto worksheet = selectedWorksheet(db.products());
+  std::vector<int> records(static_cast<std::size_t>(db.products()));
+  std::iota(records.begin(), records.end(), 0);
+  pricing::ApplyScreenValues screen;
+  screen.vFormulaValida = true;
+  screen.vSequencialTabelaPreco = kLoneTable;
+  screen.baseCalculoText = "CMP";
+  for (auto _ : state) pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass);
+  state.SetItemsProcessed(state.iterations() * db.products());
+}
+BENCHMARK(BM_ApplyPrices)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UndoApplication(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  PassFixture fixture(db.connection());
+  const auto worksheet = selectedWorksheet(db.products());
+  std::vector<int> records(static_cast<std::size_t>(db.products()));
+  std::iota(records.begin(), records.end(), 0);
+  pricing::ApplyScreenValues screen;
+  screen.vFormulaValida = true;
+  screen.vSequencialTabelaPreco = kLoneTable;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass);
+    dataaccess::Query last(db.connection());
+    last.sql().add("SELECT MAX(ID_HISTORICO_PRECIFICACAO) ID FROM ZEPRA_VEN.HISTORICO_PRECIFICACAO");
+    last.open();
+    const double id = last.fieldByName("ID").asFloat();
+    state.ResumeTiming();
+    dataaccess::Query restore(db.connection());
+    for (std::string_view line : pricing::kDesfazAtualizacaoLines) restore.sql().add(std::string(line));
+    restore.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(id);
+    restore.execute();
+  }
+  state.SetItemsProcessed(state.iterations() * db.products());
+}
+BENCHMARK(BM_UndoApplication)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The write side of the pricing screen as a user meets it: load the
+// worksheet, tick rows and apply a margin with the screen's buttons, click
+// "Aplicar Preços", then search the history tab, tick the application in its
+// grid and undo it. What each step committed is read from a second
+// connection on the same database file.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "dataaccess/mem_table.h"
+#include "dataaccess/query.h"
+#include "forms/date_edit.h"
+#include "forms/num_edit.h"
+#include "pricing/history_grid.h"
+#include "pricing/price_application.h"
+#include "pricing/pricing_history.h"
+#include "pricing/pricing_screen.h"
+#include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_bar.h"
+#include "pricing_screen_database.h"
+#include "session/scripted_user_interface.h"
+
+namespace pricing {
+namespace {
+
+// Rows of a query on a connection of its own: columns by ", ", rows by "; ".
+std::string committed(const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(testing::ScreenDatabaseFile::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return "error: " + error;
+  }
+  std::string result;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    if (!result.empty()) result += "; ";
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      if (column > 0) result += ", ";
+      const unsigned char* text = sqlite3_column_text(statement, column);
+      result += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
+}
+
+class PricingScreenApplyTest : public ::testing::Test {
+ protected:
+  PricingScreenApplyTest() : screen(std::make_unique<TF_PrecificacaoProdutos>(database.connection())) {
+    screen->setSearchDialog([](const std::string&) { return std::nullopt; });
+  }
+  ~PricingScreenApplyTest() override {
+    database.raw("DELETE FROM zepra_ven__hist_precificacao_prod; DELETE FROM zepra_ven__historico_precificacao;"
+                 "DELETE FROM zepra_ven__ajuste_preco_item; DELETE FROM zepra_ven__ajuste_preco;"
+                 "UPDATE zepra_ven__item_preco SET preco = 7.5 WHERE sequencial_item_preco = 940001;"
+                 "UPDATE zepra_ven__item_preco SET preco = 10 WHERE sequencial_item_preco = 940002;"
+                 "UPDATE zepra_ven__item_preco SET preco = 4 WHERE sequencial_item_preco = 940003;"
+                 "DELETE FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930004;");
+  }
+
+  void showAndLoad() {
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    screen->edtAlmoxarifado->setText("90");
+    screen->edtAlmoxarifadoExit();
+    screen->edtNumeroTabela->setText("900");
+    screen->edtNumeroTabelaExit();
+    // Margins over the reference price.
+    screen->cbBaseCalculo->setCurrentIndex(0);
+    QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+    ASSERT_EQ(screen->MemPlanilha().recordCount(), 3);
+  }
+  // Every row ticked, a margin of 100 % applied and the adjusted prices recalculated.
+  void tickAllWithMargin() {
+    QTest::mouseClick(screen->pnlSelecaoRomaneios->b_SelecionarTodos(), Qt::LeftButton);
+    screen->edtMargem->setFocus();
+    screen->edtMargem->selectAll();
+    QTest::keyClicks(screen->edtMargem, "100");
+    QTest::mouseClick(screen->btnAplicarMargem, Qt::LeftButton);
+    QTest::mouseClick(screen->btnRecalcularMargem, Qt::LeftButton);
+  }
+  void openHistoryTab() {
+    QTabBar* tabs = screen->pcPrincipal->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(screen->pcPrincipal->currentWidget(), screen->tbsHistorico);
+  }
+  QTreeView* historyView() const { return screen->grdHistorico->viewHistorico(); }
+  void clickTick(int row) {
+    QTreeView* view = historyView();
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  std::string referencePrices() const {
+    return committed("SELECT preco FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930001 "
+                     "AND sequencial_item_preco <= 940003 ORDER BY sequencial_item_preco");
+  }
+
+  testing::ScreenSession database;
+  session::ScopedScriptedUserInterface ui;
+  std::unique_ptr<TF_PrecificacaoProdutos> screen;
+};
+
+TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
+  showAndLoad();
+  tickAllWithMargin();
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+
+  ASSERT_EQ(ui.texts().back(), textoAtualizacaoConcluida);
+  EXPECT_EQ(ui.texts().front().rfind("Confirma a atualização do Preço Ajustado", 0), 0u);
+  EXPECT_EQ(referencePrices(), "15; 20; 8");
+  EXPECT_EQ(committed("SELECT count(*), max(atualizou_tabela_filha) FROM zepra_ven__historico_precificacao"), "1, 1");
+  EXPECT_EQ(committed("SELECT tipo_base FROM zepra_ven__hist_precificacao_prod GROUP BY tipo_base"),
+            "Preço Tabela Referencia");
+  // The table that follows 900 priced its new products at their new base price.
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco WHERE id_tabela_preco = 930004"), "1");
+  EXPECT_FALSE(screen->Alteracao());
+
+  openHistoryTab();
+  EXPECT_FALSE(screen->pnlSelecaoRomaneios->b_SelecionarTodos()->isVisible());
+  EXPECT_TRUE(screen->pnlSelecaoRomaneios->b_Expandir()->isVisible());
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  ASSERT_EQ(historyView()->model()->rowCount(), 1);
+  QTest::mouseClick(screen->pnlSelecaoRomaneios->b_Expandir(), Qt::LeftButton);
+  EXPECT_TRUE(historyView()->isExpanded(historyView()->model()->index(0, 0)));
+  // Caption row and the six products ticked on the worksheet (three listed ones).
+  EXPECT_EQ(historyView()->model()->rowCount(historyView()->model()->index(0, 0)), 4);
+
+  QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
+  EXPECT_EQ(ui.texts().back(), textoNenhumSelecionado);
+  clickTick(0);
+  EXPECT_EQ(screen->ContaHistoricoSelecionado(), 1);
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
+
+  EXPECT_EQ(ui.texts().back(), textoConfirmaDesfazer);
+  EXPECT_EQ(referencePrices(), "7.5; 10; 4");
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
+  EXPECT_EQ(historyView()->model()->rowCount(), 0) << "searched again";
+  // The following table was priced again from the restored prices.
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco WHERE id_tabela_preco = 930004"), "2");
+}
+
+TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
+  showAndLoad();
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoNaoHaSelecionados});
+  tickAllWithMargin();
+  ui.yesNoAnswers = {false};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
+  EXPECT_EQ(referencePrices(), "7.5; 10; 4");
+}
+
+TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+  openHistoryTab();
+  EXPECT_EQ(screen->Data->text(), "15/03/2024");
+  screen->DataFinal->setFocus();
+  screen->DataFinal->selectAll();
+  QTest::keyClick(screen->DataFinal, Qt::Key_Delete);
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  EXPECT_EQ(ui.texts().back(), textoDatasNulas);
+  EXPECT_TRUE(screen->Data->hasFocus());
+
+  screen->DataFinal->setFocus();
+  screen->DataFinal->setCursorPosition(0);
+  QTest::keyClicks(screen->DataFinal, "14032024");
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  EXPECT_EQ(ui.texts().back(), textoDataInicialMaior);
+  EXPECT_FALSE(screen->history().Q_Historico().active());
+}
+
+}  // namespace
+}  // namespace pricing
+
+int main(int argc, char** argv) { return pricing::testing::runWidgetTests(argc, argv); }
