@@ -50,6 +50,13 @@ TEST(FormulaCheckCycle, ABlankFormulaPricesAtTheBasePrice) {
   EXPECT_EQ(result.read, 12.5);
 }
 
+TEST(FormulaCheckCycle, AFormulaOverSeveralLinesIsJoinedAsTheDependentTablePassJoinsIt) {
+  formula_check::Checker checker(*formula_check::localeNamed("pt-BR"));
+  // Each line trimmed and the lines joined by one blank, inside a text too.
+  EXPECT_EQ(checker.check({"NÚM.CARACT(\"a\r\n\t   b\")", {}}).read, 3.0);
+  EXPECT_EQ(checker.check({"  preco_base\n   *2\n", {{"preco_base", 4.0}}}).read, 8.0);
+}
+
 TEST(FormulaCheckCycle, EveryProductStartsFromAClearedSheet) {
   formula_check::Checker checker(*formula_check::localeNamed("en"));
   EXPECT_EQ(checker.check({"preco_base+frete_kg", {{"preco_base", 1.0}, {"frete_kg", 2.0}}}).read, 3.0);
