@@ -177,9 +177,11 @@ std::vector<CorpusCase> corpus() {
                        "108.3333; 0"));
   // --- the worksheet statement, once per basis of calculation ----------------
   const std::string worksheet = joinedLines(pricing::kWorksheetStatementLines);
-  // Columns up to ULTIMA_COMPRA..SEMANA_3 are the same for every basis.
+  // Columns up to ULTIMA_COMPRA..SEMANA_3 are the same for every basis. The
+  // cheese sells on two days and has 1.5 in transit and 2 requested: both
+  // count once, and so does the transit in TOTAL (110 + 1.5).
   const std::string cheese =
-      "0, 1, 5, 'Mercearia ( 5 )', 'L1', 'Frios', 100, 'Queijo', 'KG', 1, 11, 3, 5.5, 6, 4, 1, 8.25, 1, 18, 18, 180, "
+      "0, 1, 5, 'Mercearia ( 5 )', 'L1', 'Frios', 100, 'Queijo', 'KG', 1, 11, 1.5, 5.5, 6, 2, 1, 8.25, 1, 18, 18, 180, "
       "12, 6, 0, 12.5, 'Desbloqueado', ";
   const std::string wine =
       "0, 1, 5, 'Mercearia ( 5 )', 'L2', 'Bebidas', 200, 'Vinho', 'UN', 2, 12, 4, 6, 0, 2, 2, 0, 2, 0, 0, 0, 0, 0, 0, "
@@ -187,13 +189,13 @@ std::vector<CorpusCase> corpus() {
   const std::string cheeseTail = ", 50, 'Laticinios ( 50 )', 1001, 12.5, 'S', ";
   const std::string wineTail = ", 50, 'Laticinios ( 50 )', 1002, 8, 'S', ";
   const std::vector<std::string> worksheetRows = {
-      cheese + "0, 12.5, 0, 12.5, 12.5, 0" + cheeseTail + "12.5, 12.5, 110, 3, 113; " + wine + "0, 8, 0, 8, 8, 0" +
+      cheese + "0, 12.5, 0, 12.5, 12.5, 0" + cheeseTail + "12.5, 12.5, 110, 3, 111.5; " + wine + "0, 8, 0, 8, 8, 0" +
           wineTail + "8, 8, 120, 3, 124",
-      cheese + "108.3333, 6, 108.3333, 12.499998, 12.499998, 108.3333" + cheeseTail + "6, 12.5, 110, 3, 113; " + wine +
+      cheese + "108.3333, 6, 108.3333, 12.499998, 12.499998, 108.3333" + cheeseTail + "6, 12.5, 110, 3, 111.5; " + wine +
           "0, 0, 0, 0, 0, 0" + wineTail + "0, 8, 120, 3, 124",
-      cheese + "127.2727, 5.5, 127.2727, 12.4999985, 12.4999985, 127.2727" + cheeseTail + "5.5, 12.5, 110, 3, 113; " +
+      cheese + "127.2727, 5.5, 127.2727, 12.4999985, 12.4999985, 127.2727" + cheeseTail + "5.5, 12.5, 110, 3, 111.5; " +
           wine + "33.3333, 6, 33.3333, 7.999998, 7.999998, 33.3333" + wineTail + "6, 8, 120, 3, 124",
-      cheese + "51.5152, 8.25, 51.5152, 12.500004, 12.500004, 51.5152" + cheeseTail + "8.25, 12.5, 110, 3, 113; " +
+      cheese + "51.5152, 8.25, 51.5152, 12.500004, 12.500004, 51.5152" + cheeseTail + "8.25, 12.5, 110, 3, 111.5; " +
           wine + "0, 0, 0, 0, 0, 0" + wineTail + "0, 8, 120, 3, 124",
   };
   for (std::int64_t base = 0; base < 4; ++base) {

@@ -13,7 +13,8 @@
 //       cancelled note, one other company's note, one transfer), stock 50 kg
 //       in 5 units, two open lots of 12.5 and 7.5 kg, receipts 10 @ 5.00 and
 //       30 @ 6.00 (and a cancelled one), last purchase order 7.00 with 6
-//       pending;
+//       pending, 2.5 kg in transit and an open request of 5 (8 less 3
+//       attended);
 //     990002 vinho, UN, reference 10, material blocked, principal null, no
 //       sales, two reservations due (one without delivery date), transit 2;
 //     990003 suco, UN, reference 4, sales on eight days around the week and
@@ -81,8 +82,10 @@ INSERT INTO zepra_ven__item_preco (sequencial_item_preco, sequencial_produto, se
   (940001, 920001, 930001, 7.5), (940002, 920002, 930001, 10), (940003, 920003, 930001, 4),
   (940004, 920004, 930001, 1), (940005, 920005, 930001, 1), (940006, 920006, 930001, 1);
 INSERT INTO zepra_mat__saldo_estoque VALUES
-  (90, 9101, 50, 5, 0, 0, 0, 0), (90, 9102, 24, 12, 0, 0, 3, 2), (90, 9103, 60, 30, 0, 0, 0, 0),
+  (90, 9101, 50, 5, 0, 0, 2.5, 1), (90, 9102, 24, 12, 0, 0, 3, 2), (90, 9103, 60, 30, 0, 0, 0, 0),
   (90, 9104, 1, 1, 0, 0, 0, 0), (90, 9105, 1, 1, 0, 0, 0, 0), (90, 9106, 1, 1, 0, 0, 0, 0);
+INSERT INTO zepra_mat__solicitacao_compra VALUES (996001, 9, 90, D-4, 'A');
+INSERT INTO zepra_mat__item_solicitacao_compra VALUES (996001, 1, 9101, 8, 3);
 INSERT INTO zepra_mat__ordem_compra VALUES (2024, 97001, 9, 90, D-20, 'A'), (2023, 97002, 9, 90, D-200, 'F');
 INSERT INTO zepra_mat__item_compra VALUES (2024, 97001, 1, 9101, 10, 4, 7.0, 0), (2023, 97002, 1, 9101, 5, 5, 9.0, 0);
 INSERT INTO zepra_mat__entrada_material VALUES

@@ -168,8 +168,9 @@ TEST_F(WorksheetStatement, OneRowPerProductWithItsFigures) {
   expectNumbers(cheese,
                 {{"SELECIONA", 0},      {"CODIGO_EMPRESA", 9},        {"CODIGO_FAMILIA", 900},
                  {"SEQUENCIAL_PRODUTO", 920001}, {"CODIGO_MATERIAL", 9101}, {"ESTOQUE", 50},
-                 {"VOLUME", 5},         {"TRANSITO", 0},              {"TOTAL", 50},
-                 {"CUSTO_MEDIO_PONDERADO", 5.75}, {"ULTIMA_ENTRADA", 6}, {"QUANTIDADE_SOLICITACAO", 0},
+                 // Transit and request once, though the cheese sells on five days.
+                 {"VOLUME", 5},         {"TRANSITO", 2.5},            {"TOTAL", 52.5},
+                 {"CUSTO_MEDIO_PONDERADO", 5.75}, {"ULTIMA_ENTRADA", 6}, {"QUANTIDADE_SOLICITACAO", 5},
                  {"QUANTIDADE_PENDENTE", 6}, {"ULTIMA_COMPRA", 7},    {"COMPRAS", 6},
                  // 10 + 5 (two notes of yesterday) - 1 (return) + 4 + 3 + 6; the cancelled
                  // note, the other company's note and the transfer left out.
@@ -252,7 +253,7 @@ TEST_F(WorksheetStatement, StockFollowsTheCompanysStockForm) {
                  "' WHERE codigo_empresa = 9");
     const std::map<double, Row> rows = load(1, 3);
     expectNumbers(rows.at(990001), {{"ESTOQUE", testCase.stock}, {"VOLUME", testCase.volume},
-                                    {"TOTAL", testCase.stock}},
+                                    {"TOTAL", testCase.stock + 2.5}},
                   std::string("form ") + testCase.form);
   }
   database.raw("UPDATE zepra_ven__parametros SET forma_estoque_comercial = 'S' WHERE codigo_empresa = 9");

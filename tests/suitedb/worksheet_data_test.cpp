@@ -81,6 +81,16 @@ class WorksheetDataTest : public ::testing::Test {
     return query.step() ? query.real(0) : 0;
   }
 
+  // One number through the dialect, as the statement's own routines see it.
+  double dialectNumber(const std::string& text, double material, double product) {
+    auto statement = connection->prepare(text);
+    for (const std::string& name : statement->parameterNames()) {
+      statement->bind(name, name == "MATERIAL" ? material : product);
+    }
+    statement->execute();
+    return statement->hasRow() ? number(statement->column(0)) : 0;
+  }
+
   static inline suitedbtest::TemporaryFolder* folder = nullptr;
   static inline std::string path;
   std::unique_ptr<oracompat::Connection> connection;
@@ -159,6 +169,41 @@ TEST_F(WorksheetDataTest, ProductsTheStatementLeavesOutExistAndStayOut) {
   }
   const std::set<std::int64_t> expected = keys(inTable + eligible + " AND" + withRights + " AND" + hasBalance);
   EXPECT_EQ(listed, expected);
+}
+
+// A product sold on several days of the window carries one row per day
+// below the per-product level; its transit and requested quantity are still
+// the product's own figures, counted once.
+TEST_F(WorksheetDataTest, TransitAndRequestsCountOncePerProduct) {
+  const std::string salesDays =
+      "select count(distinct fat.data_faturamento) from zepra_ven.v_Relacao_Faturamento fat"
+      " where fat.sequencial_produto = :produto and fat.codigo_empresa = 1"
+      " and fat.data_faturamento between trunc(sysdate-90) and trunc(sysdate-1)"
+      " and fat.operacao_categoria in ('V', 'R') and fat.situacao_nota not in ('C','R')";
+  const std::string requested =
+      "select zepra_mat.pkg_solicitacao_compra.quantidade_solicitacao(:material, 1, 1, trunc(sysdate), 0, 0)"
+      " from dual";
+  int transitOnSeveralDays = 0;
+  int requestOnSeveralDays = 0;
+  for (const WorksheetRow& row : worksheet(1, 1, 1)) {
+    const double product = number(row.at("SEQUENCIAL_PRODUTO"));
+    const double material = number(row.at("CODIGO_MATERIAL"));
+    const bool byWeight = std::get<std::string>(row.at("CODIGO_UNIDADE_MEDIDA")) == "KG";
+    const double transit =
+        rawNumber(std::string("SELECT ") + (byWeight ? "peso_transito" : "quantidade_transito") +
+                  " FROM zepra_mat__saldo_estoque WHERE codigo_almoxarifado = 1 AND codigo_material = " +
+                  std::to_string(static_cast<std::int64_t>(material)));
+    const double request = dialectNumber(requested, material, product);
+    EXPECT_NEAR(number(row.at("TRANSITO")), transit, 1e-6) << "product " << product;
+    EXPECT_NEAR(number(row.at("QUANTIDADE_SOLICITACAO")), request, 1e-6) << "product " << product;
+    EXPECT_NEAR(number(row.at("TOTAL")), number(row.at("ESTOQUE")) + transit, 1e-6) << "product " << product;
+    if (dialectNumber(salesDays, material, product) >= 2) {
+      transitOnSeveralDays += transit > 0 ? 1 : 0;
+      requestOnSeveralDays += request > 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(transitOnSeveralDays, 0) << "the data has no product in transit sold on several days";
+  EXPECT_GT(requestOnSeveralDays, 0) << "the data has no requested product sold on several days";
 }
 
 }  // namespace

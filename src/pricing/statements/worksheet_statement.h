@@ -6,6 +6,11 @@
 // BASE (index of the basis of calculation), MESES (months of sales) and
 // SEQUENCIAL_TABELA_PRECO, each possibly used several times.
 //
+// The per-product level adds up the sales of the per-day rows below it, but
+// takes the transit and requested quantities with max(): every day row of a
+// product carries the same product-wide figure, and adding them would count
+// it once per billing day.
+//
 // One copy, line by line, shared by the screen's load and the dialect's
 // tests.
 #pragma once
@@ -54,10 +59,10 @@ inline constexpr std::array<std::string_view, 283> kWorksheetStatementLines = {
     "                       codigo_unidade_medida,",
     "                       sequencial_produto,",
     "                       codigo_material,",
-    "                       sum(transito) transito,",
+    "                       max(transito) transito,",
     "                       custo_medio_ponderado,",
     "                       ultima_entrada,",
-    "                       sum(quantidade_solicitacao) quantidade_solicitacao,",
+    "                       max(quantidade_solicitacao) quantidade_solicitacao,",
     "                       quantidade_pendente,",
     "                       ultima_compra,",
     "                       compras,",
