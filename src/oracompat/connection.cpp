@@ -73,6 +73,11 @@ std::unique_ptr<Connection> Connection::open(const std::string& path) {
     throw Error(0, "cannot open database " + path + ": " + message);
   }
   sqlite3_extended_result_codes(impl.db, 1);
+  // Oracle refuses an unknown identifier (ORA-00904); SQLite would read an
+  // unresolved double-quoted one as a string, so a misspelt column would
+  // quietly become a constant.
+  sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(impl.db, 5000);
   // WAL with NORMAL sync: nothing lost on an application crash, fast small
   // commits (every block commits on its own). A power loss may cost the last

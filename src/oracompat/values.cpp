@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "oracompat/connection_impl.h"
 
@@ -52,6 +53,14 @@ namespace {
 
 bool contains(const char* message, const char* part) { return std::strstr(message, part) != nullptr; }
 
+// ORA-00904 names the identifier as Oracle prints it, each part quoted:
+// "P"."NOME_ERRADO".
+Error invalidIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char character : name) quoted += character == '.' ? std::string("\".\"") : std::string(1, character);
+  return Error(904, "ORA-00904: " + quoted + "\": invalid identifier");
+}
+
 }  // namespace
 
 Error Connection::Impl::failure(int resultCode) {
@@ -78,7 +87,9 @@ Error Connection::Impl::failure(int resultCode) {
       break;
   }
   if (contains(text, "no such table")) return Error(942, "ORA-00942: table or view does not exist (" + message + ")");
-  if (contains(text, "no such column")) return Error(904, "ORA-00904: invalid identifier (" + message + ")");
+  for (const char* prefix : {"no such column: ", "has no column named "}) {
+    if (const char* column = std::strstr(text, prefix)) return invalidIdentifier(column + std::strlen(prefix));
+  }
   return Error(0, message);
 }
 

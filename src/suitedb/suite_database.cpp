@@ -43,6 +43,10 @@ struct RawDatabase {
       sqlite3_close(db);
       throw oracompat::Error(0, "cannot create " + path + ": " + message);
     }
+    // As on the dialect's connections: a misspelt name in the schema or the
+    // demo data fails instead of becoming a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   }
   ~RawDatabase() { sqlite3_close_v2(db); }
   RawDatabase(const RawDatabase&) = delete;

@@ -456,6 +456,32 @@ std::vector<CorpusCase> corpus() {
                         "unsupported construct ROWNUM"));
   cases.push_back(fails("UnterminatedString", "select 'abc from dual", "unterminated string literal at line 1, column 8"));
   cases.push_back(fails("MissingTable", "select x from zepra.nada", "ORA-00942"));
+  // --- unknown names: never read as a string --------------------------------
+  cases.push_back(fails("UnknownColumnInSelectList", "select numero_tabla from zepra_ven.tabela_preco",
+                        "ORA-00904: \"NUMERO_TABLA\": invalid identifier"));
+  cases.push_back(fails("UnknownColumnInWhere",
+                        "select numero_tabela from zepra_ven.tabela_preco where descricao_errada = 1",
+                        "ORA-00904: \"DESCRICAO_ERRADA\": invalid identifier"));
+  cases.push_back(fails("UnknownColumnOfAnAlias", "select tp.numero_tabla from zepra_ven.tabela_preco tp",
+                        "ORA-00904: \"TP\".\"NUMERO_TABLA\": invalid identifier"));
+  cases.push_back(fails("UnknownQuotedColumn", "select \"NUMERO_TABLA\" from zepra_ven.tabela_preco",
+                        "ORA-00904: \"NUMERO_TABLA\": invalid identifier"));
+  cases.push_back(fails("UnknownColumnInCorrelatedSubquery",
+                        "select numero_tabela from zepra_ven.tabela_preco tp where exists (select 1 from "
+                        "zepra_ven.item_preco ip where ip.sequencial_tabela_preco = tp.sequencial_tabla)",
+                        "ORA-00904: \"TP\".\"SEQUENCIAL_TABLA\": invalid identifier"));
+  cases.push_back(fails("UnknownColumnInUpdate",
+                        "UPDATE ZEPRA_VEN.TABELA_PRECO SET DESCRICAO = 'x' WHERE NUMERO_TABLA = 501",
+                        "ORA-00904: \"NUMERO_TABLA\": invalid identifier"));
+  cases.push_back(fails("UnknownColumnInInsertList", "insert into teste.pessoa (id, nome_errado) values (9, 'x')",
+                        "ORA-00904: \"NOME_ERRADO\": invalid identifier"));
+  cases.push_back(fails("UnknownColumnInBlock",
+                        "BEGIN UPDATE zepra_ven.tabela_preco SET descricao_errada = 'x'; COMMIT; END;",
+                        "ORA-00904: \"DESCRICAO_ERRADA\": invalid identifier"));
+  cases.push_back(rows("QuotedKnownColumnAndStringStayApart",
+                       "select \"NUMERO_TABELA\", 'NUMERO_TABELA' from zepra_ven.tabela_preco where "
+                       "sequencial_tabela_preco = 10",
+                       "501, 'NUMERO_TABELA'"));
   return cases;
 }
 
