@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "oracompat/number_text.h"
 #include "suitedb/sqlite_statement.h"
 
 namespace suitedb {
@@ -66,8 +67,6 @@ constexpr std::array<const char*, 8> querySql = {
     "SELECT 1 FROM zepra__usuario_empresa WHERE usuario = ?1 AND codigo_empresa = ?2",
 };
 
-double roundTo4(double value) { return std::round(value * 10000) / 10000; }
-
 }  // namespace
 
 RoutineQueries::RoutineQueries(sqlite3* db) : m_db(db) {}
@@ -93,7 +92,9 @@ double RoutineQueries::averageCost(std::int64_t material, double day, std::int64
   query.bind(1, material).bind(2, endOfDay(day)).bind(3, company);
   double cost = 0;
   if (query.step() && !query.isNull(1) && query.real(1) > 0) {
-    cost = roundTo4(query.real(0) / query.real(1));
+    // As Oracle's NUMBER rounds: an average exactly half-way at the 4th
+    // decimal goes up, though its binary value lies just below.
+    cost = oracompat::roundDecimal(query.real(0) / query.real(1), 4);
   }
   query.reset();
   return cost;

@@ -7,7 +7,8 @@
 // includes the whole day):
 // - averageCost (ZEPRA_MAT.CUSTO_MEDIO): weighted average unit value of the
 //   company's receipts of the material up to the day, cancelled receipts left
-//   out, rounded to 4 decimals; 0 without receipts.
+//   out, rounded to 4 decimals as Oracle rounds its NUMBER (on the decimal
+//   value, halves away from zero); 0 without receipts.
 // - lastEntryValue (ZEPRA_MAT.VALOR_ULTIMA_COMPRA): unit value of the latest
 //   receipt of the material (any company) at or before the moment; 0 without.
 // - requestedQuantity (PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO): quantity

@@ -85,6 +85,7 @@ TEST_F(RoutinesTest, ScalarFunctionsGiveTheDocumentedValues) {
       {"receipt booked for a later day counts from that day", cost, {100, 2, 1}, day3, 7},
       {"no receipt yet gives 0", cost, {100, -11, 1}, day3, 0},
       {"another company's receipts", cost, {100, 0, 2}, day3, 50},
+      {"an average half-way at the 4th decimal rounds up as NUMBER does", cost, {300, 0, 1}, day3, 45.8092},
       {"latest receipt of any company", last, {100, 0.9}, day2, 50},
       {"latest receipt at or before the moment", last, {100, -4}, day2, 7},
       {"a receipt later on the same day is not yet there", last, {100, -5 + 0.25}, day2, 5},

@@ -45,8 +45,12 @@ INSERT INTO zepra_ven__produto VALUES (1001, 1, 100, 'ARROZ KG', 'KG', 1, 1, 1),
   (1002, 2, 100, 'ARROZ CX', 'CX', 1, 1, 0), (2001, 3, 200, 'FEIJAO UN', 'UN', 1, 1, NULL);
 -- Receipts: the average of company 1 for material 100 up to D is
 -- (10 x 5 + 30 x 7) / 40 = 6.5; the cancelled one, company 2's and the one
--- booked for D+2 do not count.
+-- booked for D+2 do not count. Material 300's average
+-- (53 x 45.5446 + 407 x 45.8436) / 460 = 45.80915 lies half-way at the 4th
+-- decimal (its binary value just below).
 INSERT INTO zepra_mat__entrada_material VALUES
+  (7, 1, 19, 300, :D - 4, 53, 53, 45.5446, 0),
+  (8, 1, 19, 300, :D - 4, 407, 407, 45.8436, 0),
   (1, 1, 10, 100, :D - 10 + 0.5, 10, 10, 5, 0),
   (2, 1, 10, 100, :D - 5 + 0.5, 30, 30, 7, 0),
   (3, 1, 10, 100, :D - 3, 100, 100, 100, 1),
