@@ -46,6 +46,11 @@ struct ScalarFunction {
   int maxArguments = 0;
   bool deterministic = false;  // true only for pure functions
   std::function<Value(RoutineContext&, std::span<const Value>)> body;
+  // True for a function that only reads the database: within one execution
+  // of a statement (one step of a block) a call with the arguments of the
+  // function's previous call gives that call's result without running the
+  // body again, as Oracle's statement-level read consistency allows.
+  bool stableWithinStatement = false;
 };
 
 // A procedure called from a PL/SQL block: BEGIN SCHEMA.PKG.P(args); END;

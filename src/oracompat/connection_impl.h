@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,10 @@ struct Connection::Impl {
   RoleCheck roleCheck;
   Clock clock = systemClock();
   double statementTime = 0.0;  // SYSDATE of the statement being run
+  // Numbers each execution of a statement and each step of a block; the one
+  // running now, for results kept within one execution.
+  std::uint64_t executionCount = 0;
+  std::uint64_t currentExecution = 0;
   bool explicitTransaction = false;
   // The error a routine threw inside SQLite, rethrown as it was once SQLite
   // reports the failure.

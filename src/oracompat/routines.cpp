@@ -4,6 +4,7 @@
 // reports the failure.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "oracompat/connection_impl.h"
@@ -16,6 +17,10 @@ struct ScalarFunctionData {
   Connection::Impl* impl;
   std::string name;
   ScalarFunction function;
+  // The previous call of a function stable within a statement.
+  std::uint64_t lastExecution = 0;
+  std::vector<Value> lastArguments{};
+  Value lastResult{};
 };
 
 struct ProcedureData {
@@ -62,9 +67,21 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    const std::vector<Value> values = readArguments(count, arguments);
+    std::vector<Value> values = readArguments(count, arguments);
+    const std::uint64_t execution = data.impl->currentExecution;
+    if (data.function.stableWithinStatement && execution != 0 && execution == data.lastExecution &&
+        values == data.lastArguments) {
+      resultValue(context, data.lastResult);
+      return;
+    }
     RoutineContext routineContext{data.impl->connection};
-    resultValue(context, data.function.body(routineContext, values));
+    Value result = data.function.body(routineContext, values);
+    resultValue(context, result);
+    if (data.function.stableWithinStatement) {
+      data.lastExecution = execution;
+      data.lastArguments = std::move(values);
+      data.lastResult = std::move(result);
+    }
   });
 }
 

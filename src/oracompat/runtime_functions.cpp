@@ -414,7 +414,11 @@ struct FunctionDefinition {
 };
 
 constexpr FunctionDefinition kFunctions[] = {
-    {"oracompat_sysdate", 0, false, sysdateFunction},
+    // SYSDATE gives the one reading of its statement's execution, which is
+    // what SQLite asks of a deterministic function (the same result for the
+    // same arguments within one statement): so trunc(sysdate) is worked out
+    // once per execution instead of once per row.
+    {"oracompat_sysdate", 0, true, sysdateFunction},
     {"oracompat_user", 0, false, userFunction},
     {"oracompat_nextval", 1, false, nextValueFunction},
     {"oracompat_concat", -1, true, concatFunction},

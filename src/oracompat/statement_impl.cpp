@@ -35,20 +35,27 @@ void PreparedPlanDeleter::operator()(PreparedPlan* plan) const { delete plan; }
 namespace {
 
 // SYSDATE is one reading per statement, also while a routine it calls runs
-// statements of its own: each statement puts its reading in place while it
-// steps and gives back the one it found.
+// statements of its own, and so is the number of the execution: each
+// statement puts its own in place while it steps and gives back the ones it
+// found.
 class StatementTimeScope {
  public:
-  StatementTimeScope(Connection::Impl& impl, double time) : m_impl(impl), m_saved(impl.statementTime) {
+  StatementTimeScope(Connection::Impl& impl, double time, std::uint64_t execution)
+      : m_impl(impl), m_savedTime(impl.statementTime), m_savedExecution(impl.currentExecution) {
     impl.statementTime = time;
+    impl.currentExecution = execution;
   }
-  ~StatementTimeScope() { m_impl.statementTime = m_saved; }
+  ~StatementTimeScope() {
+    m_impl.statementTime = m_savedTime;
+    m_impl.currentExecution = m_savedExecution;
+  }
   StatementTimeScope(const StatementTimeScope&) = delete;
   StatementTimeScope& operator=(const StatementTimeScope&) = delete;
 
  private:
   Connection::Impl& m_impl;
-  double m_saved;
+  double m_savedTime;
+  std::uint64_t m_savedExecution;
 };
 
 // Values of loop record fields, by SQLite parameter name (":name").
@@ -99,7 +106,8 @@ class StatementImpl final : public Statement {
     m_changes = 0;
     m_impl.pendingError.reset();
     if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) m_time = m_impl.clock();
-    const StatementTimeScope timeScope(m_impl, m_time);
+    m_execution = ++m_impl.executionCount;
+    const StatementTimeScope timeScope(m_impl, m_time, m_execution);
     switch (m_translation.kind) {
       case Translation::Kind::Query:
         runQuery();
@@ -126,7 +134,7 @@ class StatementImpl final : public Statement {
 
   void next() override {
     if (!m_hasRow) return;
-    const StatementTimeScope timeScope(m_impl, m_time);
+    const StatementTimeScope timeScope(m_impl, m_time, m_execution);
     step(m_plan->main.statement);
   }
 
@@ -311,6 +319,7 @@ class StatementImpl final : public Statement {
   }
 
   void runStepSql(const BlockStep& blockStep, const LoopValues* loopValues) {
+    m_impl.currentExecution = ++m_impl.executionCount;  // the steps before may have written
     PreparedSql& prepared = preparedStep(blockStep);
     sqlite3_reset(prepared.statement);
     bindAll(prepared, loopValues);
@@ -323,6 +332,7 @@ class StatementImpl final : public Statement {
   // The cursor's rows are all read before the body runs, so the body's
   // changes never show up in the loop (Oracle's read consistency).
   void runLoop(const BlockStep& loop, const LoopValues* outerValues) {
+    m_impl.currentExecution = ++m_impl.executionCount;
     PreparedSql& cursor = preparedStep(loop);
     sqlite3_reset(cursor.statement);
     bindAll(cursor, outerValues);
@@ -373,6 +383,7 @@ class StatementImpl final : public Statement {
   bool m_hasRow = false;
   std::int64_t m_changes = 0;
   double m_time = 0.0;  // SYSDATE of this statement's execution
+  std::uint64_t m_execution = 0;
 };
 
 }  // namespace

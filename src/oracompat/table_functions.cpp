@@ -2,11 +2,25 @@
 // SQLite virtual table whose arguments are hidden columns, so that
 // TABLE(f(a, b)) becomes the row source f(a, b) and its arguments may name
 // tables placed before it in FROM.
+//
+// SQLite calls xFilter once per row of the loops outside the function. Its
+// cursor lives for one execution of the statement, so it keeps the rows of
+// the last arguments: a function whose arguments do not change from row to
+// row (constants, binds, SYSDATE) runs once per execution. A join on one of
+// its result columns (cc.codigo_material = tmp.codigo_material) is taken as
+// a constraint and answered from an index over those rows, one probe per
+// outer row instead of a scan.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "oracompat/connection_impl.h"
+#include "oracompat/number_text.h"
 
 namespace oracompat {
 
@@ -23,12 +37,39 @@ struct FunctionTable {
   TableFunctionData* data = nullptr;
 };
 
+// What a result column is compared by in the probe index: numbers (also
+// numeric text, which a column affinity may convert) as double, other text
+// as it is. Looser than SQLite's own comparison, which still checks every
+// row handed back (the constraint is not omitted).
+using ProbeKey = std::variant<double, std::string>;
+
+std::optional<ProbeKey> probeKey(const Value& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
+  if (const auto* real = std::get_if<double>(&value)) return *real;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto number = parseNumber(*text)) return *number;
+    return *text;
+  }
+  return std::nullopt;  // NULL equals nothing
+}
+
 struct FunctionCursor {
   sqlite3_vtab_cursor base{};
+  bool computed = false;
+  std::vector<Value> arguments;  // of the rows below
   std::vector<std::vector<Value>> rows;
-  std::vector<Value> arguments;
-  std::size_t row = 0;
+  // Row numbers by the value of one result column; built on the first probe.
+  int indexedColumn = -1;
+  std::map<ProbeKey, std::vector<std::size_t>> index;
+  // The rows of the current filter: every row, or one index entry.
+  const std::vector<std::size_t>* matches = nullptr;
+  std::size_t position = 0;
+
+  std::size_t size() const { return matches != nullptr ? matches->size() : rows.size(); }
+  const std::vector<Value>& current() const { return rows[matches != nullptr ? (*matches)[position] : position]; }
 };
+
+const std::vector<std::size_t> kNoRows;
 
 std::string quoted(const std::string& name) {
   std::string result = "\"";
@@ -69,16 +110,24 @@ int disconnect(sqlite3_vtab* table) {
 
 // Every argument must be given by an equality the planner can use; without
 // one this join order is refused, so SQLite places the function after the
-// tables its arguments name.
+// tables its arguments name. One usable equality on a result column becomes
+// the probe (idxNum: its column + 1; 0 for none) and follows the arguments
+// in xFilter's values.
 int bestIndex(sqlite3_vtab* table, sqlite3_index_info* info) {
   const auto& function = reinterpret_cast<FunctionTable*>(table)->data->function;
   const int firstArgument = static_cast<int>(function.columns.size());
   std::vector<int> constraintOfArgument(static_cast<std::size_t>(function.argumentCount), -1);
+  int probeConstraint = -1;
   for (int index = 0; index < info->nConstraint; ++index) {
     const auto& constraint = info->aConstraint[index];
+    if (constraint.op != SQLITE_INDEX_CONSTRAINT_EQ || !constraint.usable) continue;
     const int argument = constraint.iColumn - firstArgument;
-    if (argument < 0 || constraint.op != SQLITE_INDEX_CONSTRAINT_EQ || !constraint.usable) continue;
-    constraintOfArgument[static_cast<std::size_t>(argument)] = index;
+    if (argument >= 0) {
+      constraintOfArgument[static_cast<std::size_t>(argument)] = index;
+    } else if (constraint.iColumn >= 0 && probeConstraint < 0 &&
+               std::strcmp(sqlite3_vtab_collation(info, index), "BINARY") == 0) {
+      probeConstraint = index;
+    }
   }
   for (int argument = 0; argument < function.argumentCount; ++argument) {
     const int constraint = constraintOfArgument[static_cast<std::size_t>(argument)];
@@ -86,8 +135,16 @@ int bestIndex(sqlite3_vtab* table, sqlite3_index_info* info) {
     info->aConstraintUsage[constraint].argvIndex = argument + 1;
     info->aConstraintUsage[constraint].omit = 1;
   }
-  info->estimatedCost = 10.0;
-  info->estimatedRows = 10;
+  if (probeConstraint >= 0) {
+    info->aConstraintUsage[probeConstraint].argvIndex = function.argumentCount + 1;
+    info->idxNum = info->aConstraint[probeConstraint].iColumn + 1;
+    info->estimatedCost = 2.0;
+    info->estimatedRows = 1;
+  } else {
+    info->idxNum = 0;
+    info->estimatedCost = 10.0;
+    info->estimatedRows = 10;
+  }
   return SQLITE_OK;
 }
 
@@ -101,18 +158,20 @@ int close(sqlite3_vtab_cursor* cursor) {
   return SQLITE_OK;
 }
 
-int filter(sqlite3_vtab_cursor* base, int, const char*, int count, sqlite3_value** values) {
-  auto* cursor = reinterpret_cast<FunctionCursor*>(base);
-  auto* table = reinterpret_cast<FunctionTable*>(base->pVtab);
-  TableFunctionData& data = *table->data;
-  cursor->rows.clear();
-  cursor->row = 0;
-  cursor->arguments.clear();
-  for (int index = 0; index < count; ++index) cursor->arguments.push_back(readValue(values[index]));
+// Runs the function when its arguments differ from the cursor's last ones.
+// Returns false with the error recorded for SQLite when the function fails.
+bool compute(FunctionCursor& cursor, FunctionTable& table, std::vector<Value> arguments) {
+  if (cursor.computed && arguments == cursor.arguments) return true;
+  TableFunctionData& data = *table.data;
+  cursor.computed = false;
+  cursor.rows.clear();
+  cursor.index.clear();
+  cursor.indexedColumn = -1;
+  cursor.arguments = std::move(arguments);
   try {
     RoutineContext context{data.impl->connection};
-    data.function.body(context, cursor->arguments, cursor->rows);
-    for (const auto& row : cursor->rows) {
+    data.function.body(context, cursor.arguments, cursor.rows);
+    for (const auto& row : cursor.rows) {
       if (row.size() != data.function.columns.size()) {
         throw Error(0, "table function " + data.name + " returned a row of " + std::to_string(row.size()) +
                            " values for " + std::to_string(data.function.columns.size()) + " columns");
@@ -120,31 +179,64 @@ int filter(sqlite3_vtab_cursor* base, int, const char*, int count, sqlite3_value
     }
   } catch (const Error& error) {
     data.impl->pendingError = error;
-    sqlite3_free(table->base.zErrMsg);
-    table->base.zErrMsg = sqlite3_mprintf("%s", error.what());
-    return SQLITE_ERROR;
+    sqlite3_free(table.base.zErrMsg);
+    table.base.zErrMsg = sqlite3_mprintf("%s", error.what());
+    return false;
   } catch (const std::exception& exception) {
     data.impl->pendingError = Error(0, exception.what());
-    sqlite3_free(table->base.zErrMsg);
-    table->base.zErrMsg = sqlite3_mprintf("%s", exception.what());
-    return SQLITE_ERROR;
+    sqlite3_free(table.base.zErrMsg);
+    table.base.zErrMsg = sqlite3_mprintf("%s", exception.what());
+    return false;
+  }
+  cursor.computed = true;
+  return true;
+}
+
+const std::vector<std::size_t>& probe(FunctionCursor& cursor, int column, const Value& value) {
+  if (cursor.indexedColumn != column) {
+    cursor.index.clear();
+    for (std::size_t row = 0; row < cursor.rows.size(); ++row) {
+      if (const auto key = probeKey(cursor.rows[row][static_cast<std::size_t>(column)])) {
+        cursor.index[*key].push_back(row);
+      }
+    }
+    cursor.indexedColumn = column;
+  }
+  const auto key = probeKey(value);
+  if (!key) return kNoRows;
+  const auto found = cursor.index.find(*key);
+  return found == cursor.index.end() ? kNoRows : found->second;
+}
+
+int filter(sqlite3_vtab_cursor* base, int probeColumn, const char*, int count, sqlite3_value** values) {
+  auto* cursor = reinterpret_cast<FunctionCursor*>(base);
+  auto* table = reinterpret_cast<FunctionTable*>(base->pVtab);
+  const int argumentCount = std::min(count, table->data->function.argumentCount);
+  std::vector<Value> arguments;
+  arguments.reserve(static_cast<std::size_t>(argumentCount));
+  for (int index = 0; index < argumentCount; ++index) arguments.push_back(readValue(values[index]));
+  cursor->matches = nullptr;
+  cursor->position = 0;
+  if (!compute(*cursor, *table, std::move(arguments))) return SQLITE_ERROR;
+  if (probeColumn > 0 && count > argumentCount) {
+    cursor->matches = &probe(*cursor, probeColumn - 1, readValue(values[argumentCount]));
   }
   return SQLITE_OK;
 }
 
 int next(sqlite3_vtab_cursor* base) {
-  ++reinterpret_cast<FunctionCursor*>(base)->row;
+  ++reinterpret_cast<FunctionCursor*>(base)->position;
   return SQLITE_OK;
 }
 
 int eof(sqlite3_vtab_cursor* base) {
   auto* cursor = reinterpret_cast<FunctionCursor*>(base);
-  return cursor->row >= cursor->rows.size() ? 1 : 0;
+  return cursor->position >= cursor->size() ? 1 : 0;
 }
 
 int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
   auto* cursor = reinterpret_cast<FunctionCursor*>(base);
-  const auto& row = cursor->rows[cursor->row];
+  const auto& row = cursor->current();
   const auto position = static_cast<std::size_t>(index);
   if (position < row.size()) {
     resultValue(context, row[position]);
@@ -157,7 +249,7 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
 }
 
 int rowid(sqlite3_vtab_cursor* base, sqlite_int64* rowid) {
-  *rowid = static_cast<sqlite_int64>(reinterpret_cast<FunctionCursor*>(base)->row);
+  *rowid = static_cast<sqlite_int64>(reinterpret_cast<FunctionCursor*>(base)->position);
   return SQLITE_OK;
 }
 
