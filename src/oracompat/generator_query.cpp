@@ -3,6 +3,8 @@
 // limits, select lists with Oracle's column names, set operations, ORDER BY
 // with Oracle's placing of NULLs.
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "oracompat/connection.h"
 #include "oracompat/error.h"
@@ -46,6 +48,56 @@ void collectNames(const Expression& expression, const char* forbidden, std::vect
   if (expression.kind == ExpressionKind::Binary && expression.text == "OR") inner = "OR";
   if (expression.kind == ExpressionKind::InList) inner = "IN";
   for (const auto& child : expression.children) collectNames(*child, inner, names, hasSubquery);
+}
+
+// A comparison with a bare column on one side: false, never true, when the
+// column is NULL, so it keeps no null-extended row of the column's table.
+bool isNullRejectingComparison(const Expression& term) {
+  static constexpr std::string_view kComparisons[] = {"=", "<>", "<", "<=", ">", ">="};
+  if (term.kind != ExpressionKind::Binary) return false;
+  bool comparison = false;
+  for (std::string_view op : kComparisons) comparison = comparison || term.text == op;
+  return comparison;
+}
+
+// An optional item that a plain comparison on one of its columns filters
+// (f.codigo_familia = m.codigo_familia beside g.codigo_familia =
+// m.codigo_familia(+)) loses every null-extended row: the join is inner, as
+// Oracle reads it too. Written as inner, its conditions become ordinary ones
+// and SQLite may use all of them to look the item up, and the items it was
+// joined to may turn inner in their turn.
+void makeFilteredJoinsInner(std::vector<JoinNode>& nodes, std::vector<std::vector<const Expression*>>& joinTerms,
+                            std::vector<const Expression*>& filters,
+                            const std::function<int(const Expression&)>& sourceOf) {
+  auto rejectedSource = [&](const Expression& term, std::size_t candidate) {
+    if (!isNullRejectingComparison(term)) return false;
+    for (const auto& side : term.children) {
+      if (side->kind == ExpressionKind::Name && !side->outerJoin && sourceOf(*side) == static_cast<int>(candidate)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t candidate = 0; candidate < nodes.size(); ++candidate) {
+      if (!nodes[candidate].optional) continue;
+      bool rejected = false;
+      for (const Expression* term : filters) rejected = rejected || rejectedSource(*term, candidate);
+      for (std::size_t other = 0; other < nodes.size() && !rejected; ++other) {
+        if (nodes[other].optional) continue;
+        for (const Expression* term : joinTerms[other]) rejected = rejected || rejectedSource(*term, candidate);
+      }
+      if (!rejected) continue;
+      nodes[candidate].optional = false;
+      changed = true;
+    }
+  }
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    if (nodes[index].optional) continue;
+    filters.insert(filters.end(), joinTerms[index].begin(), joinTerms[index].end());
+    joinTerms[index].clear();
+  }
 }
 
 }  // namespace
@@ -277,6 +329,8 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
     }
     joinTerms[static_cast<std::size_t>(optional)].push_back(term);
   }
+
+  makeFilteredJoinsInner(nodes, joinTerms, filters, [&](const Expression& name) { return sourceOf(name); });
 
   // The (+) markers have been read: generate the conditions without them.
   auto generateTerm = [&](const Expression* term) {

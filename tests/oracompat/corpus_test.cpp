@@ -417,6 +417,24 @@ std::vector<CorpusCase> corpus() {
                        "select p.nome from teste.pessoa p, teste.cidade c, teste.estado e where c.id(+) = p.cidade_id "
                        "and c.estado_id = e.id(+) and e.sigla = 'PE'",
                        "'Ana'"));
+  // Only a bare comparison on the optional side makes the join inner; these
+  // keep the null-extended rows they test for.
+  cases.push_back(unordered("OuterJoinKeptUnderIsNull",
+                            "select p.nome from teste.pessoa p, teste.cidade c where c.id(+) = p.cidade_id and c.id "
+                            "is null",
+                            "'Caio'"));
+  cases.push_back(unordered("OuterJoinKeptUnderNvl",
+                            "select p.nome from teste.pessoa p, teste.cidade c where c.id(+) = p.cidade_id and "
+                            "nvl(c.nome, 'nenhuma') = 'nenhuma'",
+                            "'Caio'"));
+  cases.push_back(unordered("OuterJoinKeptUnderOr",
+                            "select p.nome from teste.pessoa p, teste.cidade c where c.id(+) = p.cidade_id and "
+                            "(c.nome = 'Recife' or p.id = 3)",
+                            "'Ana'; 'Caio'"));
+  cases.push_back(unordered("OuterJoinOfAChainInnerFromItsEnd",
+                            "select p.nome, e.sigla from teste.pessoa p, teste.estado e, teste.cidade c where "
+                            "e.id(+) = c.estado_id and c.id(+) = p.cidade_id and c.estado_id = e.id",
+                            "'Ana', 'PE'"));
   cases.push_back(rows("StarKeepsWrittenOrderWhenJoinsAreReordered",
                        "select * from teste.cidade c, teste.pessoa p where c.id(+) = p.cidade_id and p.id = 3",
                        "NULL, NULL, NULL, 3, 'Caio', NULL"));
