@@ -1,9 +1,11 @@
 // Oracle number rounding and number/date text: see number_text.h.
 #include "oracompat/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "oracompat/date_time.h"
 #include "oracompat/error.h"
@@ -22,9 +24,27 @@ struct DecimalDigits {
   int exponent = 0;
 };
 
+// A whole number below 10^15 has at most 15 digits: it is its own 15-digit
+// value, and no rounding to places >= 0 changes it.
+bool isSmallWholeNumber(double value) { return std::fabs(value) < 1e15 && std::trunc(value) == value; }
+
+// "d.ddddddddddddddde+XX": the exact decimal expansion rounded to 15 digits
+// (to_chars, like printf, is exact and far cheaper; these run per row).
+void writeSignificantDigits(double value, char (&buffer)[64]) {
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific,
+                                     kSignificantDigits - 1);
+  *written.ptr = '\0';
+}
+
+double readNumber(const char* begin, const char* end) {
+  double value = 0.0;
+  std::from_chars(begin, end, value);
+  return value;
+}
+
 DecimalDigits decimalDigits(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(value));
+  writeSignificantDigits(std::fabs(value), buffer);
   DecimalDigits result;
   result.digits += buffer[0];
   const char* exponent = buffer + 1;
@@ -39,11 +59,12 @@ DecimalDigits decimalDigits(double value) {
 double fromDigits(const std::string& digits, int exponent, bool negative) {
   if (digits.empty()) return 0.0;
   const std::string text = (negative ? "-0." : "0.") + digits + "e" + std::to_string(exponent);
-  return std::strtod(text.c_str(), nullptr);
+  return readNumber(text.data(), text.data() + text.size());
 }
 
 double cutDecimal(double value, int places, bool roundHalfUp) {
   if (!std::isfinite(value) || value == 0.0) return value;
+  if (places >= 0 && isSmallWholeNumber(value)) return value;
   DecimalDigits decimal = decimalDigits(value);
   const int keep = decimal.exponent + places;
   if (keep >= static_cast<int>(decimal.digits.size())) return value;
@@ -72,10 +93,10 @@ double roundDecimal(double value, int places) { return cutDecimal(value, places,
 double truncateDecimal(double value, int places) { return cutDecimal(value, places, false); }
 
 double significantDigits(double value) {
-  if (!std::isfinite(value)) return value;
+  if (!std::isfinite(value) || isSmallWholeNumber(value)) return value;
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, value);
-  return std::strtod(buffer, nullptr);
+  writeSignificantDigits(value, buffer);
+  return readNumber(buffer, buffer + std::strlen(buffer));
 }
 
 std::string numberText(double value) {
