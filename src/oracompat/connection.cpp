@@ -86,6 +86,10 @@ std::unique_ptr<Connection> Connection::open(const std::string& path) {
   const char* synchronous = std::getenv("PRECIFICACAO_DB_SYNCHRONOUS");
   const bool full = synchronous != nullptr && std::string_view(synchronous) == "FULL";
   impl.execute(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  // Up to 64 MB of pages: the worksheet statement reads most of a large
+  // database's pages more than once, and the default 2 MB read them again
+  // from the file each time.
+  impl.execute("PRAGMA cache_size=-65536");
   registerRuntimeFunctions(impl);
   ensureSequenceTable(impl);
   return connection;

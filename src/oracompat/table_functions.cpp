@@ -3,18 +3,21 @@
 // TABLE(f(a, b)) becomes the row source f(a, b) and its arguments may name
 // tables placed before it in FROM.
 //
-// SQLite calls xFilter once per row of the loops outside the function. Its
-// cursor lives for one execution of the statement, so it keeps the rows of
-// the last arguments: a function whose arguments do not change from row to
-// row (constants, binds, SYSDATE) runs once per execution. A join on one of
+// SQLite calls xFilter once per row of the loops outside the function. The
+// rows of the last arguments are kept for the execution of the statement
+// (and shared by its other calls with the same arguments): a function whose
+// arguments do not change from row to row (constants, binds, SYSDATE) runs
+// once per execution. A join on one of
 // its result columns (cc.codigo_material = tmp.codigo_material) is taken as
 // a constraint and answered from an index over those rows, one probe per
 // outer row instead of a scan.
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -30,11 +33,6 @@ struct TableFunctionData {
   Connection::Impl* impl;
   std::string name;
   TableFunction function;
-};
-
-struct FunctionTable {
-  sqlite3_vtab base{};
-  TableFunctionData* data = nullptr;
 };
 
 // What a result column is compared by in the probe index: numbers (also
@@ -53,20 +51,37 @@ std::optional<ProbeKey> probeKey(const Value& value) {
   return std::nullopt;  // NULL equals nothing
 }
 
+// The rows of one call, with the probe indexes built on them so far. Shared
+// by the cursors of one execution that call with the same arguments (the
+// two stock subqueries of a worksheet row); never changed once computed but
+// for new indexes, whose addition leaves the others where they are.
+struct Computation {
+  std::uint64_t execution = 0;  // 0: outside a dialect statement, never shared
+  std::vector<Value> arguments;
+  std::vector<std::vector<Value>> rows;
+  std::map<int, std::map<ProbeKey, std::vector<std::size_t>>> indexes;  // by result column
+};
+
+struct FunctionTable {
+  sqlite3_vtab base{};
+  TableFunctionData* data = nullptr;
+  std::shared_ptr<Computation> last;  // the latest call, for the next cursor
+};
+
 struct FunctionCursor {
   sqlite3_vtab_cursor base{};
-  bool computed = false;
-  std::vector<Value> arguments;  // of the rows below
-  std::vector<std::vector<Value>> rows;
-  // Row numbers by the value of one result column; built on the first probe.
-  int indexedColumn = -1;
-  std::map<ProbeKey, std::vector<std::size_t>> index;
+  std::shared_ptr<Computation> computation;
   // The rows of the current filter: every row, or one index entry.
   const std::vector<std::size_t>* matches = nullptr;
   std::size_t position = 0;
 
-  std::size_t size() const { return matches != nullptr ? matches->size() : rows.size(); }
-  const std::vector<Value>& current() const { return rows[matches != nullptr ? (*matches)[position] : position]; }
+  std::size_t size() const {
+    if (matches != nullptr) return matches->size();
+    return computation ? computation->rows.size() : 0;
+  }
+  const std::vector<Value>& current() const {
+    return computation->rows[matches != nullptr ? (*matches)[position] : position];
+  }
 };
 
 const std::vector<std::size_t> kNoRows;
@@ -158,20 +173,24 @@ int close(sqlite3_vtab_cursor* cursor) {
   return SQLITE_OK;
 }
 
-// Runs the function when its arguments differ from the cursor's last ones.
-// Returns false with the error recorded for SQLite when the function fails.
-bool compute(FunctionCursor& cursor, FunctionTable& table, std::vector<Value> arguments) {
-  if (cursor.computed && arguments == cursor.arguments) return true;
+// The computation for these arguments: the cursor's own or the table's
+// latest when it belongs to this execution and has the same arguments, else
+// the function runs. Nothing (and the error recorded for SQLite) when it
+// fails.
+std::shared_ptr<Computation> compute(FunctionCursor& cursor, FunctionTable& table, std::vector<Value> arguments) {
   TableFunctionData& data = *table.data;
-  cursor.computed = false;
-  cursor.rows.clear();
-  cursor.index.clear();
-  cursor.indexedColumn = -1;
-  cursor.arguments = std::move(arguments);
+  const std::uint64_t execution = data.impl->currentExecution;
+  if (cursor.computation && cursor.computation->arguments == arguments) return cursor.computation;
+  if (execution != 0 && table.last && table.last->execution == execution && table.last->arguments == arguments) {
+    return table.last;
+  }
+  auto computation = std::make_shared<Computation>();
+  computation->execution = execution;
+  computation->arguments = std::move(arguments);
   try {
     RoutineContext context{data.impl->connection};
-    data.function.body(context, cursor.arguments, cursor.rows);
-    for (const auto& row : cursor.rows) {
+    data.function.body(context, computation->arguments, computation->rows);
+    for (const auto& row : computation->rows) {
       if (row.size() != data.function.columns.size()) {
         throw Error(0, "table function " + data.name + " returned a row of " + std::to_string(row.size()) +
                            " values for " + std::to_string(data.function.columns.size()) + " columns");
@@ -181,31 +200,30 @@ bool compute(FunctionCursor& cursor, FunctionTable& table, std::vector<Value> ar
     data.impl->pendingError = error;
     sqlite3_free(table.base.zErrMsg);
     table.base.zErrMsg = sqlite3_mprintf("%s", error.what());
-    return false;
+    return nullptr;
   } catch (const std::exception& exception) {
     data.impl->pendingError = Error(0, exception.what());
     sqlite3_free(table.base.zErrMsg);
     table.base.zErrMsg = sqlite3_mprintf("%s", exception.what());
-    return false;
+    return nullptr;
   }
-  cursor.computed = true;
-  return true;
+  table.last = computation;
+  return computation;
 }
 
-const std::vector<std::size_t>& probe(FunctionCursor& cursor, int column, const Value& value) {
-  if (cursor.indexedColumn != column) {
-    cursor.index.clear();
-    for (std::size_t row = 0; row < cursor.rows.size(); ++row) {
-      if (const auto key = probeKey(cursor.rows[row][static_cast<std::size_t>(column)])) {
-        cursor.index[*key].push_back(row);
+const std::vector<std::size_t>& probe(Computation& computation, int column, const Value& value) {
+  auto [index, missing] = computation.indexes.try_emplace(column);
+  if (missing) {
+    for (std::size_t row = 0; row < computation.rows.size(); ++row) {
+      if (const auto key = probeKey(computation.rows[row][static_cast<std::size_t>(column)])) {
+        index->second[*key].push_back(row);
       }
     }
-    cursor.indexedColumn = column;
   }
   const auto key = probeKey(value);
   if (!key) return kNoRows;
-  const auto found = cursor.index.find(*key);
-  return found == cursor.index.end() ? kNoRows : found->second;
+  const auto found = index->second.find(*key);
+  return found == index->second.end() ? kNoRows : found->second;
 }
 
 int filter(sqlite3_vtab_cursor* base, int probeColumn, const char*, int count, sqlite3_value** values) {
@@ -217,9 +235,11 @@ int filter(sqlite3_vtab_cursor* base, int probeColumn, const char*, int count, s
   for (int index = 0; index < argumentCount; ++index) arguments.push_back(readValue(values[index]));
   cursor->matches = nullptr;
   cursor->position = 0;
-  if (!compute(*cursor, *table, std::move(arguments))) return SQLITE_ERROR;
+  auto computation = compute(*cursor, *table, std::move(arguments));
+  if (!computation) return SQLITE_ERROR;
+  cursor->computation = std::move(computation);
   if (probeColumn > 0 && count > argumentCount) {
-    cursor->matches = &probe(*cursor, probeColumn - 1, readValue(values[argumentCount]));
+    cursor->matches = &probe(*cursor->computation, probeColumn - 1, readValue(values[argumentCount]));
   }
   return SQLITE_OK;
 }
@@ -240,8 +260,8 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
   const auto position = static_cast<std::size_t>(index);
   if (position < row.size()) {
     resultValue(context, row[position]);
-  } else if (position - row.size() < cursor->arguments.size()) {
-    resultValue(context, cursor->arguments[position - row.size()]);
+  } else if (position - row.size() < cursor->computation->arguments.size()) {
+    resultValue(context, cursor->computation->arguments[position - row.size()]);
   } else {
     sqlite3_result_null(context);
   }

@@ -78,6 +78,16 @@ TEST_F(RoutineEvaluationTest, ArgumentsFromTheOuterRowGiveEachRowItsOwnRows) {
             "1, 10; 2, 10; 3, 10; 4, 20");
 }
 
+TEST_F(RoutineEvaluationTest, CallsWithTheSameArgumentsInOneExecutionShareOneRun) {
+  const std::string text =
+      "select (select valor from table (teste.pkg.eco(p.grupo))) a, (select valor + 1 from table "
+      "(teste.pkg.eco(p.grupo))) b from teste.pessoa p where p.id = 4";
+  EXPECT_EQ(show(run(*m_connection, text)), "20, 21");
+  EXPECT_EQ(m_tableCalls, 1);
+  EXPECT_EQ(show(run(*m_connection, text)), "20, 21");
+  EXPECT_EQ(m_tableCalls, 2);
+}
+
 TEST_F(RoutineEvaluationTest, JoinedColumnGivesTheRowsAScanGives) {
   // Inner join on the result column, with a second condition SQLite checks.
   EXPECT_EQ(show(run(*m_connection,
