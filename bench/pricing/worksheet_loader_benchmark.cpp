@@ -1,8 +1,11 @@
 // The worksheet load on generated development databases of 2,000 and 20,000
 // products with 120 days of billing: the worksheet statement (MainTable
 // opened with its five parameters) and the copy of its rows into MemPlanilha
-// through the table's posting, measured apart. The reference table is company
-// 1's largest, the warehouse company 1's default.
+// through the table's posting, measured apart, and the whole load as the
+// user waits for it: statement, copy into the frozen grid's table and the
+// grid's refresh (groups expanded, columns fitted). Goal for the whole load
+// of 20,000 products: under 1.5 s. The reference table is company 1's
+// largest, the warehouse company 1's default.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,9 +17,11 @@
 #include "dataaccess/query.h"
 #include "pricing/margin_rules.h"
 #include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_loader.h"
 #include "session/global_library.h"
 #include "suitedb/suite_database.h"
+#include "bench_application.h"
 
 namespace {
 
@@ -98,7 +103,31 @@ void BM_CopyIntoWorksheet(benchmark::State& state) {
   state.counters["rows"] = worksheet.recordCount();
 }
 
+void BM_WholeLoad(benchmark::State& state) {
+  LoadDatabase& db = database(static_cast<int>(state.range(0)));
+  pricingbench::application();
+  dataaccess::Query mainTable(db.connection());
+  mainTable.setCachedUpdates(true);
+  pricing::WorksheetMargins margins;
+  dataaccess::MemTable worksheet;
+  pricing::defineWorksheetFields(worksheet);
+  worksheet.setBeforePost([&](dataaccess::DataSet& table) { margins.MemPlanilhaBeforePost(table, 1); });
+  worksheet.open();
+  pricing::WorksheetGrid grid(worksheet);
+  for (auto _ : state) {
+    grid.beginUpdate();
+    worksheet.emptyTable();
+    pricing::openWorksheetStatement(mainTable, db.parameters);
+    pricing::copyWorksheetRows(mainTable, worksheet);
+    grid.endUpdate();
+    grid.expandAll();
+    grid.fitToContents();
+  }
+  state.counters["rows"] = worksheet.recordCount();
+}
+
 }  // namespace
 
 BENCHMARK(BM_WorksheetStatement)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyIntoWorksheet)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeLoad)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

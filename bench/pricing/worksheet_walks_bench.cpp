@@ -15,17 +15,11 @@
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_selection.h"
 #include "session/scripted_user_interface.h"
+#include "bench_application.h"
 
 namespace {
 
-QApplication& application() {
-  static int argumentCount = 1;
-  static char name[] = "bench-pricing";
-  static char* arguments[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication instance(argumentCount, arguments);
-  return instance;
-}
+using pricingbench::application;
 
 std::unique_ptr<dataaccess::MemTable> makeWorksheet(int rows) {
   using namespace pricing::fields;
