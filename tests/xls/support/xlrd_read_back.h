@@ -72,8 +72,14 @@ inline std::string unhex(const std::string& hex) {
   return text;
 }
 
+// The build names the script by its absolute path: __FILE__ is relative
+// when ccache rewrites paths under its base directory.
 inline std::filesystem::path readBackScript() {
+#ifdef XLS_READ_BACK_SCRIPT
+  return XLS_READ_BACK_SCRIPT;
+#else
   return std::filesystem::path(__FILE__).parent_path() / "xls_read_back.py";
+#endif
 }
 
 }  // namespace detail
