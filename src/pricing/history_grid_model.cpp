@@ -7,6 +7,9 @@
 #include "dataaccess/data_set.h"
 #include "dataaccess/field.h"
 #include "dataaccess/format_settings.h"
+#include "pricing/history_grid_painting.h"
+
+#include <QColor>
 
 namespace pricing {
 
@@ -204,6 +207,9 @@ QVariant HistoryGridModel::headerData(int section, Qt::Orientation orientation, 
   if (orientation != Qt::Horizontal || section < 0 || section >= kHistoryColumnCount) return {};
   if (role == Qt::DisplayRole) return fromUtf8(kHeaderColumns.at(static_cast<std::size_t>(section)).caption);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+  if (role == Qt::BackgroundRole && section == 0) {
+    return QColor(historyTickHeaderColour.red, historyTickHeaderColour.green, historyTickHeaderColour.blue);
+  }
   return {};
 }
 
