@@ -16,11 +16,23 @@ namespace oracompat {
 Connection::Impl::~Impl() {
   cache.clear();
   if (nextValueStatement != nullptr) sqlite3_finalize(nextValueStatement);
+  for (auto& [text, statement] : controlStatements) sqlite3_finalize(statement);
   if (db != nullptr) sqlite3_close_v2(db);
 }
 
+// The dialect's own statements (savepoints around every block, BEGIN,
+// COMMIT) run several times per block: each is compiled once per connection.
 void Connection::Impl::execute(const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw failure(sqlite3_extended_errcode(db));
+  sqlite3_stmt*& statement = controlStatements[sql];
+  if (statement == nullptr &&
+      sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    statement = nullptr;
+    throw failure(sqlite3_extended_errcode(db));
+  }
+  int result = SQLITE_ROW;
+  while (result == SQLITE_ROW) result = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (result != SQLITE_DONE) throw failure(sqlite3_extended_errcode(db));
 }
 
 void Connection::Impl::forgetTranslations() {

@@ -82,6 +82,8 @@ struct Connection::Impl {
   mutable std::unordered_map<std::string, std::vector<CatalogColumn>> tableColumnsCache;
   sqlite3_stmt* nextValueStatement = nullptr;  // prepared on first NEXTVAL
   std::vector<InjectedFault> injectedFaults;
+  // Compiled statements of execute(), by text.
+  std::unordered_map<std::string, sqlite3_stmt*> controlStatements;
 
   // Runs SQL without results; throws Error with the database's message.
   void execute(const char* sql);

@@ -46,7 +46,7 @@ double firstRowNumber(dataaccess::Query& query, std::string_view column) {
 }  // namespace
 
 PriceWriter::PriceWriter(dataaccess::Connection& connection)
-    : m_connection(connection),
+    : m_chaves(statement(connection, kChavesEmpresaLines)),
       m_parametros(statement(connection, kParametrosLines)),
       m_campos(statement(connection, kCamposLines)),
       m_insertAjuste(statement(connection, kInsertAjusteLines)),
@@ -58,11 +58,15 @@ PriceWriter::PriceWriter(dataaccess::Connection& connection)
 PriceWriter::~PriceWriter() = default;
 
 CompanySwitches PriceWriter::readSwitches(double codigoEmpresa) {
-  const auto query = statement(m_connection, kChavesEmpresaLines);
-  query->paramByName("CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
-  query->open();
-  return CompanySwitches{firstRowNumber(*query, "INSERE_PRODUTO_BASE") == 1.0,
-                         firstRowNumber(*query, "EXCLUI_PRODUTO_BASE") == 1.0};
+  // Read afresh for every product, through one compiled statement.
+  dataaccess::Query& query = *m_chaves;
+  query.close();
+  query.paramByName("CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+  query.open();
+  const CompanySwitches switches{firstRowNumber(query, "INSERE_PRODUTO_BASE") == 1.0,
+                                 firstRowNumber(query, "EXCLUI_PRODUTO_BASE") == 1.0};
+  query.close();
+  return switches;
 }
 
 CompanyParameters PriceWriter::reopenParametros(double codigoEmpresa) {

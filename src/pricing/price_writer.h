@@ -1,5 +1,5 @@
 // The database half of writing one listed product into a dependent table:
-// the company's switches (a query made for each call) and flags
+// the company's switches (read for each call) and flags
 // (Q_Parametros), an item's current flags (Q_Campos), the adjustment record
 // (Q_InsertAjuste) and the steps decided by decidePriceWrites, each run by
 // its reused statement: Q_InsertItemAjuste, Q_InsertPreco and Q_UpdatePreco
@@ -50,7 +50,7 @@ class PriceWriter {
   void write(const PriceUpdate& update);
   void write(const ItemDeletion& deletion);
 
-  dataaccess::Connection& m_connection;
+  std::unique_ptr<dataaccess::Query> m_chaves;
   std::unique_ptr<dataaccess::Query> m_parametros;
   std::unique_ptr<dataaccess::Query> m_campos;
   std::unique_ptr<dataaccess::Query> m_insertAjuste;
