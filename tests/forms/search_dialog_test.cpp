@@ -203,6 +203,22 @@ TEST_F(SearchDialogTest, CancelGivesNullEnterAndDoubleClickConfirm) {
   EXPECT_EQ(doubleClicked, QVariant(4));
 }
 
+TEST_F(SearchDialogTest, EachOpeningStartsWithoutTheLastSearchText) {
+  openWhile(pgStyle::pgWordSearch, [&] {
+    QTest::keyClicks(m_dialog.Word_Search, QStringLiteral("sul"));
+    QTest::keyClick(m_dialog.Word_Search, Qt::Key_Escape);
+  });
+  QString searchText;
+  std::vector<int> listed;
+  openWhile(pgStyle::pgWordSearch, [&] {
+    searchText = m_dialog.Word_Search->text();
+    listed = codes();
+  });
+  EXPECT_EQ(searchText, QString());
+  EXPECT_EQ(listed, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(m_dialog.B_Localiza->isEnabled());
+}
+
 TEST_F(SearchDialogTest, EnterInTheSearchBoxMovesOnUnlessSeveralRowsMatch) {
   showPrepared(pgStyle::pgWordSearch);
   ASSERT_TRUE(m_dialog.Word_Search->hasFocus());
