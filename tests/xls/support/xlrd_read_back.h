@@ -72,8 +72,14 @@ inline std::string unhex(const std::string& hex) {
   return text;
 }
 
+// Named by the build: __FILE__ may be relative to the build folder (a compiler
+// cache rewrites paths under its base folder), and tests run elsewhere.
 inline std::filesystem::path readBackScript() {
+#ifdef XLS_READ_BACK_SCRIPT
+  return XLS_READ_BACK_SCRIPT;
+#else
   return std::filesystem::path(__FILE__).parent_path() / "xls_read_back.py";
+#endif
 }
 
 }  // namespace detail
