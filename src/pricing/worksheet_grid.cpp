@@ -3,6 +3,7 @@
 // texts for an empty grid and a running load.
 #include "pricing/worksheet_grid.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -157,6 +158,9 @@ void WorksheetGrid::buildViews() {
   overlayPalette.setColor(QPalette::Window, m_views[paneIndex(Pane::Middle)]->palette().color(QPalette::Base));
   m_overlay->setPalette(overlayPalette);
   m_overlay->setAutoFillBackground(true);
+  for (WorksheetTreeView* view : m_views) {
+    view->installEventFilter(this);
+  }
   synchroniseScrolling();
   synchroniseExpansion();
   updatePaneWidths();
@@ -382,6 +386,14 @@ void WorksheetGrid::updateOverlay() {
 void WorksheetGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   updateOverlay();
+}
+
+bool WorksheetGrid::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_overlay != nullptr &&
+      m_overlay->isVisible()) {
+    updateOverlay();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void WorksheetGrid::fitToContents() {

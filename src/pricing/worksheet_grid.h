@@ -128,6 +128,8 @@ class WorksheetGrid : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Keeps the overlay over the panes when they move or change size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildViews();

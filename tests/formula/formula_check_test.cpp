@@ -86,13 +86,13 @@ TEST(FormulaCheckCycle, ResultsAsJson) {
 
 namespace formula_check_command_line {
 
-struct Run {
+struct CommandLineRun {
   int status;
   std::string out;
   std::string err;
 };
 
-Run run(const std::vector<std::string>& arguments) {
+CommandLineRun run(const std::vector<std::string>& arguments) {
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
@@ -101,7 +101,7 @@ Run run(const std::vector<std::string>& arguments) {
 }
 
 TEST(FormulaCheckCommandLine, HelpListsTheInputNames) {
-  const Run help = run({"--help"});
+  const CommandLineRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
     EXPECT_NE(help.out.find(" " + std::string(entry.name)), std::string::npos) << entry.name;
@@ -121,7 +121,7 @@ class FormulaCheckCommandLineCases : public ::testing::TestWithParam<CommandLine
 
 TEST_P(FormulaCheckCommandLineCases, SaysWhatIsWrongInOnePlace) {
   const CommandLineCase& testCase = GetParam();
-  const Run result = run(testCase.arguments);
+  const CommandLineRun result = run(testCase.arguments);
   EXPECT_EQ(result.status, testCase.status);
   EXPECT_EQ(result.out, testCase.out);
   if (testCase.usageFollows) {
@@ -148,10 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "formula-check: --name preco_base: '1,5' is not a number\n"},
         CommandLineCase{"UnknownOption", {"--bogus", "1"}, 2, "", "formula-check: unknown option --bogus\n", true},
-        CommandLineCase{"UnknownNameInTheFormulaPortuguese", {"--json", "SE(VERDADEIRO;preco_bas*2;A1)"}, 1,
-                        "", "", false},
-        CommandLineCase{"UnknownNameInTheFormulaEnglish", {"--locale", "en", "preco_base+margem*2"}, 1, "", "",
-                        false}),
+        CommandLineCase{"UnknownNameInTheFormulaPortuguese",
+                        {"--json", "SE(VERDADEIRO;preco_bas*2;A1)"},
+                        1,
+                        "{\"kind\":\"error\",\"value\":\"#NOME?\",\"read\":null,\"message\":\"o nome 'valor' "
+                        "contém o valor de erro #NOME? (nome desconhecido: preco_bas)\"}\n",
+                        ""},
+        CommandLineCase{"UnknownNameInTheFormulaEnglish",
+                        {"--locale", "en", "IF(TRUE,preco_base+margem*2,$B$1)"},
+                        1,
+                        "#NAME? (read fails: the name 'valor' holds the error value #NAME? (unknown name: margem))\n",
+                        ""}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
 
 }  // namespace formula_check_command_line

@@ -203,11 +203,11 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   try {
     Checker checker(locale);
     const CheckResult result = checker.check(request);
-    streams.out << (json ? resultJson(result, checker.workbook())
-                         : resultText(result, checker.workbook()))
-                << '\n';
+    streams.out << (json ? resultJson(result, checker.workbook()) : resultText(result, checker.workbook())) << '\n';
     return result.read ? 0 : kReadFailed;
   } catch (const std::invalid_argument& error) {
-    return usageError(error.what());
+    return valueError(streams, error.what());
   }
 }
+
+}  // namespace formula_check
