@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "forms/entry_grid_form.h"
+#include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
 #include "pricing/reference_selection.h"
 
@@ -51,7 +52,6 @@ namespace pricing {
 
 class DependentTablePass;
 class HistoryGrid;
-class MarginEdit;
 class PricingHistory;
 struct ListedProduct;
 class WorksheetButtonBar;
