@@ -3,6 +3,10 @@
 # on it through the host program. Arguments go to precificacao-host
 # (--modeless, --company N, --default-company N, ...).
 #
+# The demo speaks Brazilian Portuguese (numbers 1.234,56) whatever the
+# machine's locale; PRECIFICACAO_DEMO_LOCALE chooses another one, for example
+# en_US.UTF-8 (installed with the locales package).
+#
 # The development database's user, password and role password are the
 # defaults of `suitedb create` (README); a variable already set, or a settings
 # file named by PRECIFICACAO_SETTINGS, takes their place.
@@ -13,6 +17,8 @@ database="${PRECIFICACAO_DEMO_DATABASE:-$build/demo/suite-demo.db}"
 suitedb="$build/tools/suitedb/suitedb"
 host="$build/tools/host/precificacao-host"
 user="${PRECIFICACAO_DEMO_USER:-DEMO}"
+demo_locale="${PRECIFICACAO_DEMO_LOCALE:-pt_BR.UTF-8}"
+export LANG="$demo_locale" LC_ALL="$demo_locale"
 
 export PRECIFICACAO_DB_PASSWORD="${PRECIFICACAO_DB_PASSWORD:-demo}"
 if [ -z "${PRECIFICACAO_SETTINGS:-}" ]; then

@@ -121,18 +121,28 @@ std::optional<double> tryParseFloat(std::string_view text, bool allowThousandsSe
     ++position;
   }
   bool digits = false;
+  // A thousands separator counts only where it groups: after one to three
+  // leading digits and then after every third digit up to the decimal
+  // separator. Anywhere else the text is refused rather than read as another
+  // number ("90,50" is not 9050 under a comma separator).
+  bool grouped = false;
+  std::size_t digitsInGroup = 0;
   for (; position < rest.size(); ++position) {
     char character = rest[position];
     if (isDigit(character)) {
       plain += character;
       digits = true;
-    } else if (allowThousandsSeparators && character == settings.thousandsSeparator && digits &&
+      ++digitsInGroup;
+    } else if (allowThousandsSeparators && character == settings.thousandsSeparator &&
                character != settings.decimalSeparator) {
-      continue;
+      if (!digits || digitsInGroup > 3 || (grouped && digitsInGroup != 3)) return std::nullopt;
+      grouped = true;
+      digitsInGroup = 0;
     } else {
       break;
     }
   }
+  if (grouped && digitsInGroup != 3) return std::nullopt;
   if (position < rest.size() && rest[position] == settings.decimalSeparator) {
     plain += '.';
     for (++position; position < rest.size() && isDigit(rest[position]); ++position) {

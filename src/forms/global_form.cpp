@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "forms/data_grid.h"
+#include "forms/enter_key_grid.h"
 #include "forms/field_flags.h"
 
 namespace forms {
@@ -76,6 +77,7 @@ void TCF_Global_FormXE::FormKeyPress(QChar& key) {
     grid->selectNextColumn();
     return;
   }
+  if (insideEnterKeyGrid(focusWidget())) return;
   key = QChar();
   focusNextChild();
 }

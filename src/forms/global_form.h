@@ -8,8 +8,9 @@
 // Key preview: every key press on the screen reaches FormKeyPress before the
 // focused control. Enter acts as Tab (swallowed, focus to the next control in
 // tab order) on every control but the framework's own DataGrid, where it
-// moves to the next column and still reaches the grid. Esc does not close
-// the screen.
+// moves to the next column and still reaches the grid, and grids marked by
+// markEnterKeyGrid (enter_key_grid.h), which get the key unchanged and move
+// between their cells themselves. Esc does not close the screen.
 //
 // SetFlagField and SetFlagKey set how fields of a data set take part in
 // generated update statements (field_flags.h).

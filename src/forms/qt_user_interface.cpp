@@ -2,8 +2,13 @@
 #include "forms/qt_user_interface.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTranslator>
 
 #include <memory>
 
@@ -27,6 +32,13 @@ QMessageBox::Icon boxIcon(session::MessageIcon icon) {
 std::unique_ptr<QtUserInterface>& installedServices() {
   static std::unique_ptr<QtUserInterface> services;
   return services;
+}
+
+// Where the user keeps documents; the home folder on machines without one.
+// Never the program's working folder.
+QString documentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 }  // namespace
@@ -60,6 +72,7 @@ std::optional<std::string> QtUserInterface::chooseSaveFile(const session::SaveFi
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilter(QString::fromStdString(request.filterCaption + " (" + request.filterPattern + ")"));
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  dialog.setDirectory(documentsFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
 }
@@ -75,7 +88,25 @@ void QtUserInterface::popBusyCursor() {
   QApplication::restoreOverrideCursor();
 }
 
+bool installQtPortugueseTranslations() {
+  static QTranslator* translator = nullptr;
+  if (translator != nullptr) return true;
+  auto loaded = std::make_unique<QTranslator>();
+  if (!loaded->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  // Owned by the application, so it goes with it (the module may start and
+  // finish the application more than once).
+  translator = loaded.release();
+  translator->setParent(QCoreApplication::instance());
+  QObject::connect(translator, &QObject::destroyed, [] { translator = nullptr; });
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
 void installQtUserInterface(const QString& title) {
+  installQtPortugueseTranslations();
   auto& services = installedServices();
   if (!services) services = std::make_unique<QtUserInterface>(title);
   session::setUserInterface(services.get());

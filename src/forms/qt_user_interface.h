@@ -37,6 +37,13 @@ class QtUserInterface : public session::UserInterface {
   int m_busyDepth = 0;
 };
 
+// Loads Qt's own Brazilian Portuguese texts (standard buttons, the file
+// dialog) from the Qt translations folder, once per application, so that the
+// screens speak one language whatever the machine's locale. False when the
+// translations are not installed (Debian package qt6-translations-l10n): the
+// standard texts then stay in English. Run by installQtUserInterface.
+bool installQtPortugueseTranslations();
+
 // Creates the module's Qt services and makes them the process-wide ones;
 // removeQtUserInterface puts the default back and frees them. Both are
 // harmless when repeated.

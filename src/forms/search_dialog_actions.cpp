@@ -77,6 +77,9 @@ void SearchDialog::prepareOpen(const QString& SQL, int ResultField, int DefaultF
   m_tag = wordSearch ? 1 : 0;
   if (!wordSearch) return;
 
+  // A search text left from the last opening would stand over a list it
+  // does not filter.
+  Word_Search->clear();
   ComboBox1->clear();
   for (int column = 0; column < m_query->fieldCount(); ++column) {
     ComboBox1->addItem(QString::fromStdString(m_query->field(column).name()));

@@ -22,6 +22,7 @@
 #include "formula/workbook.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/history_grid.h"
+#include "pricing/margin_edit.h"
 #include "pricing/price_formula_loading.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen_guard.h"
@@ -185,11 +186,8 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   auto* mesesLabel = new QLabel(QString::fromUtf8("Meses"), bar);
 
   auto* margemLabel = new QLabel(QString::fromUtf8("&Margem"), bar);
-  edtMargem = new QSpinBox(bar);
+  edtMargem = new MarginEdit(bar);
   edtMargem->setObjectName("edtMargem");
-  edtMargem->setRange(-99999, 99999);
-  edtMargem->setValue(0);
-  edtMargem->setSuffix(" %");
   margemLabel->setBuddy(edtMargem);
 
   auto* agrupamentoLabel = new QLabel(QString::fromUtf8("A&grupamento"), bar);

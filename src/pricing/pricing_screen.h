@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "forms/entry_grid_form.h"
+#include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
 #include "pricing/reference_selection.h"
 
@@ -120,7 +121,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QLabel* lblTabelaPreco;
   QComboBox* cbBaseCalculo;
   QSpinBox* edtMedia;
-  QSpinBox* edtMargem;
+  MarginEdit* edtMargem;
   QComboBox* cbAgrupamento;
   QPushButton* btnAplicarMargem;
   QPushButton* btnRecalcularMargem;
@@ -136,6 +137,8 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Asks before adjustments not yet applied are lost (pricing_screen_leaving.cpp).
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -116,6 +116,18 @@ void ReferenceSelection::edtAlmoxarifadoExit() {
   const std::optional<std::string> company =
       session::RetornaValorCampo(kWarehouseTable, "codigo_empresa", kWarehouseKey, "", dataaccess::Value(warehouse));
   m_empresaAlmoxarifado = dataaccess::parseFloat(company.value_or(""));
+  if (m_sequencialTabelaPreco != 0 && m_empresaAlmoxarifado != m_empresaTabela) esqueceTabela();
+}
+
+void ReferenceSelection::esqueceTabela() {
+  // The accepted table belongs to the former warehouse's company: kept, it
+  // would load an empty worksheet without a reason. The user is asked for a
+  // table again, as when the field is emptied.
+  m_sequencialTabelaPreco = 0;
+  m_formulaValida = false;
+  m_tabelaPreco->close();
+  m_controls.setNumeroTabelaText("0");
+  m_controls.setTabelaPreco(textoNenhum);
 }
 
 void ReferenceSelection::btnPesquisaNumeroTabelaClick() {
@@ -176,6 +188,7 @@ void ReferenceSelection::edtNumeroTabelaExit() {
     m_formulaValida = false;
     return;
   }
+  m_empresaTabela = m_empresaAlmoxarifado;
   reopenTabelaPreco();
 }
 

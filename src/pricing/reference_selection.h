@@ -86,7 +86,9 @@ class ReferenceSelection {
 
   // The warehouse search; a confirmed row fills the field and runs the exit check.
   void btnAlmoxarifadoClick();
-  // The warehouse field was left (also run by the show steps).
+  // The warehouse field was left (also run by the show steps). A warehouse of
+  // another company than the accepted table's clears the table and its
+  // description.
   void edtAlmoxarifadoExit();
   // The price-table search of the warehouse's company.
   void btnPesquisaNumeroTabelaClick();
@@ -99,6 +101,7 @@ class ReferenceSelection {
 
  private:
   void reopenTabelaPreco();
+  void esqueceTabela();
 
   ReferenceSelectionControls& m_controls;
   dataaccess::Connection& m_connection;
@@ -106,6 +109,7 @@ class ReferenceSelection {
   std::unique_ptr<dataaccess::Query> m_tabelaPreco;
   double m_empresaAlmoxarifado = 0;
   double m_sequencialTabelaPreco = 0;
+  double m_empresaTabela = 0;  // the company the accepted table was found in
   bool m_formulaValida = false;
 };
 

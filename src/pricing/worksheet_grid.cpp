@@ -3,6 +3,7 @@
 // texts for an empty grid and a running load.
 #include "pricing/worksheet_grid.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "dataaccess/data_set.h"
+#include "forms/enter_key_grid.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid_delegate.h"
@@ -59,6 +61,7 @@ WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
       m_filterModel(std::make_unique<WorksheetFilterModel>()),
       m_groupModel(std::make_unique<WorksheetGroupModel>()) {
   setObjectName(QStringLiteral("grdPlanilha"));
+  forms::markEnterKeyGrid(this);
   QFont gridFont(QStringLiteral("MS Sans Serif"));
   gridFont.setPixelSize(11);
   setFont(gridFont);
@@ -115,6 +118,9 @@ void WorksheetGrid::buildViews() {
     auto* view = new WorksheetTreeView(this);
     view->setObjectName(QString::fromLatin1(names[index]));
     view->setHeader(new WorksheetHeaderView(view));
+    // QTreeView::setHeader makes the sections clickable only for sorting;
+    // here a click opens the column's filter menu.
+    view->header()->setSectionsClickable(true);
     view->setModel(m_groupModel.get());
     view->setSelectionModel(m_selectionModel);
     m_delegates[index] = new WorksheetCellDelegate(view);
@@ -148,7 +154,13 @@ void WorksheetGrid::buildViews() {
   m_overlay = new QLabel(this);
   m_overlay->setAlignment(Qt::AlignCenter);
   m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-  m_overlay->setAutoFillBackground(false);
+  QPalette overlayPalette = m_overlay->palette();
+  overlayPalette.setColor(QPalette::Window, m_views[paneIndex(Pane::Middle)]->palette().color(QPalette::Base));
+  m_overlay->setPalette(overlayPalette);
+  m_overlay->setAutoFillBackground(true);
+  for (WorksheetTreeView* view : m_views) {
+    view->installEventFilter(this);
+  }
   synchroniseScrolling();
   synchroniseExpansion();
   updatePaneWidths();
@@ -333,6 +345,19 @@ void WorksheetGrid::endUpdate() {
     view->setUpdatesEnabled(true);
   }
   updateOverlay();
+  showFirstRow();
+}
+
+void WorksheetGrid::showFirstRow() {
+  // A refilled table is left on its last appended record, which the grouped
+  // order puts anywhere: the grid opens on its first row instead.
+  const std::vector<int> records = filteredRecords();
+  if (!records.empty() && m_tableModel->moveToRecord(records.front())) {
+    followTableRecord(records.front());
+  }
+  for (WorksheetTreeView* view : m_views) {
+    view->verticalScrollBar()->setValue(0);
+  }
 }
 
 QString WorksheetGrid::overlayText() const { return m_overlay->isVisible() || isHidden() ? m_overlay->text() : QString(); }
@@ -347,9 +372,13 @@ void WorksheetGrid::updateOverlay() {
   m_overlay->setText(text);
   m_overlay->setVisible(!text.isEmpty());
   if (!text.isEmpty()) {
-    const QWidget* middle = m_views[paneIndex(Pane::Middle)]->viewport();
-    const QPoint topLeft = middle->mapTo(this, QPoint(0, 0));
-    m_overlay->setGeometry(QRect(topLeft, middle->size()));
+    // Over the rows of all three panes and opaque: while frozen the views do
+    // not repaint, so whatever they showed would show through the text.
+    const QWidget* left = m_views[paneIndex(Pane::Left)]->viewport();
+    const QWidget* right = m_views[paneIndex(Pane::Right)]->viewport();
+    const QPoint topLeft = left->mapTo(this, QPoint(0, 0));
+    const QPoint bottomRight = right->mapTo(this, QPoint(right->width() - 1, right->height() - 1));
+    m_overlay->setGeometry(QRect(topLeft, bottomRight));
     m_overlay->raise();
   }
 }
@@ -357,6 +386,14 @@ void WorksheetGrid::updateOverlay() {
 void WorksheetGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   updateOverlay();
+}
+
+bool WorksheetGrid::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_overlay != nullptr &&
+      m_overlay->isVisible()) {
+    updateOverlay();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void WorksheetGrid::fitToContents() {

@@ -99,8 +99,9 @@ class WorksheetGrid : public QWidget {
   void clearFilter();
   WorksheetFilterPanel& filterPanel() const { return *m_filterPanel; }
 
-  // Freezes the grid with its waiting text and detaches it from the table
-  // (nested calls count); endUpdate refreshes everything once.
+  // Freezes the grid with its waiting text over emptied panes and detaches it
+  // from the table (nested calls count); endUpdate refreshes everything once
+  // and focuses the first row, scrolled to the top.
   void beginUpdate();
   void endUpdate();
   bool isUpdating() const { return m_updateDepth > 0; }
@@ -127,6 +128,8 @@ class WorksheetGrid : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Keeps the overlay over the panes when they move or change size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildViews();
@@ -138,6 +141,7 @@ class WorksheetGrid : public QWidget {
   void applyGroupSpans();
   void updatePaneWidths();
   void updateOverlay();
+  void showFirstRow();
   void currentIndexChanged(const QModelIndex& current, const QModelIndex& previous);
   void followTableRecord(int recordIndex);
   void showFilterMenu(Pane pane, int section);

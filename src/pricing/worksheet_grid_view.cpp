@@ -52,6 +52,8 @@ void WorksheetTreeView::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
+void WorksheetTreeView::keyboardSearch(const QString&) {}
+
 void WorksheetTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
     QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -26,6 +26,9 @@ class WorksheetTreeView : public QTreeView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Typing goes into an editable cell; read-only cells ignore it instead of
+  // jumping to a row whose text starts with the typed letters.
+  void keyboardSearch(const QString& search) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 };

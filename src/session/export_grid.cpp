@@ -28,7 +28,7 @@ bool hasXlsExtension(const std::string& name) {
 }  // namespace
 
 std::string SelecionaArquivoExportacao() {
-  const SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "Null"};
+  const SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "xls"};
   const std::optional<std::string> chosen = userInterface().chooseSaveFile(request);
   if (!chosen || chosen->empty()) return {};
   std::error_code ignored;

@@ -12,7 +12,8 @@
 namespace session {
 
 // Asks for the file to export to: the save dialog "Exportar dados do grid"
-// with the filter "Excel" (*.xls) and the default extension "Null"; when the
+// with the filter "Excel" (*.xls) and the default extension "xls" (a plain
+// name becomes name.xls), starting in the user's documents folder; when the
 // file exists, the question "Arquivo já existe. Deseja substituí-lo?". The
 // chosen path, or an empty text when the user cancels or answers No.
 std::string SelecionaArquivoExportacao();

@@ -15,7 +15,8 @@ struct SaveFileRequest {
   std::string title;             // "Exportar dados do grid"
   std::string filterCaption;     // "Excel"
   std::string filterPattern;     // "*.xls"
-  std::string defaultExtension;  // "Null": appended to a name typed without one
+  std::string defaultExtension;  // "xls": appended to a name typed without one
+  // The dialog starts in the user's documents folder.
 };
 
 class UserInterface {

@@ -57,6 +57,45 @@ TEST(FormatSettingsTest, ParsesFloatsOnlyInTheSettingsForm) {
   for (const Case& testCase : cases) {
     EXPECT_EQ(tryParseFloat(testCase.text, testCase.allowThousands), testCase.value) << testCase.text;
   }
+}
+
+// A thousands separator is read only where it groups digits in threes; in any
+// other place the text is refused, never read as a different number.
+TEST(FormatSettingsTest, ThousandsSeparatorsOnlyWhereTheyGroup) {
+  struct Case {
+    const char* text;
+    std::optional<double> brazil;
+    std::optional<double> unitedStates;
+  };
+  const Case cases[] = {
+      {"90,50", 90.5, std::nullopt},
+      {"90.50", std::nullopt, 90.5},
+      {"1.234,5", 1234.5, std::nullopt},
+      {"1,234.5", std::nullopt, 1234.5},
+      {"12.345.678", 12345678.0, std::nullopt},
+      {"-1.234", -1234.0, -1.234},
+      {"1.2345", std::nullopt, 1.2345},
+      {"1234.567", std::nullopt, 1234.567},
+      {".123", std::nullopt, 0.123},
+      {"1..234", std::nullopt, std::nullopt},
+      {"1.234.5", std::nullopt, std::nullopt},
+      {"1.23,4", std::nullopt, std::nullopt},
+  };
+  for (const Case& testCase : cases) {
+    {
+      ScopedFormatSettings brazil(kBrazil);
+      EXPECT_EQ(tryParseFloat(testCase.text, true), testCase.brazil) << "pt-BR " << testCase.text;
+    }
+    ScopedFormatSettings unitedStates(kUnitedStates);
+    EXPECT_EQ(tryParseFloat(testCase.text, true), testCase.unitedStates) << "en-US " << testCase.text;
+  }
+  ScopedFormatSettings unitedStates(kUnitedStates);
+  try {
+    parseFloat("90,50", true);
+    FAIL() << "no error";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'90,50' is not a valid floating point value");
+  }
   try {
     parseFloat("12x");
     FAIL() << "no error";

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -65,24 +67,48 @@ TEST(QtUserInterface, MessagesAndQuestionsShowIconButtonsAndTitle) {
   }
 }
 
-TEST(QtUserInterface, SaveFileDialogAppendsTheDefaultExtension) {
+TEST(QtUserInterface, SaveFileDialogStartsInTheDocumentsAndAppendsTheDefaultExtension) {
   QtUserInterface services;
-  const session::SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "Null"};
+  const session::SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "xls"};
+  QTemporaryDir home;
+  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+  const QByteArray previousHome = qgetenv("HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
   const QString folder = QDir::tempPath();
   whenShown<QFileDialog>([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Exportar dados do grid"));
     EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Excel (*.xls)")});
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(documents).canonicalPath());
     dialog.setDirectory(folder);
     dialog.selectFile(QStringLiteral("planilha"));
     static_cast<QDialog&>(dialog).accept();
   });
   const std::optional<std::string> chosen = services.chooseSaveFile(request);
   ASSERT_TRUE(chosen.has_value());
-  EXPECT_EQ(QString::fromStdString(*chosen), QDir(folder).filePath(QStringLiteral("planilha.Null")));
+  EXPECT_EQ(QString::fromStdString(*chosen), QDir(folder).filePath(QStringLiteral("planilha.xls")));
 
   whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(services.chooseSaveFile(request).has_value());
+  qputenv("HOME", previousHome);
+}
+
+TEST(QtUserInterface, StandardButtonsSpeakPortuguese) {
+  ASSERT_TRUE(installQtPortugueseTranslations()) << "qt6-translations-l10n is not installed";
+  QtUserInterface services;
+  QStringList buttons;
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    buttons << box.button(QMessageBox::Yes)->text() << box.button(QMessageBox::No)->text();
+    box.button(QMessageBox::No)->click();
+  });
+  services.askYesNo("Confirma?", session::MessageIcon::Confirmation);
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    buttons << box.button(QMessageBox::Ok)->text();
+    box.button(QMessageBox::Ok)->click();
+  });
+  services.showMessage("Pronto.", session::MessageIcon::Information);
+  EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Sim"), QString::fromUtf8("&Não"), QStringLiteral("OK")}));
 }
 
 TEST(QtUserInterface, BusyCursorNestsAndIsRestored) {

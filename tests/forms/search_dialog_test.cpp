@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <functional>
@@ -201,6 +202,22 @@ TEST_F(SearchDialogTest, CancelGivesNullEnterAndDoubleClickConfirm) {
     QTest::mouseDClick(m_dialog.DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   });
   EXPECT_EQ(doubleClicked, QVariant(4));
+}
+
+TEST_F(SearchDialogTest, EachOpeningStartsWithoutTheLastSearchText) {
+  openWhile(pgStyle::pgWordSearch, [&] {
+    QTest::keyClicks(m_dialog.Word_Search, QStringLiteral("sul"));
+    QTest::keyClick(m_dialog.Word_Search, Qt::Key_Escape);
+  });
+  QString searchText;
+  std::vector<int> listed;
+  openWhile(pgStyle::pgWordSearch, [&] {
+    searchText = m_dialog.Word_Search->text();
+    listed = codes();
+  });
+  EXPECT_EQ(searchText, QString());
+  EXPECT_EQ(listed, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(m_dialog.B_Localiza->isEnabled());
 }
 
 TEST_F(SearchDialogTest, EnterInTheSearchBoxMovesOnUnlessSeveralRowsMatch) {

@@ -1,11 +1,14 @@
 // The formula checker's pieces: its JSON reading and writing, and the
 // product cycle it runs (the base price when the formula is blank, inputs
-// outside the price sheet refused).
+// outside the price sheet refused), and its command line.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "checker.h"
+#include "command_line.h"
+#include "formula/price_sheet.h"
 #include "json.h"
 
 namespace {
@@ -80,3 +83,82 @@ TEST(FormulaCheckCycle, ResultsAsJson) {
 }
 
 }  // namespace
+
+namespace formula_check_command_line {
+
+struct CommandLineRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandLineRun run(const std::vector<std::string>& arguments) {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = formula_check::runCommandLine(arguments, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(FormulaCheckCommandLine, HelpListsTheInputNames) {
+  const CommandLineRun help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
+    EXPECT_NE(help.out.find(" " + std::string(entry.name)), std::string::npos) << entry.name;
+  }
+}
+
+struct CommandLineCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;  // the whole standard output
+  std::string err;  // the whole standard error, or its first line when usage follows
+  bool usageFollows = false;
+};
+
+class FormulaCheckCommandLineCases : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(FormulaCheckCommandLineCases, SaysWhatIsWrongInOnePlace) {
+  const CommandLineCase& testCase = GetParam();
+  const CommandLineRun result = run(testCase.arguments);
+  EXPECT_EQ(result.status, testCase.status);
+  EXPECT_EQ(result.out, testCase.out);
+  if (testCase.usageFollows) {
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), testCase.err);
+    EXPECT_NE(result.err.find("usage: formula-check"), std::string::npos);
+  } else {
+    EXPECT_EQ(result.err, testCase.err);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaCheckCommandLineCases,
+    ::testing::Values(
+        CommandLineCase{"Reads", {"--name", "PRECO_BASE=1,5", "ARRED(preco_base*2;2)"}, 0, "3\n", ""},
+        CommandLineCase{"UnknownInputName",
+                        {"--name", "preco=1", "1"},
+                        2,
+                        "",
+                        "formula-check: --name preco: 'preco' is not an input name of the price sheet (--help lists "
+                        "them)\n"},
+        CommandLineCase{"ValueNotANumber",
+                        {"--locale", "en", "--name", "preco_base=1,5", "1"},
+                        2,
+                        "",
+                        "formula-check: --name preco_base: '1,5' is not a number\n"},
+        CommandLineCase{"UnknownOption", {"--bogus", "1"}, 2, "", "formula-check: unknown option --bogus\n", true},
+        CommandLineCase{"UnknownNameInTheFormulaPortuguese",
+                        {"--json", "SE(VERDADEIRO;preco_bas*2;A1)"},
+                        1,
+                        "{\"kind\":\"error\",\"value\":\"#NOME?\",\"read\":null,\"message\":\"o nome 'valor' "
+                        "contém o valor de erro #NOME? (nome desconhecido: preco_bas)\"}\n",
+                        ""},
+        CommandLineCase{"UnknownNameInTheFormulaEnglish",
+                        {"--locale", "en", "IF(TRUE,preco_base+margem*2,$B$1)"},
+                        1,
+                        "#NAME? (read fails: the name 'valor' holds the error value #NAME? (unknown name: margem))\n",
+                        ""}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
+
+}  // namespace formula_check_command_line

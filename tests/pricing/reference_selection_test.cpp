@@ -182,14 +182,23 @@ TEST_F(ReferenceSelectionTest, TableWithoutWarehouseIsRefusedBeforeAnyCheck) {
   EXPECT_EQ(selection.vSequencialTabelaPreco(), 930001) << "the refusal ends before the key is reset";
 }
 
-TEST_F(ReferenceSelectionTest, WarehouseChangeKeepsTheAcceptedTableUntilTheTableIsLeftAgain) {
+// A table accepted for one company is forgotten when the warehouse's company
+// changes, so that a load cannot run on another company's table.
+TEST_F(ReferenceSelectionTest, AWarehouseOfAnotherCompanyForgetsTheAcceptedTable) {
   leaveWarehouse("90");
   leaveTable("900");
+  leaveWarehouse("91");
+  EXPECT_EQ(selection.vSequencialTabelaPreco(), 930001) << "same company: kept";
+  EXPECT_TRUE(selection.Q_TabelaPreco().active());
+
   leaveWarehouse("1");
   EXPECT_EQ(selection.vEmpresaAlmoxarifado(), 1);
-  EXPECT_EQ(selection.vSequencialTabelaPreco(), 930001);
-  leaveTable("900");
-  EXPECT_EQ(selection.vSequencialTabelaPreco(), 0) << "company 1 has no table 900";
+  EXPECT_EQ(selection.vSequencialTabelaPreco(), 0);
+  EXPECT_FALSE(selection.vFormulaValida());
+  EXPECT_FALSE(selection.Q_TabelaPreco().active());
+  EXPECT_EQ(controls.numeroTabela, "0");
+  EXPECT_EQ(controls.tabelaPreco, textoNenhum);
+  EXPECT_TRUE(ui.texts().empty());
 }
 
 TEST_F(ReferenceSelectionTest, WarehouseSearchFillsTheFieldAndChecksIt) {

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QTest>
 #include <QToolButton>
@@ -295,6 +296,47 @@ TEST_F(WorksheetGridTest, ShowsTheEmptyTextAndTheWaitingTextWhileUpdating) {
   grid->endUpdate();
   EXPECT_EQ(grid->overlayText(), QString());
   EXPECT_EQ(grid->filteredRecords().size(), 3u);
+}
+
+TEST_F(WorksheetGridTest, TheWaitingTextHidesTheOldRowsOfEveryPane) {
+  show({product("A", "G1", "L1"), product("A", "G1", "L1", 0, "Bloqueado"), product("B", "G2", "L1")});
+  grid->selectionModel().clearSelection();
+  grid->selectionModel().clearCurrentIndex();
+  std::vector<QPoint> rowPoints;
+  for (int record = 0; record < 3; ++record) {
+    for (std::string_view field : {fields::DESCRICAO_PRODUTO, fields::ESTOQUE, fields::MARGEM}) {
+      rowPoints.push_back(cellRect(record, field).topLeft() + QPoint(2, 2));
+    }
+  }
+  rowPoints.push_back(grid->view(Pane::Left)->viewport()->mapTo(grid.get(), QPoint(4, 4)));  // a group row
+  const QColor empty = grid->view(Pane::Middle)->palette().color(QPalette::Base);
+
+  grid->beginUpdate();
+  const QImage image = grid->grab().toImage();
+  for (const QPoint& point : rowPoints) {
+    EXPECT_EQ(pixel(image, point), empty) << point.x() << "," << point.y();
+  }
+  grid->endUpdate();
+  EXPECT_NE(pixel(grid->grab().toImage(), rowPoints.back()), empty) << "the rows are back";
+}
+
+TEST_F(WorksheetGridTest, AfterARefillTheGridOpensOnItsFirstRow) {
+  show({});
+  grid->resize(1400, 240);
+  grid->beginUpdate();
+  // The table order puts the last appended row in the middle of the grouped order.
+  for (int row = 0; row < 80; ++row) {
+    const char* family = row % 2 == 0 ? "A" : "C";
+    testing::appendRow(*worksheet, row, product(row == 79 ? "B" : family, "G1", "L1"));
+  }
+  grid->endUpdate();
+  grid->expandAll();
+  QApplication::processEvents();
+  EXPECT_EQ(grid->currentRecord(), grid->filteredRecords().front());
+  EXPECT_EQ(worksheet->recNo(), grid->filteredRecords().front() + 1);
+  for (const Pane pane : {Pane::Left, Pane::Middle, Pane::Right}) {
+    EXPECT_EQ(grid->view(pane)->verticalScrollBar()->value(), 0);
+  }
 }
 
 TEST_F(WorksheetGridTest, TabMovesCellByCellAcrossPanesAndRows) {

@@ -67,7 +67,7 @@ TEST(SelecionaArquivoExportacaoTest, OpensTheSaveDialogAsTheScreenDid) {
   EXPECT_EQ(request.title, "Exportar dados do grid");
   EXPECT_EQ(request.filterCaption, "Excel");
   EXPECT_EQ(request.filterPattern, "*.xls");
-  EXPECT_EQ(request.defaultExtension, "Null");
+  EXPECT_EQ(request.defaultExtension, "xls");
   EXPECT_EQ(dialogs.texts(), Texts{});
 }
 
@@ -135,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{.name = "NewFile", .fileName = "planilha.xls", .written = true, .texts = {kDone}},
         ExportCase{.name = "UpperCaseExtension", .fileName = "PLANILHA.XLS", .written = true, .texts = {kDone}},
         ExportCase{.name = "MixedCaseExtension", .fileName = "planilha.xLs", .written = true, .texts = {kDone}},
-        // A name typed without extension comes back from the dialog with ".Null".
-        ExportCase{.name = "DefaultExtension", .fileName = "planilha.Null", .error = kBadExtension},
+        ExportCase{.name = "OddExtension", .fileName = "planilha.Null", .error = kBadExtension},
         ExportCase{.name = "NoExtension", .fileName = "planilha", .error = kBadExtension},
         ExportCase{.name = "OtherExtension", .fileName = "planilha.xlsx", .error = kBadExtension},
         ExportCase{.name = "XlsNotLast", .fileName = "planilha.xls.bak", .error = kBadExtension},

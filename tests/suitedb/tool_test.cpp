@@ -132,6 +132,7 @@ TEST_F(ToolTest, ErrorsCarryTheDatabasesMessage) {
       {{"sql", path, "select 1 from dual", "--user", "ana", "--password", "wrong"}, 1,
        "ORA-01017: invalid username/password; logon denied"},
       {{"sql", path}, 2, "STATEMENT"},
+      {{"sql", path, "select 1 from dual", "--usr", "ana"}, 2, "unknown option --usr"},
       {{"create", path}, 1, "exists already"},
       {{"create", folder->file("other.db"), "--role-password", "not safe!"}, 2, "letters and digits"},
       {{"create", folder->file("other.db"), "--user", "BETO"}, 2, "--user needs --password"},

@@ -1,6 +1,7 @@
 // The product cycle of the pricing screen, run for one formula.
 #include "checker.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "formula/price_sheet.h"
@@ -11,14 +12,71 @@ namespace formula_check {
 
 namespace {
 
+bool isNameCharacter(char character) {
+  const auto byte = static_cast<unsigned char>(character);
+  return byte >= 0x80 || std::isalnum(byte) != 0 || character == '_' || character == '.' || character == '\\';
+}
+
+bool isLogicalWord(std::string_view word) {
+  for (std::string_view logical : {"TRUE", "FALSE", "VERDADEIRO", "FALSO"}) {
+    if (formula::equalIgnoringCase(word, logical)) return true;
+  }
+  return false;
+}
+
+// A1, AB12, or letters right before a $ (the column of $A$1, A$1).
+bool isCellReference(std::string_view word, char next) {
+  std::size_t letters = 0;
+  while (letters < word.size() && std::isalpha(static_cast<unsigned char>(word[letters])) != 0) ++letters;
+  if (letters == 0 || letters > 3) return false;
+  if (letters == word.size()) return next == '$';
+  for (std::size_t position = letters; position < word.size(); ++position) {
+    if (std::isdigit(static_cast<unsigned char>(word[position])) == 0) return false;
+  }
+  return true;
+}
+
+// The words of a formula that stand for a defined name the workbook lacks:
+// not inside a text, not a function (followed by "("), a logical, a cell or
+// a sheet (followed by "!"). The engine only says #NAME?; this says which.
+std::vector<std::string> unknownNames(std::string_view formula, const formula::Workbook& workbook) {
+  std::vector<std::string> unknown;
+  std::size_t position = 0;
+  while (position < formula.size()) {
+    const char character = formula[position];
+    if (character == '"') {
+      position = formula.find('"', position + 1);
+      position = position == std::string_view::npos ? formula.size() : position + 1;
+      continue;
+    }
+    const bool startsName = static_cast<unsigned char>(character) >= 0x80 ||
+                            std::isalpha(static_cast<unsigned char>(character)) != 0 || character == '_';
+    if (!startsName) {
+      ++position;
+      continue;
+    }
+    const std::size_t start = position;
+    while (position < formula.size() && isNameCharacter(formula[position])) ++position;
+    const std::string_view word = formula.substr(start, position - start);
+    const std::size_t nextPosition = formula.find_first_not_of(" \t\r\n", position);
+    const char next = nextPosition == std::string_view::npos ? '\0' : formula[nextPosition];
+    const char following = position < formula.size() ? formula[position] : '\0';
+    if (next == '(' || next == '!' || isLogicalWord(word) || isCellReference(word, following)) {
+      continue;
+    }
+    if (!workbook.hasName(word)) unknown.emplace_back(word);
+  }
+  return unknown;
+}
+
+}  // namespace
+
 bool isInputName(std::string_view name) {
   for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
     if (entry.name != formula::kPriceResultName && formula::equalIgnoringCase(entry.name, name)) return true;
   }
   return false;
 }
-
-}  // namespace
 
 std::optional<Locale> localeNamed(std::string_view name) {
   if (name == "pt-BR" || name == "pt_BR" || name == "pt") {
@@ -71,6 +129,13 @@ CheckResult Checker::check(const CheckRequest& request) {
     result.read = m_workbook.readNameAsNumber(formula::kPriceResultName);
   } catch (const formula::ReadError& error) {
     result.message = error.what();
+  }
+  if (result.value.kind == formula::ValueKind::Error && result.value.error == formula::ErrorCode::Name) {
+    const std::vector<std::string> unknown = unknownNames(request.formula, m_workbook);
+    if (!unknown.empty()) {
+      const bool portuguese = m_workbook.language() == formula::Language::Portuguese;
+      result.message += std::string(portuguese ? " (nome desconhecido: " : " (unknown name: ") + unknown.front() + ")";
+    }
   }
   return result;
 }

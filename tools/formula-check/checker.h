@@ -23,6 +23,9 @@ struct Locale {
 // pt, en-US, en_US and C.
 std::optional<Locale> localeNamed(std::string_view name);
 
+// One of the fifteen input names of the price sheet, in any letter case.
+bool isInputName(std::string_view name);
+
 struct CheckRequest {
   std::string formula;
   std::vector<std::pair<std::string, double>> inputs;

@@ -43,6 +43,10 @@ SqlArguments parseArguments(const std::vector<std::string>& arguments) {
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
     if (argument != "--bind" && argument != "--user" && argument != "--password") {
+      // A statement may start with a "--" comment, but never without a blank.
+      if (argument.rfind("--", 0) == 0 && argument.find_first_of(" \t\n") == std::string::npos) {
+        throw UsageError("unknown option " + argument);
+      }
       positional.push_back(argument);
       continue;
     }

@@ -1,0 +1,10 @@
+// The question asked before unapplied adjustments are lost.
+#include "pricing/screen_leaving.h"
+
+namespace pricing {
+
+bool confirmaSaida(bool alteracao, session::UserInterface& ui) {
+  return !alteracao || ui.askYesNo(textoSairSemAplicar, session::MessageIcon::Confirmation);
+}
+
+}  // namespace pricing
