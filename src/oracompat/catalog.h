@@ -12,6 +12,7 @@ namespace oracompat {
 struct CatalogColumn {
   std::string name;          // upper case
   std::string declaredType;  // as the table declares it ("NUMBER(14,4)")
+  bool notNull = false;      // declared NOT NULL
 };
 
 struct RoutineEntry {

@@ -55,7 +55,7 @@ std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const 
   const auto cached = m_impl.tableColumnsCache.find(storedName);
   if (cached != m_impl.tableColumnsCache.end()) return cached->second;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(m_impl.db, "SELECT name, type FROM pragma_table_info(?1)", -1, &statement, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(m_impl.db, "SELECT name, type, \"notnull\" FROM pragma_table_info(?1)", -1, &statement, nullptr) != SQLITE_OK) {
     throw m_impl.failure(sqlite3_extended_errcode(m_impl.db));
   }
   sqlite3_bind_text(statement, 1, storedName.c_str(), -1, SQLITE_TRANSIENT);
@@ -63,7 +63,7 @@ std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const 
   while (sqlite3_step(statement) == SQLITE_ROW) {
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     columns.push_back(CatalogColumn{upperCase(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
-                                    upperCase(type == nullptr ? "" : type)});
+                                    upperCase(type == nullptr ? "" : type), sqlite3_column_int(statement, 2) != 0});
   }
   sqlite3_finalize(statement);
   if (columns.empty()) return std::nullopt;

@@ -21,6 +21,9 @@ enum class ValueType { Unknown, Number, Text, Date };
 struct OutputColumn {
   std::string name;  // as Oracle names it
   ValueType type = ValueType::Unknown;
+  // Never NULL in this block's rows: a NOT NULL column of a stored table that
+  // no outer join makes optional. False for anything derived from it.
+  bool notNull = false;
 };
 
 struct GeneratedQuery {
@@ -52,6 +55,7 @@ class Generator {
     int depth = -1;  // 0: this block, 1: the block around it, ...; -1: unresolved
     std::size_t source = 0;
     ValueType type = ValueType::Unknown;
+    bool notNull = false;
   };
   struct LoopRecord {
     std::string name;

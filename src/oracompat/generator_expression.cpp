@@ -117,7 +117,7 @@ Generator::ColumnTarget Generator::resolveColumn(const NamePath& path, const Sco
         continue;
       }
       for (const OutputColumn& candidate : *source.columns) {
-        if (candidate.name == column) return ColumnTarget{depth, index, candidate.type};
+        if (candidate.name == column) return ColumnTarget{depth, index, candidate.type, candidate.notNull};
       }
       if (qualifier != nullptr) return ColumnTarget{depth, index, ValueType::Unknown};
     }

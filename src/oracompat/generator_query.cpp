@@ -124,7 +124,7 @@ Generator::Source Generator::tableSource(const FromItem& item) {
   if (const auto columns = m_catalog.tableColumns(stored)) {
     std::vector<OutputColumn> outputs;
     for (const CatalogColumn& column : *columns) {
-      outputs.push_back(OutputColumn{column.name, typeOfDeclaration(column.declaredType)});
+      outputs.push_back(OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull});
     }
     source.columns = std::move(outputs);
   }
@@ -173,6 +173,15 @@ std::string Generator::orderBy(const std::vector<OrderItem>& items, const Scope*
       sql += quoteIdentifier(expression.path[0].text);
     } else if (scope != nullptr) {
       sql += this->expression(expression, scope).sql;
+      // Without a NULL to place, SQLite's own order is Oracle's, and an index
+      // on the column can serve it where a NULLS clause would force a sort.
+      if (expression.kind == ExpressionKind::Name) {
+        const ColumnTarget target = resolveColumn(expression.path, scope);
+        if (target.depth == 0 && target.notNull) {
+          sql += item.descending ? " DESC" : " ASC";
+          continue;
+        }
+      }
     } else {
       fail(expression.begin, "unsupported construct ORDER BY expression over a set operation");
     }
@@ -205,6 +214,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
         source.alias = item.hasAlias ? item.alias : std::string();
         source.sql = "(" + derived.sql + ")" + (item.hasAlias ? " AS " + quoteIdentifier(item.alias) : "");
         source.columns = derived.columns;
+        for (OutputColumn& column : *source.columns) column.notNull = false;
         break;
       }
       case FromItem::Kind::TableFunction: {
@@ -357,6 +367,9 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
         fromSql += ", " + source.sql;
         continue;
       }
+      if (scope.sources[index].columns) {
+        for (OutputColumn& column : *scope.sources[index].columns) column.notNull = false;
+      }
       fromSql += " LEFT JOIN " + source.sql + " ON ";
       for (std::size_t term = 0; term < joinTerms[index].size(); ++term) {
         if (term > 0) fromSql += " AND ";
@@ -389,7 +402,9 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
           selectSql += qualifier + "*";
           continue;
         }
-        for (const OutputColumn& column : *source.columns) addColumn(qualifier + quoteIdentifier(column.name), column);
+        for (const OutputColumn& column : *source.columns) {
+          addColumn(qualifier + quoteIdentifier(column.name), OutputColumn{column.name, column.type});
+        }
       }
       if (!matched) {
         std::string qualifier;

@@ -62,7 +62,7 @@ std::string joinedLines(const Lines& lines) {
 // Small tables for the join shapes: people, their cities, the cities' states.
 constexpr const char* kJoinTables = R"sql(
 CREATE TABLE teste__pessoa (id NUMBER(4), nome VARCHAR2(20), cidade_id NUMBER(4));
-CREATE TABLE teste__cidade (id NUMBER(4), nome VARCHAR2(20), estado_id NUMBER(4));
+CREATE TABLE teste__cidade (id NUMBER(4), nome VARCHAR2(20) NOT NULL, estado_id NUMBER(4));
 CREATE TABLE teste__estado (id NUMBER(4), sigla VARCHAR2(2));
 INSERT INTO teste__pessoa VALUES (1, 'Ana', 10), (2, 'Bia', 20), (3, 'Caio', NULL);
 INSERT INTO teste__cidade VALUES (10, 'Recife', 100), (20, 'Natal', NULL);
@@ -396,6 +396,22 @@ std::vector<CorpusCase> corpus() {
                        "select P.Nome, \"P\".ID from Teste.Pessoa p where P.ID = 2", "'Bia', 2"));
   cases.push_back(rows("RownumOnPlainQuery", "select id from teste.pessoa where rownum <= :n", "1; 2", {{"n", 2.0}}));
   cases.push_back(rows("RownumEqualsOne", "select count(*) from (select id from teste.pessoa where rownum = 1)", "1"));
+  // --- where NULL sorts: a NOT NULL column leaves the order to SQLite -------
+  cases.push_back(rows("DescendingPutsNullFirst", "select p.nome from teste.pessoa p order by p.cidade_id desc",
+                       "'Caio'; 'Bia'; 'Ana'"));
+  cases.push_back(rows("AscendingPutsNullLast", "select c.id from teste.cidade c order by c.estado_id", "10; 20"));
+  cases.push_back(rows("NotNullColumnDescending", "select c.nome from teste.cidade c order by c.nome desc",
+                       "'Recife'; 'Natal'"));
+  cases.push_back(rows("NotNullColumnOfOuterJoinedTableStillHasNulls",
+                       "select p.nome from teste.pessoa p, teste.cidade c where c.id(+) = p.cidade_id "
+                       "order by c.nome desc",
+                       "'Caio'; 'Ana'; 'Bia'"));
+  cases.push_back(rows("NotNullColumnBesideNullInUnionDescending",
+                       "select nome from (select c.nome from teste.cidade c union all select null from dual) "
+                       "order by nome desc",
+                       "NULL; 'Recife'; 'Natal'"));
+  cases.push_back(rows("NotNullColumnNullsLastWritten",
+                       "select c.nome from teste.cidade c order by c.nome nulls last", "'Natal'; 'Recife'"));
   // --- join shapes ----------------------------------------------------------
   cases.push_back(rows("OuterJoinKeepsUnmatched",
                        "select p.nome, c.nome cidade from teste.pessoa p, teste.cidade c where c.id(+) = p.cidade_id "
