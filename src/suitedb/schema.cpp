@@ -271,7 +271,9 @@ CREATE TABLE zepra_ven__ajuste_preco_item (
 )SQL";
 
 // Created after the bulk load of demo data, which is faster than keeping them
-// up to date row by row.
+// up to date row by row. Where a routine orders its rows (the latest receipt,
+// a material's products), the index carries the order too, so a call is one
+// probe with no sort.
 constexpr const char* indexesScript = R"SQL(
 CREATE INDEX zepra_mat__almoxarifado_empresa ON zepra_mat__almoxarifado (codigo_empresa);
 CREATE INDEX zepra_mat__grupo_codigo ON zepra_mat__grupo (codigo_grupo);
@@ -279,11 +281,12 @@ CREATE INDEX zepra_mat__material_familia ON zepra_mat__material (codigo_familia)
 CREATE INDEX zepra_mat__item_compra_material
   ON zepra_mat__item_compra (codigo_material, ano_ordem_compra, numero_ordem_compra);
 CREATE INDEX zepra_mat__item_solicitacao_material ON zepra_mat__item_solicitacao_compra (codigo_material);
-CREATE INDEX zepra_mat__entrada_material_material ON zepra_mat__entrada_material (codigo_material, data_entrada);
+CREATE INDEX zepra_mat__entrada_material_material
+  ON zepra_mat__entrada_material (codigo_material, data_entrada, sequencial_entrada);
 CREATE INDEX zepra_mat__entrada_material_almoxarifado
   ON zepra_mat__entrada_material (codigo_almoxarifado, data_entrada);
 CREATE INDEX zepra_pcp__lote_entrada_produto ON zepra_pcp__lote_entrada (sequencial_produto, codigo_almoxarifado);
-CREATE INDEX zepra_ven__produto_material ON zepra_ven__produto (codigo_material);
+CREATE INDEX zepra_ven__produto_material ON zepra_ven__produto (codigo_material, sequencial_produto);
 CREATE INDEX zepra_ven__estoque_reservado_produto ON zepra_ven__estoque_reservado (sequencial_produto_principal);
 CREATE INDEX zepra_ven__estoque_reservado_pedido ON zepra_ven__estoque_reservado (sequencial_pedido);
 CREATE INDEX zepra_ven__tabela_preco_numero ON zepra_ven__tabela_preco (codigo_empresa, numero_tabela);
