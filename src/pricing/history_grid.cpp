@@ -138,6 +138,8 @@ HistoryGrid::HistoryGrid(dataaccess::DataSet& headers, dataaccess::DataSet& prod
   for (int column = 0; column < kHistoryColumnCount; ++column) {
     m_view->setColumnWidth(column, HistoryGridModel::columnWidth(column));
   }
+  // The tree's expander shares the first column with the tick.
+  m_view->setColumnWidth(0, HistoryGridModel::columnWidth(0) + m_view->indentation());
   m_filter->setObjectName("edtFiltroHistorico");
   m_filter->setPlaceholderText(QString::fromUtf8("Filtrar atualizações"));
   m_filter->setClearButtonEnabled(true);
