@@ -23,10 +23,12 @@ struct JsonValue {
   const JsonValue* member(std::string_view name) const;
 };
 
-// Parses one JSON text; throws std::runtime_error with the offset of the fault.
+// Parses one JSON text; throws std::runtime_error with the offset of the fault
+// (also for a \u escape of an unpaired surrogate, which no text can hold).
 JsonValue parseJson(std::string_view text);
 
-// Appends the text as a JSON string, quotes included.
+// Appends the text as a JSON string, quotes included. Bytes that are not
+// well-formed UTF-8 each become U+FFFD, so the output is always valid JSON.
 void appendJsonString(std::string& out, std::string_view text);
 // Appends the number in the shortest form that reads back as the same double.
 void appendJsonNumber(std::string& out, double value);
