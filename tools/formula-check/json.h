@@ -20,6 +20,15 @@ struct JsonValue {
   std::vector<JsonValue> array;
   std::vector<std::pair<std::string, JsonValue>> object;  // in input order
 
+  // Out of line: the members hold JsonValue itself, which is complete only
+  // after this definition (Clang instantiates inline ones too early).
+  JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
+
   const JsonValue* member(std::string_view name) const;
 };
 
