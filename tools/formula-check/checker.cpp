@@ -70,8 +70,6 @@ std::vector<std::string> unknownNames(std::string_view formula, const formula::W
   return unknown;
 }
 
-}  // namespace
-
 // The price tables keep their formula in zepra_ven.tabela_preco.formula,
 // VARCHAR2(4000): a longer formula could never be stored.
 constexpr std::size_t kLongestFormula = 4000;
@@ -83,6 +81,8 @@ std::size_t characterCount(std::string_view utf8) {
   }
   return count;
 }
+
+}  // namespace
 
 bool isInputName(std::string_view name) {
   for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
