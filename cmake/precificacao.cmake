@@ -1,8 +1,18 @@
 # Helpers shared by every target of the project.
 
-# Warnings as errors in our own code only.
+# Warnings in our own code only; errors only when PRECIFICACAO_WERROR is on
+# (the project's scripts and CI), never in a user's or packager's build, whose
+# compiler may warn falsely.
 function(precificacao_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 at -O3 reports overlapping copies inside std::string's operator+
+  # that cannot happen (GCC bug 105329, fixed in 13).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(PRECIFICACAO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A library of one src/ folder: headers are included as "folder/header.h".

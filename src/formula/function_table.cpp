@@ -67,13 +67,16 @@ constexpr std::size_t kLongestName = 32;
 
 }  // namespace
 
+// Compares without folding the name into a buffer of its own: a per-thread
+// buffer with a destructor would keep the library loaded until the thread
+// ends, and a local one would allocate on every lookup.
 const FunctionInfo* findFunction(std::string_view name) {
-  thread_local std::string folded;
-  folded.clear();
-  if (name.size() > kLongestName || !appendUpperUnaccented(folded, name)) return nullptr;
+  if (name.size() > kLongestName) return nullptr;
   const auto& names = foldedNames();
   for (std::size_t index = 0; index < kFunctionCount; ++index) {
-    if (folded == names[index].english || folded == names[index].portuguese) return &kFunctions[index];
+    if (equalsUpperUnaccented(name, names[index].english) || equalsUpperUnaccented(name, names[index].portuguese)) {
+      return &kFunctions[index];
+    }
   }
   return nullptr;
 }

@@ -16,6 +16,9 @@ class TextArena {
   // Room for `length` bytes, valid until reset().
   char* allocate(std::size_t length);
   std::string_view copy(std::string_view text);
+  // Left then right. When left is the newest text and its block has room, the
+  // result grows in place, so a chain of concatenations takes memory in
+  // proportion to its result rather than to the square of it.
   std::string_view concatenate(std::string_view left, std::string_view right);
   void reset() {
     m_block = 0;

@@ -36,6 +36,27 @@ std::size_t foldLowerAt(std::string_view text, std::size_t position, char folded
   return 1;
 }
 
+// Feeds each character of the text, upper case without accents, to take,
+// stopping when take answers false. False when stopped or when the text holds
+// a character outside ASCII and the Latin-1 letters.
+template <typename Take>
+bool foldUpperUnaccented(std::string_view text, Take take) {
+  for (std::size_t position = 0; position < text.size(); ++position) {
+    const auto byte = static_cast<unsigned char>(text[position]);
+    if (byte < 0x80) {
+      if (!take(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : static_cast<char>(byte))) {
+        return false;
+      }
+      continue;
+    }
+    if (byte != kLatin1Lead || position + 1 >= text.size()) return false;
+    const auto trail = static_cast<unsigned char>(text[++position]);
+    if (trail < 0x80 || trail > 0xBF || kUnaccented[trail - 0x80] == 0) return false;
+    if (!take(kUnaccented[trail - 0x80])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void appendLowerCase(std::string& out, std::string_view text) {
@@ -48,18 +69,18 @@ void appendLowerCase(std::string& out, std::string_view text) {
 }
 
 bool appendUpperUnaccented(std::string& out, std::string_view text) {
-  for (std::size_t position = 0; position < text.size(); ++position) {
-    const auto byte = static_cast<unsigned char>(text[position]);
-    if (byte < 0x80) {
-      out.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : static_cast<char>(byte));
-      continue;
-    }
-    if (byte != kLatin1Lead || position + 1 >= text.size()) return false;
-    const auto trail = static_cast<unsigned char>(text[++position]);
-    if (trail < 0x80 || trail > 0xBF || kUnaccented[trail - 0x80] == 0) return false;
-    out.push_back(kUnaccented[trail - 0x80]);
-  }
-  return true;
+  return foldUpperUnaccented(text, [&out](char folded) {
+    out.push_back(folded);
+    return true;
+  });
+}
+
+bool equalsUpperUnaccented(std::string_view text, std::string_view folded) {
+  std::size_t matched = 0;
+  const bool foldable = foldUpperUnaccented(text, [&](char character) {
+    return matched < folded.size() && folded[matched++] == character;
+  });
+  return foldable && matched == folded.size();
 }
 
 int compareIgnoringCase(std::string_view left, std::string_view right) {

@@ -18,6 +18,10 @@ void appendLowerCase(std::string& out, std::string_view text);
 // and the Latin-1 letters, which no function or error name contains.
 bool appendUpperUnaccented(std::string& out, std::string_view text);
 
+// Whether appendUpperUnaccented would append exactly `folded` for the text;
+// allocates nothing.
+bool equalsUpperUnaccented(std::string_view text, std::string_view folded);
+
 // Compares two texts as a spreadsheet does: without regard to case.
 int compareIgnoringCase(std::string_view left, std::string_view right);
 bool equalIgnoringCase(std::string_view left, std::string_view right);

@@ -1,22 +1,44 @@
 // The exported C functions: each forwards to the module instance through the
 // error channel, so nothing is thrown across the library boundary.
+//
+// The module, its connection and its statement cache are one shared state:
+// every export runs under one lock, so a host may call from several threads
+// and the calls take turns. The lock is recursive because a modal screen runs
+// an event loop inside an export, and a host's code run from that loop may
+// call an export again on the same thread. Only the last error is per thread.
 #include "module/exports.h"
+
+#include <functional>
+#include <mutex>
 
 #include "module/last_error.h"
 #include "module/pricing_module.h"
 
 namespace {
 
+std::recursive_mutex& exportLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// Runs one export's work under the module's lock, through the error channel.
+void runSerialised(const std::function<void()>& work) {
+  module::runExport([&work] {
+    const std::lock_guard lock(exportLock());
+    work();
+  });
+}
+
 // The library's load routine: runs once when the host loads the library.
 __attribute__((constructor)) void loadModule() {
-  module::runExport([] { module::pricingModule(); });
+  runSerialised([] { module::pricingModule(); });
 }
 
 // The unload routine, for a host that unloads without LibExit. It runs before
 // the library's static objects are destroyed, while everything the release
 // steps touch still exists.
 __attribute__((destructor)) void unloadModule() {
-  module::runExport([] { module::pricingModule().libExit(); });
+  runSerialised([] { module::pricingModule().libExit(); });
 }
 
 }  // namespace
@@ -24,25 +46,25 @@ __attribute__((destructor)) void unloadModule() {
 extern "C" {
 
 void DBSyncXE(int32_t, int32_t, const char* connectionText) {
-  module::runExport([connectionText] { module::pricingModule().dbSyncXE(connectionText); });
+  runSerialised([connectionText] { module::pricingModule().dbSyncXE(connectionText); });
 }
 
 void SetEmpresa(double codigoEmpresa) {
-  module::runExport([codigoEmpresa] { module::pricingModule().setEmpresa(codigoEmpresa); });
+  runSerialised([codigoEmpresa] { module::pricingModule().setEmpresa(codigoEmpresa); });
 }
 
 void Ex_F_PrecificacaoProdutos(int32_t, int32_t modal) {
-  module::runExport([modal] { module::pricingModule().showPricingScreen((modal & 0xFF) != 0); });
+  runSerialised([modal] { module::pricingModule().showPricingScreen((modal & 0xFF) != 0); });
 }
 
 void LibExit(void) {
-  module::runExport([] { module::pricingModule().libExit(); });
+  runSerialised([] { module::pricingModule().libExit(); });
 }
 
 const char* LastErrorMessage(void) { return module::lastErrorMessage(); }
 
 void RunModuleEventLoop(void) {
-  module::runExport([] { module::pricingModule().runEventLoop(); });
+  runSerialised([] { module::pricingModule().runEventLoop(); });
 }
 
 }  // extern "C"

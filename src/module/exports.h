@@ -7,6 +7,11 @@
 // when the thread's last call succeeded. A call before DBSyncXE has connected,
 // or any call but LibExit after LibExit, fails with its own message.
 //
+// The calls may come from several threads: they take turns, one at a time
+// (a call waits while another thread is inside one, including a modal screen
+// or RunModuleEventLoop). The screens belong to the thread that opened the
+// first one.
+//
 // Calling convention: on Linux and 64-bit builds the platform's C convention.
 // A 32-bit Windows build must keep the suite's shapes: the register
 // convention (EAX, EDX, ECX, callee removes stack arguments) for DBSyncXE and

@@ -2,7 +2,9 @@
 #include "module/pricing_module.h"
 
 #include <QString>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -45,6 +47,11 @@ void PricingModule::dbSyncXE(const char* connectionText) {
 
 void PricingModule::setEmpresa(double codigoEmpresa) {
   requireConnected("SetEmpresa");
+  // The database reads a NaN parameter as null (no company): refuse it here.
+  if (!std::isfinite(codigoEmpresa)) {
+    throw std::invalid_argument(std::string("SetEmpresa: código de empresa inválido (") +
+                                (std::isnan(codigoEmpresa) ? "NaN" : "infinito") + ").");
+  }
   dataaccess::Query query(m_globalLibrary->DBXConnection());
   query.sql().setText("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;");
   query.paramByName("empresa").setAsFloat(codigoEmpresa);

@@ -237,6 +237,12 @@ bool isDateFormat(std::string_view format) {
 }
 
 std::string formatDate(double days, std::string_view format) {
+  // Oracle's dates run from 4712 BC to AD 9999.
+  static const double firstDay = encodeDateTime(-4712, 1, 1, 0, 0, 0);
+  static const double dayAfterLast = encodeDateTime(10000, 1, 1, 0, 0, 0);
+  if (!(days >= firstDay && days < dayAfterLast)) {
+    throw Error(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+  }
   const CalendarDateTime date = decodeDateTime(days);
   const std::string upper = upperCase(format);
   auto twoDigits = [](int number) {

@@ -166,7 +166,16 @@ bool Parser::alias(std::string& text, bool& quoted, bool allowAs) {
   return false;
 }
 
+void Parser::NestingGuard::deepen() {
+  ++m_levels;
+  if (++m_parser.m_nesting > kDeepestNesting) {
+    m_parser.fail(m_parser.peek(), "statement nested more than " + std::to_string(kDeepestNesting) +
+                                       " levels deep (subqueries, parentheses, blocks or chained operators)");
+  }
+}
+
 QueryPointer Parser::query() {
+  const NestingGuard nesting(*this);
   auto result = std::make_unique<Query>();
   result->offset = peek().offset;
   if (peek().isKeyword("WITH")) unsupported(peek());
@@ -380,6 +389,7 @@ std::vector<BlockStatementPointer> Parser::blockStatements(std::initializer_list
 }
 
 BlockStatementPointer Parser::blockStatement() {
+  const NestingGuard nesting(*this);
   auto statement = std::make_unique<BlockStatement>();
   const Token& first = peek();
   statement->offset = first.offset;

@@ -15,6 +15,12 @@ namespace oracompat::parsing {
 // Words that end an expression or a list and so can never be an alias.
 bool isReserved(const Token& token);
 
+// How deep a statement may nest: parentheses, subqueries, blocks, signs and
+// the operators of one chain (a+b+c is three deep) all count. The parser,
+// the generator and the tree's destruction recurse once per level, so a
+// deeper statement is refused before it can exhaust the stack.
+constexpr int kDeepestNesting = 300;
+
 class Parser {
  public:
   Parser(std::string_view source, std::vector<Token> tokens) : m_source(source), m_tokens(std::move(tokens)) {}
@@ -22,6 +28,24 @@ class Parser {
   ast::Statement statement();
 
  private:
+  // One level of nesting while alive; deepen() adds one more (the next
+  // operator of a chain). Fails at the current token beyond kDeepestNesting.
+  class NestingGuard {
+   public:
+    // levels: 1 for a nested construct, 0 for a chain that has no operator yet.
+    explicit NestingGuard(Parser& parser, int levels = 1) : m_parser(parser) {
+      for (int level = 0; level < levels; ++level) deepen();
+    }
+    ~NestingGuard() { m_parser.m_nesting -= m_levels; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    void deepen();
+
+   private:
+    Parser& m_parser;
+    int m_levels = 0;
+  };
+
   using Statement = ast::Statement;
   using NamePart = ast::NamePart;
   using NamePath = ast::NamePath;
@@ -86,6 +110,7 @@ class Parser {
   std::string_view m_source;
   std::vector<Token> m_tokens;
   std::size_t m_position = 0;
+  int m_nesting = 0;
 };
 
 }  // namespace oracompat::parsing

@@ -11,7 +11,10 @@ namespace oracompat::parsing {
 
 using namespace ast;
 
-ExpressionPointer Parser::expression() { return disjunction(); }
+ExpressionPointer Parser::expression() {
+  const NestingGuard nesting(*this);
+  return disjunction();
+}
 
 ExpressionPointer Parser::make(ExpressionKind kind, std::size_t begin) {
   auto expression = std::make_unique<Expression>();
@@ -34,19 +37,28 @@ ExpressionPointer Parser::binary(std::string op, ExpressionPointer left, Express
 }
 
 ExpressionPointer Parser::disjunction() {
+  NestingGuard chain(*this, 0);
   auto left = conjunction();
-  while (acceptKeyword("OR")) left = binary("OR", std::move(left), conjunction());
+  while (acceptKeyword("OR")) {
+    chain.deepen();
+    left = binary("OR", std::move(left), conjunction());
+  }
   return left;
 }
 
 ExpressionPointer Parser::conjunction() {
+  NestingGuard chain(*this, 0);
   auto left = negation();
-  while (acceptKeyword("AND")) left = binary("AND", std::move(left), negation());
+  while (acceptKeyword("AND")) {
+    chain.deepen();
+    left = binary("AND", std::move(left), negation());
+  }
   return left;
 }
 
 ExpressionPointer Parser::negation() {
   if (peek().isKeyword("NOT") && !peek(1).isKeyword("EXISTS")) {
+    const NestingGuard nesting(*this);
     const std::size_t begin = advance().offset;
     auto expression = make(ExpressionKind::Unary, begin);
     expression->text = "NOT";
@@ -116,8 +128,10 @@ ExpressionPointer Parser::comparison() {
 }
 
 ExpressionPointer Parser::additive() {
+  NestingGuard chain(*this, 0);
   auto left = multiplicative();
   while (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("||")) {
+    chain.deepen();
     std::string op = advance().text;
     left = binary(std::move(op), std::move(left), multiplicative());
   }
@@ -125,8 +139,10 @@ ExpressionPointer Parser::additive() {
 }
 
 ExpressionPointer Parser::multiplicative() {
+  NestingGuard chain(*this, 0);
   auto left = unary();
   while (peek().isSymbol("*") || peek().isSymbol("/")) {
+    chain.deepen();
     std::string op = advance().text;
     left = binary(std::move(op), std::move(left), unary());
   }
@@ -135,6 +151,7 @@ ExpressionPointer Parser::multiplicative() {
 
 ExpressionPointer Parser::unary() {
   if (peek().isSymbol("-") || peek().isSymbol("+")) {
+    const NestingGuard nesting(*this);
     const Token& sign = advance();
     auto expression = make(ExpressionKind::Unary, sign.offset);
     expression->text = sign.text;

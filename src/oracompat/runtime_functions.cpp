@@ -4,11 +4,13 @@
 // USER, NEXTVAL, case-sensitive LIKE, UPPER/LOWER of accented letters.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "oracompat/connection_impl.h"
+#include "oracompat/like_matcher.h"
 #include "oracompat/number_text.h"
 
 namespace oracompat {
@@ -117,10 +119,13 @@ void divideFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
   });
 }
 
+// A double has no digits beyond 10^±400: rounding places past that change
+// nothing, and clamping keeps the place arithmetic inside int.
 int placesArgument(int count, sqlite3_value** arguments) {
   if (count < 2) return 0;
   const auto places = numberArgument(arguments[1]);
-  return places ? static_cast<int>(std::trunc(*places)) : 0;
+  if (!places || std::isnan(*places)) return 0;
+  return static_cast<int>(std::trunc(std::clamp(*places, -400.0, 400.0)));
 }
 
 void roundFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
@@ -291,34 +296,6 @@ void letterCaseFunction(sqlite3_context* context, int, sqlite3_value** arguments
   resultText(context, encodeUtf8(text));
 }
 
-bool likeMatches(const std::u32string& pattern, std::size_t patternIndex, const std::u32string& text,
-                 std::size_t textIndex, char32_t escape) {
-  while (patternIndex < pattern.size()) {
-    const char32_t element = pattern[patternIndex];
-    if (escape != 0 && element == escape && patternIndex + 1 < pattern.size()) {
-      if (textIndex >= text.size() || text[textIndex] != pattern[patternIndex + 1]) return false;
-      patternIndex += 2;
-      ++textIndex;
-    } else if (element == U'%') {
-      while (patternIndex < pattern.size() && pattern[patternIndex] == U'%') ++patternIndex;
-      if (patternIndex == pattern.size()) return true;
-      for (std::size_t start = textIndex; start <= text.size(); ++start) {
-        if (likeMatches(pattern, patternIndex, text, start, escape)) return true;
-      }
-      return false;
-    } else if (element == U'_') {
-      if (textIndex >= text.size()) return false;
-      ++patternIndex;
-      ++textIndex;
-    } else {
-      if (textIndex >= text.size() || text[textIndex] != element) return false;
-      ++patternIndex;
-      ++textIndex;
-    }
-  }
-  return textIndex == text.size();
-}
-
 // x LIKE pattern [ESCAPE e] is written oracompat_like(pattern, x [, e]):
 // Oracle's LIKE is case-sensitive where SQLite's is not.
 void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
@@ -337,7 +314,7 @@ void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments
   }
   const std::u32string pattern = decodeUtf8(textArgument(arguments[0]));
   const std::u32string text = decodeUtf8(textArgument(arguments[1]));
-  sqlite3_result_int(context, likeMatches(pattern, 0, text, 0, escape) ? 1 : 0);
+  sqlite3_result_int(context, likeMatches(pattern, text, escape) ? 1 : 0);
 }
 
 // SUM as Oracle adds NUMBERs: whole numbers exactly, anything else without

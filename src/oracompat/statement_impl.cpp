@@ -277,15 +277,29 @@ class StatementImpl final : public Statement {
 
   // An anonymous block is one statement for its caller: on error its work
   // since its last COMMIT is undone, and COMMITs it ran stay.
+  //
+  // Outside an explicit transaction the block runs in a transaction of its
+  // own that takes the write lock at its start (and again after each of its
+  // COMMITs), waiting for it within the busy timeout. A deferred transaction
+  // that read first could not take the lock later once another connection
+  // had written: it would fail at once, whatever the timeout.
   void runBlock() {
+    const bool ownTransaction = sqlite3_get_autocommit(m_impl.db) != 0;
+    if (ownTransaction) m_impl.execute("BEGIN IMMEDIATE");
     m_impl.execute("SAVEPOINT oracompat_block");
     try {
       runSteps(m_translation.steps, nullptr);
     } catch (...) {
       undoBlock();
+      if (ownTransaction && sqlite3_get_autocommit(m_impl.db) == 0) {
+        sqlite3_exec(m_impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
       throw;
     }
     m_impl.execute("RELEASE oracompat_block");
+    if (ownTransaction && !m_impl.explicitTransaction && sqlite3_get_autocommit(m_impl.db) == 0) {
+      m_impl.execute("COMMIT");
+    }
   }
 
   void undoBlock() {
@@ -303,12 +317,12 @@ class StatementImpl final : public Statement {
         case BlockStep::Kind::Commit:
           m_impl.execute("RELEASE oracompat_block");
           if (sqlite3_get_autocommit(m_impl.db) == 0) m_impl.execute("COMMIT");
-          if (m_impl.explicitTransaction) m_impl.execute("BEGIN IMMEDIATE");
+          m_impl.execute("BEGIN IMMEDIATE");
           m_impl.execute("SAVEPOINT oracompat_block");
           break;
         case BlockStep::Kind::Rollback:
           if (sqlite3_get_autocommit(m_impl.db) == 0) m_impl.execute("ROLLBACK");
-          if (m_impl.explicitTransaction) m_impl.execute("BEGIN IMMEDIATE");
+          m_impl.execute("BEGIN IMMEDIATE");
           m_impl.execute("SAVEPOINT oracompat_block");
           break;
         case BlockStep::Kind::ForLoop:

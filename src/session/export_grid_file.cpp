@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <streambuf>
 #include <string>
 
@@ -71,12 +72,30 @@ class DescriptorBuffer : public std::streambuf {
   char m_buffer[1 << 16];
 };
 
-mode_t newFileMode(const std::filesystem::path& target) {
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+// The process's umask. Read from /proc where it is shown, because setting it
+// to read it back would briefly change it for every thread of the host.
+mode_t currentUmask() {
+  if (std::ifstream status("/proc/self/status"); status) {
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return 0666 & ~mask;
+  return mask;
+}
+
+// The permissions a new file gets, narrowed to those of the regular file it
+// replaces. The target itself is looked at, never what a link points to (the
+// rename replaces the link), and set-id and sticky bits never pass over.
+mode_t newFileMode(const std::filesystem::path& target) {
+  const mode_t forNewFile = 0666 & ~currentUmask();
+  struct stat existing {};
+  if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    return existing.st_mode & 0777 & forNewFile;
+  }
+  return forNewFile;
 }
 
 [[noreturn]] void fail(const std::filesystem::path& target, const std::string& reason) {

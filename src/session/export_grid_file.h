@@ -11,8 +11,9 @@
 namespace session {
 
 // Calls write with a stream on the temporary file, then renames it to
-// target. The new file keeps the permissions of the file it replaces, or gets
-// the usual ones for a new file. Throws ExportError "Não foi possível gravar
+// target. The new file gets the usual permissions of a new file (0666 less
+// the umask), narrowed to those of the regular file it replaces, if any; a
+// link in the target's place counts as no file. Throws ExportError "Não foi possível gravar
 // o arquivo <target>: <reason>" on any failure, including one raised by
 // write (whose message becomes the reason).
 void writeFileReplacing(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write);

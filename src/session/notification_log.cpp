@@ -1,13 +1,16 @@
 // Writing the daily notification log.
 #include "session/notification_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace session {
@@ -25,12 +28,6 @@ std::string timeStamp(const LocalDateTime& when, char dateSeparator, char timeSe
                 dateSeparator, when.year, when.hour, timeSeparator, when.minute, timeSeparator, when.second);
   return text;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file != nullptr) std::fclose(file);
-  }
-};
 
 }  // namespace
 
@@ -51,6 +48,9 @@ std::filesystem::path executableFolder() {
 NotificationLog::NotificationLog(Options options) : m_options(std::move(options)) {}
 
 std::filesystem::path NotificationLog::fileFor(const std::string& name, const LocalDateTime& when) const {
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+    throw std::invalid_argument("Nome de arquivo de notificações inválido: " + name);
+  }
   const std::string day = twoDigits(when.year) + twoDigits(when.month) + twoDigits(when.day);
   return m_options.folder / ((name.empty() ? std::string("Notificacoes_") : name) + day + ".txt");
 }
@@ -71,14 +71,32 @@ void NotificationLog::save(const std::string& message, const std::string& name) 
   }
 
   const std::filesystem::path path = fileFor(name, now);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
-  if (!file) {
+  // A link or anything but a regular file planted in the folder is refused,
+  // not followed; O_NONBLOCK keeps a planted FIFO from blocking the open.
+  const int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (descriptor < 0) {
     throw InputOutputError("Não foi possível abrir o arquivo " + path.string() + ": " + std::strerror(errno));
   }
-  if (std::fwrite(lines.data(), 1, lines.size(), file.get()) != lines.size()) {
-    throw InputOutputError("Não foi possível gravar no arquivo " + path.string() + ": " + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    throw InputOutputError("Não foi possível abrir o arquivo " + path.string() + ": não é um arquivo comum");
   }
-  if (std::fclose(file.release()) != 0) {
+  const char* data = lines.data();
+  std::size_t left = lines.size();
+  while (left > 0) {
+    const ssize_t written = ::write(descriptor, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      const int error = errno;
+      ::close(descriptor);
+      throw InputOutputError("Não foi possível gravar no arquivo " + path.string() + ": " + std::strerror(error));
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (::close(descriptor) != 0) {
     throw InputOutputError("Não foi possível fechar o arquivo " + path.string() + ": " + std::strerror(errno));
   }
 }

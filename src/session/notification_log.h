@@ -51,10 +51,13 @@ class NotificationLog {
   // Appends the line(s) for message to "<name>yymmdd.txt", or to
   // "Notificacoes_yymmdd.txt" when name is empty. A folder that neither exists
   // nor can be created makes this a no-op; a failure on the file throws
-  // InputOutputError. name is code-supplied, not user input.
+  // InputOutputError, also when a link or anything but a regular file is in
+  // the file's place (it is never followed). A name holding a path separator
+  // throws std::invalid_argument.
   void save(const std::string& message, const std::string& name) const;
 
-  // The file that save writes for this name at this moment.
+  // The file that save writes for this name at this moment; std::invalid_argument
+  // for a name holding a path separator.
   std::filesystem::path fileFor(const std::string& name, const LocalDateTime& when) const;
 
  private:

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 
 #include "oracompat/connection.h"
@@ -53,14 +55,17 @@ void setLanguageParameters(RoutineContext& routine, Arguments) {
   variables["NLS_NUMERIC_CHARACTERS"] = std::string(",.");
 }
 
-// ZEPRA.PKG_ZEPRA.SET_EMPRESA: a whole, non-negative company code (0: none)
-// or null.
+// ZEPRA.PKG_ZEPRA.SET_EMPRESA: a whole company code from 0 (none) to the
+// largest the company tables hold, or null.
 void setCompany(RoutineContext& routine, Arguments arguments) {
+  constexpr double largestCompany = 99'999'999;  // codigo_empresa NUMBER(8)
   const auto company = numberArgument(arguments[0]);
   Value stored = Null{};
   if (company) {
-    if (*company < 0 || std::trunc(*company) != *company) {
-      throw oracompat::Error(20001, "ORA-20001: Código de empresa inválido: " + std::to_string(*company));
+    if (!(*company >= 0 && *company <= largestCompany) || std::trunc(*company) != *company) {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%.15g", *company);
+      throw oracompat::Error(20001, std::string("ORA-20001: Código de empresa inválido: ") + shown);
     }
     stored = static_cast<std::int64_t>(*company);
   }

@@ -1,18 +1,21 @@
 // Once warmed up, the per-product cycle of the pricing screen allocates no
 // memory: clearing the sheet, writing the inputs, parsing the formula into
-// the cell's reused buffers, recalculating and reading. Counted through the
-// global allocation functions of this test binary.
+// the cell's reused buffers, recalculating and reading. And what an
+// evaluation does allocate grows with its result, not faster. Counted through
+// the global allocation functions of this test binary.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "formula/price_sheet.h"
 #include "formula/workbook.h"
 
 namespace {
 std::atomic<long> allocationCount{0};
+std::atomic<long> allocatedBytes{0};
 }
 
 // The replacements pair malloc with free; GCC cannot see that they are the
@@ -21,6 +24,7 @@ std::atomic<long> allocationCount{0};
 
 void* operator new(std::size_t size) {
   ++allocationCount;
+  allocatedBytes += static_cast<long>(size);
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }
@@ -69,5 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{"texts", "VALOR(CONCATENAR(ARRED(preco_base;0);\",\";NÚM.CARACT(\"abc\"))&\"5\")"},
         CycleCase{"ranges", "SOMA(B2:B11)+MÉDIA(B8:B9)+B1"}),
     [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+
+TEST(EvaluationMemory, ChainOfConcatenationsTakesMemoryInProportionToItsResult) {
+  // 10,000 two-character texts joined one by one: a 20,000-character result.
+  // Copying the running result at every step took the square of that.
+  constexpr int parts = 10'000;
+  std::string formulaText = "NÚM.CARACT(\"ab\"";
+  for (int part = 1; part < parts; ++part) formulaText += "&\"ab\"";
+  formulaText += ")";
+  formula::Workbook workbook({U',', U'.'}, formula::Language::Portuguese);
+  formula::preparePriceSheet(workbook);
+  workbook.setNameFormula("valor", formulaText);
+  const long before = allocatedBytes.load();
+  workbook.recalculate();
+  const long allocated = allocatedBytes.load() - before;
+  EXPECT_EQ(workbook.readNameAsNumber("valor"), 2.0 * parts);
+  EXPECT_LT(allocated, 40L * 2 * parts) << "bytes allocated to evaluate a " << 2 * parts << "-character result";
+}
 
 }  // namespace

@@ -25,7 +25,9 @@ TEST(FormulaCheckJson, ReadsObjectsWithEscapes) {
 }
 
 TEST(FormulaCheckJson, RefusesMalformedInputSayingWhere) {
-  for (const char* text : {"", "{", "{\"a\" 1}", "{\"a\":1,}", "[1 2]", "\"\\x\"", "{\"a\":1} x", "nul", "\"a\nb\""}) {
+  for (const char* text : {"", "{", "{\"a\" 1}", "{\"a\":1,}", "[1 2]", "\"\\x\"", "{\"a\":1} x", "nul", "\"a\nb\"",
+                           // unpaired surrogates: no UTF-8 text holds them
+                           "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800x\"", "\"\\ud800\\u0041\""}) {
     EXPECT_THROW(formula_check::parseJson(text), std::runtime_error) << text;
   }
   try {
@@ -46,6 +48,25 @@ TEST(FormulaCheckJson, WritesStringsAndNumbersThatReadBack) {
   EXPECT_EQ(formula_check::parseJson(out).number, 0.1 + 0.2);
 }
 
+TEST(FormulaCheckJson, WritesEveryByteThatIsNotUtf8AsAReplacementCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ç\xF0\x9F\x98\x80\xEF\xBF\xBF", "\"ç\xF0\x9F\x98\x80\xEF\xBF\xBF\""},  // well formed: unchanged
+      {"a\xFF", "\"a\\ufffd\""},
+      {"\xC3", "\"\\ufffd\""},                          // cut short at the end
+      {"\xC3(", "\"\\ufffd(\""},                        // cut short by an ASCII character
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},              // overlong '/'
+      {"\xE0\x80\xAF", "\"\\ufffd\\ufffd\\ufffd\""},    // overlong '/' in three bytes
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},    // an encoded surrogate
+      {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // above U+10FFFF
+      {"\x80\"", "\"\\ufffd\\\"\""},                 // a lone continuation byte
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string out;
+    formula_check::appendJsonString(out, text);
+    EXPECT_EQ(out, expected);
+  }
+}
+
 TEST(FormulaCheckCycle, ABlankFormulaPricesAtTheBasePrice) {
   formula_check::Checker checker(*formula_check::localeNamed("pt-BR"));
   const auto result = checker.check({" \n ", {{"preco_base", 12.5}}});
@@ -64,6 +85,17 @@ TEST(FormulaCheckCycle, EveryProductStartsFromAClearedSheet) {
   formula_check::Checker checker(*formula_check::localeNamed("en"));
   EXPECT_EQ(checker.check({"preco_base+frete_kg", {{"preco_base", 1.0}, {"frete_kg", 2.0}}}).read, 3.0);
   EXPECT_EQ(checker.check({"preco_base+frete_kg", {{"PRECO_BASE", 5.0}}}).read, 5.0);
+}
+
+TEST(FormulaCheckCycle, RefusesAFormulaLongerThanThePriceTablesStore) {
+  formula_check::Checker checker(*formula_check::localeNamed("pt-BR"));
+  std::string longest = "\"" + std::string(3998, 'a') + "\"";  // 4,000 characters
+  EXPECT_EQ(checker.check({longest, {}}).kind, "text");
+  std::string accented = "\"" + std::string(3997, 'a') + "ç\"";  // 4,000 characters, 4,001 bytes
+  EXPECT_EQ(checker.check({accented, {}}).kind, "text");
+  const auto result = checker.check({longest + "&1", {}});
+  EXPECT_EQ(result.kind, "parse-error");
+  EXPECT_NE(result.message.find("4002 caracteres"), std::string::npos) << result.message;
 }
 
 TEST(FormulaCheckCycle, RefusesInputsOutsideThePriceSheet) {

@@ -9,11 +9,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "module/exports.h"
 #include "suitedb/suite_database.h"
@@ -185,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                          return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=" + password() +
                                 "\nDEFAULT COMPANY=-1";
                        },
+                       "ORA-20001"},
+        ConnectionCase{"CompanyBeyondTheLargestCode",
+                       [](const std::string& db) {
+                         return "SERVER NAME=" + db + "\nUSER NAME=" + user() + "\nPASSWORD=" + password() +
+                                "\nDEFAULT COMPANY=1e300";
+                       },
                        "ORA-20001"}),
     [](const ::testing::TestParamInfo<ConnectionCase>& info) { return std::string(info.param.label); });
 
@@ -216,8 +225,15 @@ TEST_F(ModuleExports, CallsOutOfOrderFailWithTheirOwnMessage) {
   EXPECT_NE(module.error(), "");
 
   EXPECT_EQ(module.connect(text("\r\n")), "");
-  module.setEmpresa(1.5);
-  EXPECT_NE(module.error().find("ORA-20001"), std::string::npos) << module.error();
+  for (const double company : {1.5, 1e19, 1e300}) {
+    module.setEmpresa(company);
+    EXPECT_NE(module.error().find("ORA-20001"), std::string::npos) << company << ": " << module.error();
+  }
+  for (const double company : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    module.setEmpresa(company);
+    EXPECT_NE(module.error().find("SetEmpresa: código de empresa inválido"), std::string::npos)
+        << company << ": " << module.error();
+  }
   module.setEmpresa(2);
   EXPECT_EQ(module.error(), "");
 
@@ -254,6 +270,41 @@ TEST_F(ModuleExports, ErrorsAreKeptPerThread) {
   module.libExit();
 }
 
+TEST_F(ModuleExports, CallsFromSeveralThreadsTakeTurnsAndKeepTheirOwnErrors) {
+  LoadedModule module;
+  ASSERT_EQ(module.connect(text("\n")), "");
+  // Thread 0 reconnects now and then (a new connection and statement cache)
+  // while the others set companies; odd threads also make calls that fail,
+  // whose messages must reach them and only them.
+  constexpr int threadCount = 4;
+  constexpr int callsPerThread = 60;
+  std::array<std::string, threadCount> unexpected;
+  std::vector<std::thread> threads;
+  for (int threadIndex = 0; threadIndex < threadCount; ++threadIndex) {
+    threads.emplace_back([&, threadIndex] {
+      for (int call = 0; call < callsPerThread && unexpected[threadIndex].empty(); ++call) {
+        if (threadIndex == 0 && call % 10 == 0) {
+          if (std::string error = module.connect(text("\n")); !error.empty()) unexpected[threadIndex] = error;
+        } else if (threadIndex % 2 == 1 && call % 3 == 0) {
+          module.setEmpresa(-1);
+          if (module.error().find("ORA-20001") == std::string::npos) {
+            unexpected[threadIndex] = "refused company: " + module.error();
+          }
+        } else {
+          module.setEmpresa(1 + call % 2);
+          if (std::string error = module.error(); !error.empty()) unexpected[threadIndex] = error;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int threadIndex = 0; threadIndex < threadCount; ++threadIndex) {
+    EXPECT_EQ(unexpected[threadIndex], "") << "thread " << threadIndex;
+  }
+  module.libExit();
+  EXPECT_EQ(module.error(), "");
+}
+
 TEST_F(ModuleExports, ModelessScreenLivesUntilLibExitAndUnloadingWithoutLibExitIsSafe) {
   {
     LoadedModule module;
@@ -282,6 +333,8 @@ TEST_F(ModuleExports, ModelessScreenLivesUntilLibExitAndUnloadingWithoutLibExitI
     EXPECT_EQ(module.error(), "");
   }
   EXPECT_EQ(QApplication::instance(), nullptr) << "unloading without LibExit left the application object";
+  EXPECT_EQ(::dlopen(PRECIFICACAO_MODULE_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr)
+      << "the library stayed loaded after it was unloaded";
   LoadedModule again;
   EXPECT_EQ(again.connect(text("\r\n")), "");
   again.libExit();

@@ -334,6 +334,12 @@ std::vector<CorpusCase> corpus() {
                        "select round(2.675, 2), round(-2.5), round(1234.5678, -2), round(0.00005, 4), round(7) from dual",
                        "2.68, -3, 1200, .0001, 7"));
   cases.push_back(rows("TruncOfNumbers", "select trunc(2.679, 2), trunc(-2.5), trunc(129, -1) from dual", "2.67, -2, 120"));
+  cases.push_back(rows("RoundAndTruncWithHugePlaces",
+                       "select round(1.5, 2147483647), round(1.5, -2147483648), trunc(2.5, 1e300), round(1.5, 1e19) "
+                       "from dual",
+                       "1.5, 0, 2.5, 1.5"));
+  cases.push_back(fails("ToCharDateBeyondTheCalendar", "select to_char(1e300, 'DD/MM/YYYY') from dual", "ORA-01841"));
+  cases.push_back(fails("ToCharDateBeforeTheCalendar", "select to_char(-1e19, 'DD/MM/YYYY') from dual", "ORA-01841"));
   cases.push_back(rows("ToCharNumberFormats",
                        "select to_char(5,'09'), to_char(12,'09'), to_char(123,'09'), to_char(-5,'999'), "
                        "to_char(0,'999'), to_char(1234.5,'9,999.99'), to_char(0.5), to_char(7,'FM09') from dual",

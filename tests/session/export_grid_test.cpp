@@ -229,5 +229,24 @@ TEST_F(WriteFileReplacingTest, AReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(std::filesystem::status(m_target).permissions(), std::filesystem::perms(0640));
 }
 
+TEST_F(WriteFileReplacingTest, TakesNoSetIdBitsAndNothingThroughALink) {
+  const mode_t mask = ::umask(022);
+  std::ofstream(m_target) << "old content";
+  ::chmod(m_target.c_str(), 04777);
+  writeFileReplacing(m_target, [](std::ostream& output) { output << "new content"; });
+  EXPECT_EQ(std::filesystem::status(m_target).permissions(), std::filesystem::perms(0644)) << "set-id or beyond umask";
+
+  const std::filesystem::path elsewhere = m_folder / "alvo-de-outro";
+  std::ofstream(elsewhere) << "someone else's";
+  ::chmod(elsewhere.c_str(), 04777);
+  const std::filesystem::path link = m_folder / "link.xls";
+  std::filesystem::create_symlink(elsewhere, link);
+  writeFileReplacing(link, [](std::ostream& output) { output << "new content"; });
+  ::umask(mask);
+  EXPECT_FALSE(std::filesystem::is_symlink(link)) << "the link itself is replaced";
+  EXPECT_EQ(std::filesystem::status(link).permissions(), std::filesystem::perms(0644));
+  EXPECT_EQ(contentOf(elsewhere), "someone else's");
+}
+
 }  // namespace
 }  // namespace session

@@ -115,6 +115,28 @@ TEST_F(NotificationLogTest, FileThatCannotBeOpenedIsAnInputOutputError) {
   }
 }
 
+TEST_F(NotificationLogTest, PlantedLinksAndFifosAreRefusedNotFollowed) {
+  const auto folder = m_root / "LogPDV";
+  std::filesystem::create_directories(folder);
+  const auto victim = m_root / "victim.txt";
+  std::ofstream(victim) << "keep";
+  std::filesystem::create_symlink(victim, folder / "Notificacoes_240305.txt");
+  EXPECT_THROW(logIn(folder).save("x", ""), InputOutputError);
+  EXPECT_EQ(readAll(victim), "keep");
+
+  ASSERT_EQ(::mkfifo((folder / "fila240305.txt").c_str(), 0600), 0);
+  EXPECT_THROW(logIn(folder).save("x", "fila"), InputOutputError) << "a FIFO must not block nor be written";
+}
+
+TEST_F(NotificationLogTest, NamesWithPathSeparatorsAreRefused) {
+  const auto folder = m_root / "LogPDV";
+  for (const std::string& name : {std::string("../escape"), std::string("sub/name"), std::string("a\\b"),
+                                 std::string("nul\0x", 5)}) {
+    EXPECT_THROW(logIn(folder).save("x", name), std::invalid_argument) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_root / "escape240305.txt"));
+}
+
 TEST(ExecutableFolder, IsTheFolderOfThisTestProgram) {
   EXPECT_TRUE(std::filesystem::exists(executableFolder()));
   EXPECT_TRUE(std::filesystem::is_directory(executableFolder()));

@@ -3,6 +3,7 @@
 // database of support/suitedb_fixture.cpp (its comments give the arithmetic).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -195,8 +196,9 @@ TEST_F(RoutinesTest, CompanyOfTheSessionIsKeptPerConnection) {
   EXPECT_TRUE(oracompat::isNull(rows[0][0])) << "another connection has its own company";
 }
 
-TEST_F(RoutinesTest, CompanyMustBeAWholeNonNegativeNumber) {
-  for (const double company : {1.5, -1.0}) {
+TEST_F(RoutinesTest, CompanyMustBeAWholeNumberTheCompanyTablesHold) {
+  for (const double company : {1.5, -1.0, 1e8, 1e19, 1e300, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()}) {
     try {
       queryRows(*connection, "BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;", {{"empresa", Value(company)}});
       ADD_FAILURE() << company << " was accepted";
@@ -204,6 +206,8 @@ TEST_F(RoutinesTest, CompanyMustBeAWholeNonNegativeNumber) {
       EXPECT_NE(std::string(error.what()).find("ORA-20001"), std::string::npos) << error.what();
     }
   }
+  queryRows(*connection, "BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;", {{"empresa", Value(99999999.0)}});
+  EXPECT_EQ(scalar("select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual", {}), 99999999);
   queryRows(*connection, "BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;", {{"empresa", Value(0.0)}});
   EXPECT_EQ(scalar("select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual", {}), 0);
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <string>
 
 #include "formula/price_sheet.h"
 #include "formula/text_folding.h"
@@ -69,6 +70,18 @@ std::vector<std::string> unknownNames(std::string_view formula, const formula::W
   return unknown;
 }
 
+// The price tables keep their formula in zepra_ven.tabela_preco.formula,
+// VARCHAR2(4000): a longer formula could never be stored.
+constexpr std::size_t kLongestFormula = 4000;
+
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char byte : utf8) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool isInputName(std::string_view name) {
@@ -106,6 +119,12 @@ CheckResult Checker::check(const CheckRequest& request) {
     m_workbook.setNameValue(entry.name, value);
   }
   CheckResult result;
+  if (const std::size_t length = characterCount(request.formula); length > kLongestFormula) {
+    result.kind = "parse-error";
+    result.message = "a fórmula tem " + std::to_string(length) + " caracteres; a coluna das fórmulas guarda até " +
+                     std::to_string(kLongestFormula);
+    return result;
+  }
   try {
     // A blank formula prices at the base price, given as its text.
     const std::string formula = formula::priceFormulaText(request.formula)

@@ -44,7 +44,8 @@ class Checker {
   explicit Checker(const Locale& locale);
 
   // Throws std::invalid_argument for an input that is not one of the fifteen
-  // input names of the price sheet.
+  // input names of the price sheet. A formula longer than the price tables
+  // can store (4,000 characters) is a parse-error and is not evaluated.
   CheckResult check(const CheckRequest& request);
 
   const formula::Workbook& workbook() const { return m_workbook; }

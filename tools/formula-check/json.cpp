@@ -141,7 +141,9 @@ class Reader {
         case 't': result.push_back('\t'); break;
         case 'u': {
           char32_t unit = hexUnit();
-          if (unit >= 0xD800 && unit <= 0xDBFF && consume("\\u")) {
+          if (unit >= 0xDC00 && unit <= 0xDFFF) fail("low surrogate without a high one");
+          if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (!consume("\\u")) fail("high surrogate without a low one");
             const char32_t low = hexUnit();
             if (low < 0xDC00 || low > 0xDFFF) fail("invalid surrogate pair");
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
@@ -159,7 +161,44 @@ class Reader {
   std::size_t m_position = 0;
 };
 
+// The length of the well-formed UTF-8 sequence text starts with (Unicode's
+// table of well-formed byte sequences: no overlong forms, no surrogates,
+// nothing above U+10FFFF), or 0 when it starts with none.
+std::size_t wellFormedSequenceLength(std::string_view text) {
+  auto byte = [&text](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char secondLow = 0x80;
+  unsigned char secondHigh = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) secondLow = 0xA0;
+    if (lead == 0xED) secondHigh = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) secondLow = 0x90;
+    if (lead == 0xF4) secondHigh = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  if (byte(1) < secondLow || byte(1) > secondHigh) return 0;
+  for (std::size_t index = 2; index < length; ++index) {
+    if (byte(index) < 0x80 || byte(index) > 0xBF) return 0;
+  }
+  return length;
+}
+
 }  // namespace
+
+JsonValue::JsonValue() = default;
+JsonValue::JsonValue(const JsonValue&) = default;
+JsonValue::JsonValue(JsonValue&&) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue&) = default;
+JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+JsonValue::~JsonValue() = default;
 
 const JsonValue* JsonValue::member(std::string_view name) const {
   for (const auto& [key, value] : object) {
@@ -172,7 +211,20 @@ JsonValue parseJson(std::string_view text) { return Reader(text).document(); }
 
 void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (const char character : text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const char character = text[position];
+    if (static_cast<unsigned char>(character) >= 0x80) {
+      const std::size_t length = wellFormedSequenceLength(text.substr(position));
+      if (length == 0) {
+        out += "\\ufffd";
+        ++position;
+      } else {
+        out.append(text.substr(position, length));
+        position += length;
+      }
+      continue;
+    }
+    ++position;
     switch (character) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -20,13 +20,24 @@ struct JsonValue {
   std::vector<JsonValue> array;
   std::vector<std::pair<std::string, JsonValue>> object;  // in input order
 
+  // Out of line: the members hold JsonValue itself, which is complete only
+  // after this definition (Clang instantiates inline ones too early).
+  JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
+
   const JsonValue* member(std::string_view name) const;
 };
 
-// Parses one JSON text; throws std::runtime_error with the offset of the fault.
+// Parses one JSON text; throws std::runtime_error with the offset of the fault
+// (also for a \u escape of an unpaired surrogate, which no text can hold).
 JsonValue parseJson(std::string_view text);
 
-// Appends the text as a JSON string, quotes included.
+// Appends the text as a JSON string, quotes included. Bytes that are not
+// well-formed UTF-8 each become U+FFFD, so the output is always valid JSON.
 void appendJsonString(std::string& out, std::string_view text);
 // Appends the number in the shortest form that reads back as the same double.
 void appendJsonNumber(std::string& out, double value);
