@@ -135,6 +135,8 @@ class WorkbookWriter::Impl {
       return;
     }
     WorksheetStream& sheet = current();
+    // A refused cell must not leave its text counted in the string table.
+    sheet.checkCell(column);
     const std::uint32_t index = strings.add(scratch);
     sheet.writeSharedString(column, index, style);
     record({RecordedCell::Kind::SharedString, column, style, 0, index});

@@ -71,10 +71,14 @@ void WorksheetStream::beginRow(int outlineLevel) {
   ++m_rowCount;
 }
 
-void WorksheetStream::startCell(std::uint16_t recordId, std::uint16_t bodyLength, int column, StyleId style) {
+void WorksheetStream::checkCell(int column) const {
   if (!m_rowOpen) throw std::logic_error("cell written outside a row");
   if (column < 0 || column >= kMaxColumns) throw std::out_of_range("column outside 0..255");
   if (column <= m_lastColumn) throw std::logic_error("cells of a row must be written in increasing column order");
+}
+
+void WorksheetStream::startCell(std::uint16_t recordId, std::uint16_t bodyLength, int column, StyleId style) {
+  checkCell(column);
   m_lastColumn = column;
   if (m_currentRow.firstColumn == 0xFFFF) m_currentRow.firstColumn = static_cast<std::uint16_t>(column);
   m_currentRow.endColumn = static_cast<std::uint16_t>(column + 1);

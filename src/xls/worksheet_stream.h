@@ -38,6 +38,9 @@ class WorksheetStream {
   // Cells of the current row, in increasing column order (std::logic_error
   // otherwise, std::out_of_range past column 255).
   void writeNumber(int column, double value, StyleId style);
+  // Throws as a cell write would when the cell cannot go at this column, so
+  // a caller can refuse it before counting its text.
+  void checkCell(int column) const;
   void writeSharedString(int column, std::uint32_t stringIndex, StyleId style);
   void writeBlank(int column, StyleId style);
   // Merges columns of the current row into one cell.

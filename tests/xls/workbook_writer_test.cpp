@@ -159,6 +159,19 @@ TEST_F(WorkbookFileTest, OutlineLevelsPutTheSummaryRowAboveItsDetails) {
 // Empty rows get no ROW record unless they carry an outline level; the room
 // left for ROW records in their block must close up without breaking the
 // DBCELL offsets.
+TEST_F(WorkbookFileTest, ARefusedTextCellLeavesTheStringTableAsTheCellsUseIt) {
+  xls::WorkbookWriter writer;
+  writer.beginSheet("Recusadas");
+  writer.beginRow();
+  writer.writeText(1, "primeira", xls::WorkbookWriter::defaultStyle());
+  EXPECT_THROW(writer.writeText(0, "fora de ordem", xls::WorkbookWriter::defaultStyle()), std::logic_error);
+  EXPECT_THROW(writer.writeText(300, "fora da folha", xls::WorkbookWriter::defaultStyle()), std::out_of_range);
+  writer.writeText(2, "segunda", xls::WorkbookWriter::defaultStyle());
+  const auto check = checked(save(writer, "refused-text.xls"));
+  ASSERT_EQ(check.sheets.size(), 1u);
+  EXPECT_EQ(check.sheets[0].cells.size(), 2u);
+}
+
 TEST_F(WorkbookFileTest, RowsWithoutCellsKeepTheRowNumbersOfTheOthers) {
   xls::WorkbookWriter writer;
   writer.beginSheet("Vazias");
