@@ -209,7 +209,9 @@ void BM_ApplyPrices(benchmark::State& state) {
   screen.vFormulaValida = true;
   screen.vSequencialTabelaPreco = kLoneTable;
   screen.baseCalculoText = "CMP";
-  for (auto _ : state) pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass);
+  for (auto _ : state) {
+    pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass, fixture.userInterface);
+  }
   state.SetItemsProcessed(state.iterations() * db.products());
 }
 BENCHMARK(BM_ApplyPrices)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -225,7 +227,7 @@ void BM_UndoApplication(benchmark::State& state) {
   screen.vSequencialTabelaPreco = kLoneTable;
   for (auto _ : state) {
     state.PauseTiming();
-    pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass);
+    pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass, fixture.userInterface);
     dataaccess::Query last(db.connection());
     last.sql().add("SELECT MAX(ID_HISTORICO_PRECIFICACAO) ID FROM ZEPRA_VEN.HISTORICO_PRECIFICACAO");
     last.open();

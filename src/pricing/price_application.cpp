@@ -81,7 +81,7 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
 
   pass.vAtualizouFilha = false;
   const dataaccess::DetachedControls guard(MemPlanilha);
-  applySelectedRows(connection, MemPlanilha, filteredRecords, screen, pass);
+  applySelectedRows(connection, MemPlanilha, filteredRecords, screen, pass, userInterface);
   margins.setAlteracao(false);
   userInterface.showMessage(textoAtualizacaoConcluida, session::MessageIcon::Information);
   return ApplyOutcome::Applied;
@@ -89,8 +89,8 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
 
 void applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
                        std::span<const int> filteredRecords, const ApplyScreenValues& screen,
-                       DependentTablePass& pass) {
-  const session::BusyCursor busy;
+                       DependentTablePass& pass, session::UserInterface& userInterface) {
+  const session::BusyCursor busy(userInterface);
 
   const double idHistorico = session::ProximoSequencial("ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO");
   runBlock(connection, kInsertHistoricoLines, [&](dataaccess::Query& block) {

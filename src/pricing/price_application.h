@@ -57,7 +57,7 @@ bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int>
 // child flag, under the busy cursor. Errors leave at once.
 void applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
                        std::span<const int> filteredRecords, const ApplyScreenValues& screen,
-                       DependentTablePass& pass);
+                       DependentTablePass& pass, session::UserInterface& userInterface);
 
 // The whole click. Database errors leave it after the record number of
 // MemPlanilha and its views were restored; what was committed stays.

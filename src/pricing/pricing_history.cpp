@@ -61,7 +61,7 @@ bool PricingHistory::localiza(std::optional<double> dataInicial, std::optional<d
     userInterface.showMessage(textoDataInicialMaior, session::MessageIcon::Warning);
     return false;
   }
-  const session::BusyCursor busy;
+  const session::BusyCursor busy(userInterface);
   m_dataInicial = std::floor(*dataInicial);
   m_dataFinal = std::floor(*dataFinal);
   m_historico->close();
@@ -122,7 +122,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
   if (view.collapseAll) view.collapseAll();
 
   {
-    const session::BusyCursor busy;
+    const session::BusyCursor busy(userInterface);
     forEachTicked(filteredRecords, [&] {
       const double idHistorico = historico.fieldByName("ID_HISTORICO_PRECIFICACAO").asFloat();
       const double referencia = historico.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();

@@ -46,10 +46,14 @@ void setUserInterface(UserInterface* services);
 // Busy cursor for a scope, restored also when an error leaves it.
 class BusyCursor {
  public:
-  BusyCursor() { userInterface().pushBusyCursor(); }
-  ~BusyCursor() { userInterface().popBusyCursor(); }
+  BusyCursor() : BusyCursor(userInterface()) {}
+  explicit BusyCursor(UserInterface& services) : m_services(services) { m_services.pushBusyCursor(); }
+  ~BusyCursor() { m_services.popBusyCursor(); }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  UserInterface& m_services;
 };
 
 }  // namespace session

@@ -153,6 +153,8 @@ TEST_F(PriceApplicationTest, WritesItemsHistoryAndDependentsAndReturnsToTheRecor
   EXPECT_EQ(click(*worksheet), ApplyOutcome::Applied);
 
   EXPECT_EQ(m_userInterface.texts().back(), pricing::textoAtualizacaoConcluida);
+  EXPECT_GT(m_userInterface.busyPushes, 0) << "the busy cursor while writing";
+  EXPECT_EQ(m_userInterface.busyDepth, 0);
   EXPECT_FALSE(m_margins.Alteracao());
   EXPECT_EQ(worksheet->recNo(), 2);
   EXPECT_FALSE(worksheet->controlsDisabled());
@@ -192,6 +194,7 @@ TEST_F(PriceApplicationTest, ASequenceFailingHalfwayLeavesAnUndoablePartialAppli
   EXPECT_THROW(click(*worksheet), session::SequenceError);
 
   EXPECT_EQ(worksheet->recNo(), 3);
+  EXPECT_EQ(m_userInterface.busyDepth, 0) << "the busy cursor goes with the error";
   EXPECT_FALSE(worksheet->controlsDisabled());
   EXPECT_TRUE(m_margins.Alteracao());
   EXPECT_EQ(m_userInterface.texts().size(), 1u);  // the question only

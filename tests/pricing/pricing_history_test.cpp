@@ -173,6 +173,8 @@ TEST_F(PricingHistoryTest, UndoRestoresTheOlderPreviousPricesAndRepricesTheChild
             std::string::npos);
   EXPECT_EQ(m_collapsed, 1);
   EXPECT_EQ(m_searchedAgain, 1);
+  EXPECT_GT(m_userInterface.busyPushes, 0);
+  EXPECT_EQ(m_userInterface.busyDepth, 0);
   EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
   EXPECT_EQ(m_database.text("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao"), "2");
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__hist_precificacao_prod WHERE "
