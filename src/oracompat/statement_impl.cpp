@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <span>
 #include <unordered_map>
 
 #include "oracompat/connection_impl.h"
@@ -287,8 +288,19 @@ class StatementImpl final : public Statement {
     const bool ownTransaction = sqlite3_get_autocommit(m_impl.db) != 0;
     if (ownTransaction) m_impl.execute("BEGIN IMMEDIATE");
     m_impl.execute("SAVEPOINT oracompat_block");
+    // Most blocks end with their own COMMIT: their transaction ends there,
+    // without a new one opened (and its write lock taken) only to be closed.
+    const std::vector<BlockStep>& steps = m_translation.steps;
+    const bool endsWithCommit = ownTransaction && !m_impl.explicitTransaction && !steps.empty() &&
+                                steps.back().kind == BlockStep::Kind::Commit;
+    const std::span<const BlockStep> body(steps.data(), steps.size() - (endsWithCommit ? 1 : 0));
     try {
-      runSteps(m_translation.steps, nullptr);
+      runSteps(body, nullptr);
+      if (endsWithCommit) {
+        m_impl.execute("RELEASE oracompat_block");
+        if (sqlite3_get_autocommit(m_impl.db) == 0) m_impl.execute("COMMIT");
+        return;
+      }
     } catch (...) {
       undoBlock();
       if (ownTransaction && sqlite3_get_autocommit(m_impl.db) == 0) {
@@ -308,7 +320,7 @@ class StatementImpl final : public Statement {
     sqlite3_exec(m_impl.db, "RELEASE oracompat_block", nullptr, nullptr, nullptr);
   }
 
-  void runSteps(const std::vector<BlockStep>& steps, const LoopValues* loopValues) {
+  void runSteps(std::span<const BlockStep> steps, const LoopValues* loopValues) {
     for (const BlockStep& blockStep : steps) {
       switch (blockStep.kind) {
         case BlockStep::Kind::Sql:
