@@ -199,35 +199,41 @@ std::unique_ptr<dataaccess::MemTable> selectedWorksheet(int products) {
   return worksheet;
 }
 
-void BM_ApplyPrices(benchmark::State& state) {
-  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
-  PassFixture fixture(db.connection());
-  const auto worksheet = selectedWorksheet(db.products());
-  std::vector<int> records(static_cast<std::size_t>(db.products()));
-  std::iota(records.begin(), records.end(), 0);
+// Every product of the table nothing is based on, selected with an adjusted price.
+struct LoneTableApplication {
+  WriteBenchDatabase& db;
+  PassFixture fixture;
+  std::unique_ptr<dataaccess::MemTable> worksheet;
+  std::vector<int> records;
   pricing::ApplyScreenValues screen;
-  screen.vFormulaValida = true;
-  screen.vSequencialTabelaPreco = kLoneTable;
-  screen.baseCalculoText = "CMP";
-  for (auto _ : state) {
+
+  explicit LoneTableApplication(WriteBenchDatabase& database)
+      : db(database), fixture(database.connection()), worksheet(selectedWorksheet(database.products())),
+        records(static_cast<std::size_t>(database.products())) {
+    std::iota(records.begin(), records.end(), 0);
+    screen.vFormulaValida = true;
+    screen.vSequencialTabelaPreco = kLoneTable;
+    screen.baseCalculoText = "CMP";
+  }
+  void apply() {
     pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass, fixture.userInterface);
   }
+};
+
+void BM_ApplyPrices(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  LoneTableApplication application(db);
+  for (auto _ : state) application.apply();
   state.SetItemsProcessed(state.iterations() * db.products());
 }
 BENCHMARK(BM_ApplyPrices)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UndoApplication(benchmark::State& state) {
   WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
-  PassFixture fixture(db.connection());
-  const auto worksheet = selectedWorksheet(db.products());
-  std::vector<int> records(static_cast<std::size_t>(db.products()));
-  std::iota(records.begin(), records.end(), 0);
-  pricing::ApplyScreenValues screen;
-  screen.vFormulaValida = true;
-  screen.vSequencialTabelaPreco = kLoneTable;
+  LoneTableApplication application(db);
   for (auto _ : state) {
     state.PauseTiming();
-    pricing::applySelectedRows(db.connection(), *worksheet, records, screen, *fixture.pass, fixture.userInterface);
+    application.apply();
     dataaccess::Query last(db.connection());
     last.sql().add("SELECT MAX(ID_HISTORICO_PRECIFICACAO) ID FROM ZEPRA_VEN.HISTORICO_PRECIFICACAO");
     last.open();
