@@ -98,12 +98,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
   m_pass = std::make_unique<DependentTablePass>(
       connection, *m_xls, session::userInterface(),
       DependentTablePassSources{[this] { return vEmpresaAlmoxarifado(); },
-                                [this] {
-                                  // Never opened counts as opened without a row.
-                                  const dataaccess::Query& query = Q_TabelaPreco();
-                                  if (!query.active() || query.isEmpty()) return std::string();
-                                  return query.fieldByName("TIPO_PRECO").asString();
-                                }});
+                                [this] { return tipoPrecoReferencia(Q_TabelaPreco()); }});
   m_history = std::make_unique<PricingHistory>(connection);
 
   adjustInheritedToolbar();
