@@ -236,6 +236,41 @@ TEST_F(PrecificacaoToolTest, AppliesPricesFromAFileWithHistoryDependentsAndUndo)
   EXPECT_TRUE(contains(again.errors, "A atualização 1 não existe.")) << again.errors;
 }
 
+TEST_F(PrecificacaoToolTest, ADryRunPrintsTheCascadeTheApplicationThenWrites) {
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_FALSE(rows.empty());
+  const std::string key = field(rows.front(), "SEQUENCIAL_ITEM_PRECO");
+  const std::string product = field(rows.front(), "SEQUENCIAL_PRODUTO");
+  const std::string code = field(rows.front(), "CODIGO_PRODUTO");
+  const std::string prices = key + ",0.5\n";  // below any basis in the demo data
+  const std::string childPrices = "select sequencial_tabela_preco t, preco from zepra_ven.item_preco where "
+                                  "sequencial_produto = " + product + " and sequencial_tabela_preco in (11, 12) "
+                                  "order by 1";
+  const std::string pricesBefore = sql(childPrices);
+
+  const RunResult preview = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-", "--dry-run"}, prices);
+  ASSERT_EQ(preview.status, 0) << preview.errors;
+  EXPECT_EQ(sql(childPrices), pricesBefore);
+  EXPECT_EQ(histories(), "{\"N\": 0}\n");
+  const std::vector<std::string> previewRows = lines(preview.output);
+  ASSERT_GE(previewRows.size(), 3u) << preview.output;
+  EXPECT_EQ(previewRows[0].rfind("{\"LINHA\":\"abaixo_da_base\",", 0), 0u) << previewRows[0];
+  EXPECT_EQ(field(previewRows[0], "PRECO_NOVO"), "0.5");
+  std::vector<std::string> previewed;  // table, new price of the product, as the preview says
+  for (const std::string& row : previewRows) {
+    if (contains(row, "\"LINHA\":\"produto\"") && contains(row, "\"CODIGO_PRODUTO\":\"" + code + "\"")) {
+      previewed.push_back("{\"T\": " + field(row, "SEQUENCIAL_TABELA_PRECO") + ", \"PRECO\": " +
+                          field(row, "PRECO_NOVO") + "}");
+    }
+  }
+
+  ASSERT_EQ(previewed.size(), 2u) << preview.output;
+
+  const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-"}, prices);
+  ASSERT_EQ(applied.status, 0) << applied.errors;
+  EXPECT_EQ(lines(sql(childPrices)), previewed);
+}
+
 TEST_F(PrecificacaoToolTest, WritesNothingWhenTheApplicationIsRefused) {
   const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
   ASSERT_FALSE(rows.empty());

@@ -18,6 +18,7 @@
 #include "dataaccess/data_set.h"
 #include "formula/text_folding.h"
 #include "options.h"
+#include "preview_rows.h"
 #include "price_file.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
@@ -164,12 +165,25 @@ OutputRow latestApplication(Run& run) {
           {"ATUALIZOU_TABELA_FILHA", OutputValue::number(query.fieldByName("atualizou_tabela_filha").asFloat())}};
 }
 
+// What the apply would do to the dependent tables; nothing is written.
+int preview(Run& run, const std::vector<int>& records) {
+  pricing::ReferenceSelection& selection = run.session.selection();
+  pricing::CascadePreviewer previewer(
+      run.session.connection(),
+      {[&selection] { return selection.vEmpresaAlmoxarifado(); },
+       [&selection] { return pricing::tipoPrecoReferencia(selection.Q_TabelaPreco()); }});
+  const std::vector<pricing::NewReferencePrice> prices =
+      pricing::selectedNewPrices(run.session.worksheet(), records);
+  writeCascadePreview(run.output, previewer.preview(selection.vSequencialTabelaPreco(), prices));
+  return run.status();
+}
+
 int apply(Run& run) {
-  if (run.options.dryRun) throw UsageError("--dry-run ainda não está disponível nesta versão");
   if (!prepareWorksheet(run)) return kFailed;
   const std::optional<std::vector<int>> records =
       run.options.margin ? adjustByMargin(run) : adjustFromFile(run);
   if (!records) return kFailed;
+  if (run.options.dryRun) return preview(run, *records);
   pricing::ApplyScreenValues screen;
   screen.vFormulaValida = run.session.selection().vFormulaValida();
   screen.vSequencialTabelaPreco = run.session.selection().vSequencialTabelaPreco();
