@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,12 @@ TEST_F(PrecificacaoToolTest, LoadsTheWorksheetAsJsonLinesOrCsv) {
   ASSERT_EQ(csvRows.size(), rows.size() + 1);
   EXPECT_EQ(csvRows.front().rfind("SELECIONA,CODIGO_EMPRESA,CODIGO_FAMILIA,DESCRICAO_FAMILIA,", 0), 0u);
   EXPECT_EQ(tool({"load", "--table", "10"}).status, 1);  // company 0 has no default warehouse
+
+  // A table marked with formula errors is refused, with the screen's warning.
+  const RunResult marked = tool({"load", "--warehouse", "1", "--table", "4"});
+  EXPECT_EQ(marked.status, 1);
+  EXPECT_EQ(marked.output, "");
+  EXPECT_TRUE(contains(marked.errors, "aviso: A tabela selecionada contém erros nas fórmulas.")) << marked.errors;
 }
 
 TEST_F(PrecificacaoToolTest, RefusesAnUnknownTableOrWarehouseAsTheScreenDoes) {
@@ -333,6 +340,17 @@ TEST_F(PrecificacaoToolTest, RepricesTheDependentsOfATable) {
   EXPECT_EQ(sql("select distinct preco from zepra_ven.item_preco where sequencial_tabela_preco = 11 and preco > 0"),
             "{\"PRECO\": 321.5}\n");
 
+  // On a terminal (a pseudo-terminal from script(1)) the pass shows its progress.
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+  const std::string onTerminal = shellQuoted(PRECIFICACAO_TOOL_PATH) + " --database " + shellQuoted(m_database) +
+                                 " reprice-dependents 10 --warehouse 1 >/dev/null";
+  const RunResult shown = execute("script", {"-qec", onTerminal, "/dev/null"});
+  EXPECT_EQ(shown.status, 0) << shown.errors;
+  EXPECT_TRUE(contains(shown.output, "\rtabela 11: 1/")) << shown.output;
+  EXPECT_TRUE(contains(shown.output, " produtos/s")) << shown.output;
+}
+
+TEST_F(PrecificacaoToolTest, ReportsAFailingDependentTableWithStatusOne) {
   const RunResult failing = tool({"reprice-dependents", "1", "--warehouse", "1"});
   EXPECT_EQ(failing.status, 1);
   EXPECT_TRUE(contains(failing.errors, "precificacao: erro: Falha no preço do produto de código ")) << failing.errors;
