@@ -92,6 +92,10 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
   }
   if (function == "TRUNC" || function == "ROUND") {
     requireCount(1, 2);
+    // A date's day is the floor of its day number, also before 1899-12-30.
+    if (function == "TRUNC" && arguments.size() == 1 && arguments[0].type == ValueType::Date) {
+      return {"oracompat_trunc(" + arguments[0].sql + ", 'DD')", ValueType::Date};
+    }
     return {(function == "TRUNC" ? "oracompat_trunc(" : "oracompat_round(") + list() + ")", arguments[0].type};
   }
   if (function == "TO_CHAR") {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "oracompat/date_time.h"
+#include "base/date_time.h"
 #include "oracompat/error.h"
 #include "oracompat/stored_names.h"
 
@@ -238,12 +238,12 @@ bool isDateFormat(std::string_view format) {
 
 std::string formatDate(double days, std::string_view format) {
   // Oracle's dates run from 4712 BC to AD 9999.
-  static const double firstDay = encodeDateTime(-4712, 1, 1, 0, 0, 0);
-  static const double dayAfterLast = encodeDateTime(10000, 1, 1, 0, 0, 0);
+  static const double firstDay = static_cast<double>(base::dayNumber(-4712, 1, 1));
+  static const double dayAfterLast = static_cast<double>(base::dayNumber(10000, 1, 1));
   if (!(days >= firstDay && days < dayAfterLast)) {
     throw Error(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
   }
-  const CalendarDateTime date = decodeDateTime(days);
+  const base::DateTimeParts date = base::decodeDateTimeToSecond(days);
   const std::string upper = upperCase(format);
   auto twoDigits = [](int number) {
     char buffer[16];

@@ -129,6 +129,24 @@ TEST_F(QueryTest, BindsParametersByNameWithOneValuePerName) {
   EXPECT_TRUE(query.isEmpty());
 }
 
+// The layer and the dialect read a day number the same way on both sides of
+// 1899-12-30: the day is the floor, the fraction the time of day.
+TEST_F(QueryTest, DatesBeforeTheEpochReachTheDialectAsTheSameMoment) {
+  Query insert(m_connection);
+  insert.sql().add("INSERT INTO zepra_ven.item_preco (sequencial_item_preco, data) VALUES (9, :quando)");
+  insert.paramByName("quando").setAsDateTime(encodeCheckedDateTime({1899, 12, 29, 6, 0, 0, 0}));
+  insert.execute();
+
+  Query query(m_connection);
+  query.sql().add("SELECT data, TO_CHAR(data, 'YYYY-MM-DD HH24:MI:SS') texto, TRUNC(data) dia, TRUNC(data, 'DD') dd");
+  query.sql().add("  FROM zepra_ven.item_preco WHERE sequencial_item_preco = 9");
+  query.open();
+  EXPECT_EQ(query.fieldByName("DATA").asString(), "29/12/1899 06:00:00");
+  EXPECT_EQ(query.fieldByName("TEXTO").asString(), "1899-12-29 06:00:00");
+  EXPECT_EQ(query.fieldByName("DIA").asDateTime(), encodeDate(1899, 12, 29));
+  EXPECT_EQ(query.fieldByName("DD").asDateTime(), encodeDate(1899, 12, 29));
+}
+
 TEST_F(QueryTest, AParameterWithoutValueStopsTheStatement) {
   Query query(m_connection);
   query.sql().add("SELECT * FROM zepra_ven.item_preco WHERE sequencial_item_preco = :seq");
