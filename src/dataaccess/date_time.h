@@ -17,7 +17,5 @@ namespace dataaccess {
 // 30 February, hour 24, year outside 1..9999).
 double encodeCheckedDateTime(const base::DateTimeParts& parts);
 double encodeDate(int year, int month, int day);
-// The computer's current local date and time.
-double currentDateTime();
 
 }  // namespace dataaccess

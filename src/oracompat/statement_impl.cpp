@@ -106,7 +106,9 @@ class StatementImpl final : public Statement {
     m_hasRow = false;
     m_changes = 0;
     m_impl.pendingError.reset();
-    if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) m_time = m_impl.clock();
+    if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) {
+      m_time = (m_impl.clock ? m_impl.clock : base::localClock())->now();
+    }
     m_execution = ++m_impl.executionCount;
     const StatementTimeScope timeScope(m_impl, m_time, m_execution);
     switch (m_translation.kind) {

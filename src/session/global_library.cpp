@@ -148,7 +148,7 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa) { runSetCompany(m_dbxCon
 
 void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {
   const auto& format = dataaccess::formatSettings();
-  NotificationLog log({executableFolder() / "LogPDV", currentLocalDateTime, dateSeparatorOf(format.shortDateFormat),
+  NotificationLog log({executableFolder() / "LogPDV", dateSeparatorOf(format.shortDateFormat),
                        format.timeSeparator});
   log.save(msg, Nome);
 }

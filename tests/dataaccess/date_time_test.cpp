@@ -18,9 +18,5 @@ TEST(DateTimeTest, RefusesMomentsThatDoNotExist) {
   EXPECT_EQ(encodeCheckedDateTime({1899, 12, 29, 6, 0, 0, 0}), -0.75);
 }
 
-TEST(DateTimeTest, CurrentDateTimeIsAfterTheDayTheCodeWasWritten) {
-  EXPECT_GT(currentDateTime(), encodeDate(2024, 1, 1));
-}
-
 }  // namespace
 }  // namespace dataaccess
