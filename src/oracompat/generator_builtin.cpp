@@ -18,7 +18,7 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
   const int count = static_cast<int>(arguments.size());
   auto requireCount = [&](int minimum, int maximum) {
     if (count < minimum || count > maximum) {
-      fail(expression.begin, "ORA-00909: invalid number of arguments to " + function);
+      fail(expression.begin, 909, "invalid number of arguments to " + function);
     }
   };
   auto list = [&](std::size_t from = 0) {
@@ -150,7 +150,7 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
     requireCount(2, 1000);
     return {(function == "GREATEST" ? "max(" : "min(") + list() + ")", firstKnownType(0, 1)};
   }
-  throw Error(904, "ORA-00904: " + function + ": invalid identifier (unsupported function) at " +
+  throw Error::numbered(904, function + ": invalid identifier (unsupported function) at " +
                        describePosition(m_source, expression.begin));
 }
 

@@ -89,16 +89,16 @@ std::string formatNumber(double value, std::string_view format) {
       case '.':
       case 'D':
       case 'd':
-        if (seenPoint) throw Error(1481, "ORA-01481: invalid number format model (" + std::string(format) + ")");
+        if (seenPoint) throw Error::numbered(1481, "invalid number format model (" + std::string(format) + ")");
         seenPoint = true;
         break;
       case ',':
       case 'G':
       case 'g':
-        if (seenPoint) throw Error(1481, "ORA-01481: invalid number format model (" + std::string(format) + ")");
+        if (seenPoint) throw Error::numbered(1481, "invalid number format model (" + std::string(format) + ")");
         break;
       default:
-        throw Error(1481, "ORA-01481: invalid number format model (" + std::string(format) + ")");
+        throw Error::numbered(1481, "invalid number format model (" + std::string(format) + ")");
     }
   }
   const double rounded = roundDecimal(value, decimalPositions);
@@ -176,7 +176,7 @@ std::string formatDate(double days, std::string_view format) {
   static const double firstDay = static_cast<double>(base::dayNumber(-4712, 1, 1));
   static const double dayAfterLast = static_cast<double>(base::dayNumber(10000, 1, 1));
   if (!(days >= firstDay && days < dayAfterLast)) {
-    throw Error(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    throw Error::numbered(1841, "(full) year must be between -4713 and +9999, and not be 0");
   }
   const base::DateTimeParts date = base::decodeDateTimeToSecond(days);
   const std::string upper = upperCase(format);
@@ -220,7 +220,7 @@ std::string formatDate(double days, std::string_view format) {
       text += format[position];
       ++position;
     } else {
-      throw Error(1821, "ORA-01821: date format not recognized (" + std::string(format) + ")");
+      throw Error::numbered(1821, "date format not recognized (" + std::string(format) + ")");
     }
   }
   return text;
