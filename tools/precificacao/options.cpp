@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "dataaccess/date_time.h"
+#include "base/date_time.h"
 
 namespace precificacao {
 
@@ -26,13 +26,13 @@ double numberArgument(std::string_view option, const std::string& text) {
 }
 
 double dateArgument(std::string_view option, const std::string& text) {
-  dataaccess::DateTimeParts parts;
+  base::DateTimeParts parts;
   char extra = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &parts.year, &parts.month, &parts.day, &extra) != 3 ||
-      parts.month < 1 || parts.month > 12 || parts.day < 1 || parts.day > 31) {
+      !base::isValidDateTime(parts)) {
     throw UsageError(std::string(option) + ": '" + text + "' não é uma data AAAA-MM-DD");
   }
-  return dataaccess::encodeDateTime(parts);
+  return base::encodeDateTime(parts);
 }
 
 int basisArgument(const std::string& text) {

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "dataaccess/data_set.h"
-#include "dataaccess/date_time.h"
+#include "base/date_time.h"
 #include "formula/text_folding.h"
 #include "json.h"
 
@@ -27,7 +27,7 @@ std::string csvField(const std::string& text) {
 }
 
 std::string isoDateTime(double dateTime) {
-  const dataaccess::DateTimeParts parts = dataaccess::decodeDateTime(dateTime);
+  const base::DateTimeParts parts = base::decodeDateTime(dateTime);
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", parts.year, parts.month, parts.day,
                 parts.hour, parts.minute, parts.second);
