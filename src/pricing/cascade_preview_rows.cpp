@@ -66,7 +66,7 @@ session::GridExportModel tableRows(const DependentTablePreview& table) {
                   product.precoAnterior,
                   product.precoBase,
                   optionalNumber(product.precoCalculado),
-                  product.action == PreviewAction::Delete ? session::ExportValue{} : product.precoNovo,
+                  product.holdsItem() ? session::ExportValue{product.precoNovo} : session::ExportValue{},
                   change ? session::ExportValue{*change * 100} : session::ExportValue{},
                   product.situacao ? session::ExportValue{static_cast<double>(*product.situacao)}
                                    : session::ExportValue{},
