@@ -74,9 +74,10 @@ QTableView* makeTable(const session::GridExportModel& rows, QWidget* parent) {
   }
   auto* view = new QTableView(parent);
   view->setModel(model);
-  view->setSortingEnabled(true);
-  // Opening in the preview's order (flagged products first), not sorted.
+  // Opening in the preview's order (flagged products first): no sort column
+  // before sorting is turned on, or the view sorts by the first one at once.
   view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  view->setSortingEnabled(true);
   view->horizontalHeader()->setSectionsClickable(true);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->verticalHeader()->hide();
