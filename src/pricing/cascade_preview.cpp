@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -20,7 +19,6 @@
 #include "pricing/price_formula_loading.h"
 #include "pricing/price_write_decision.h"
 #include "pricing/price_writer.h"
-#include "pricing/reference_selection.h"
 #include "pricing/statements/atualiza_preco_statement.h"
 #include "pricing/statements/cascade_preview_statements.h"
 #include "pricing/worksheet_fields.h"

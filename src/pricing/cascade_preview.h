@@ -67,6 +67,11 @@ struct PreviewProduct {
   std::optional<int> situacao;  // the adjustment line's situation; empty when no line is written
   bool referenceBelowBasis = false;  // its new reference price is below basis or zero
 
+  // The dependent table has the product after the pass (precoNovo is its price).
+  bool holdsItem() const {
+    return action == PreviewAction::Insert ||
+           (action != PreviewAction::Delete && sequencialItemPreco != 0);
+  }
   // (precoNovo - precoAnterior) / precoAnterior for an update; empty otherwise.
   std::optional<double> relativeChange() const;
 };
