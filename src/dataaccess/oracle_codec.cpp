@@ -208,7 +208,7 @@ double dateToDayNumber(const std::uint8_t* date) {
 }
 
 OracleDate dateFromDayNumber(double dayNumber) {
-  if (!std::isfinite(dayNumber) || dayNumber < -693593 || dayNumber >= 2958466) {
+  if (!std::isfinite(dayNumber) || dayNumber <= -693594 || dayNumber >= 2958466) {
     throw oracompat::Error(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
   }
   // A DATE keeps whole seconds.
