@@ -3,11 +3,13 @@
 // the embedded dialect (the server name is the file). The driver's code runs
 // unchanged on it: binds, describe, array fetch, errors with their ORA- codes,
 // commit and rollback. OCIStandinRoundTrips counts the "network" round trips
-// (executions, and fetches not served from the rows sent ahead).
+// (executions, and fetches not served from the rows sent ahead);
+// OCI_STANDIN_CLOCK in the environment (a day number) fixes SYSDATE.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -192,6 +194,11 @@ __attribute__((visibility("default"))) sword OCISessionBegin(OCISvcCtx* service,
     user->connection = oracompat::Connection::open(context->server->databaseFile);
     user->connection->state().user = dataaccess::upperCase(user->user);
     suitedb::prepareConnection(*user->connection, user->user, user->password);
+    // The server's clock, fixed for tests that compare written dates.
+    if (const char* clock = std::getenv("OCI_STANDIN_CLOCK"); clock != nullptr && *clock != '\0') {
+      const double now = std::strtod(clock, nullptr);
+      user->connection->setClock([now] { return now; });
+    }
     context->session = user;
     return OCI_SUCCESS;
   });
