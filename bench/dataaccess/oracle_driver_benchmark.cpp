@@ -4,13 +4,18 @@
 // stand-in's own work (the dialect underneath, NUMBER and DATE encoding)
 // counts against the driver, so the figure is an upper bound.
 //
+// Times are the thread's CPU time (everything runs in this thread), so that
+// other programs on a shared machine do not blur the difference.
 // oracleDriverOverhead reports overhead_us_per_row: (Oracle path - embedded
 // path) / rows, in microseconds; the goal is under 2.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 
@@ -76,12 +81,18 @@ WorksheetDatabase& database() {
   return instance;
 }
 
-// Opens the worksheet query (rows read into the data set) and gives the seconds it took.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Opens the worksheet query (rows read into the data set) and gives the CPU seconds it took.
 double loadWorksheet(dataaccess::Query& query) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   query.close();
   query.open();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = threadSeconds() - start;
   if (query.recordCount() != kWorksheetRows) throw std::runtime_error("the worksheet query lost rows");
   return seconds;
 }
@@ -89,9 +100,9 @@ double loadWorksheet(dataaccess::Query& query) {
 void worksheetOnDriver(benchmark::State& state, dataaccess::Connection& connection) {
   dataaccess::Query query(connection);
   query.sql().setText(kWorksheetQuery);
-  for (auto _ : state) benchmark::DoNotOptimize(loadWorksheet(query));
-  state.counters["us_per_row"] = benchmark::Counter(kWorksheetRows * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                                 benchmark::Counter::kInvert);
+  double total = 0;
+  for (auto _ : state) total += loadWorksheet(query);
+  state.counters["us_per_row"] = total / static_cast<double>(state.iterations()) / kWorksheetRows * 1e6;
 }
 
 void embeddedDriverWorksheet(benchmark::State& state) { worksheetOnDriver(state, database().embedded()); }
