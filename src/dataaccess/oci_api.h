@@ -116,9 +116,9 @@ inline constexpr std::size_t kDateSize = 7;
 
 extern "C" {
 using OCIEnvNlsCreateFn = sword (*)(OCIEnv** environment, ub4 mode, void* context,
-                                    void* (*allocate)(void*, std::size_t), void* (*reallocate)(void*, void*, std::size_t),
-                                    void (*release)(void*, void*), std::size_t extraMemory, void** userMemory,
-                                    ub2 charset, ub2 nationalCharset);
+                                    void* (*allocate)(void*, std::size_t),
+                                    void* (*reallocate)(void*, void*, std::size_t), void (*release)(void*, void*),
+                                    std::size_t extraMemory, void** userMemory, ub2 charset, ub2 nationalCharset);
 using OCIHandleAllocFn = sword (*)(const void* parent, void** handle, ub4 type, std::size_t extraMemory,
                                    void** userMemory);
 using OCIHandleFreeFn = sword (*)(void* handle, ub4 type);
@@ -146,8 +146,7 @@ using OCIParamGetFn = sword (*)(const void* handle, ub4 handleType, OCIError* er
 using OCIDefineByPosFn = sword (*)(OCIStmt* statement, OCIDefine** define, OCIError* error, ub4 position, void* value,
                                    sb4 valueSize, ub2 dataType, void* indicator, ub2* returnLength, ub2* returnCode,
                                    ub4 mode);
-using OCIStmtFetch2Fn = sword (*)(OCIStmt* statement, OCIError* error, ub4 rows, ub2 orientation, sb4 offset,
-                                  ub4 mode);
+using OCIStmtFetch2Fn = sword (*)(OCIStmt* statement, OCIError* error, ub4 rows, ub2 orientation, sb4 offset, ub4 mode);
 using OCIErrorGetFn = sword (*)(void* handle, ub4 recordNumber, OraText* sqlState, sb4* errorCode, OraText* buffer,
                                 ub4 bufferSize, ub4 type);
 using OCITransCommitFn = sword (*)(OCISvcCtx* service, OCIError* error, ub4 flags);

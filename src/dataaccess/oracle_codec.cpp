@@ -213,9 +213,12 @@ OracleDate dateFromDayNumber(double dayNumber) {
   }
   // A DATE keeps whole seconds.
   const DateTimeParts parts = decodeDateTime(std::round(dayNumber * 86400.0) / 86400.0);
-  return OracleDate{static_cast<std::uint8_t>(parts.year / 100 + 100), static_cast<std::uint8_t>(parts.year % 100 + 100),
-                    static_cast<std::uint8_t>(parts.month),        static_cast<std::uint8_t>(parts.day),
-                    static_cast<std::uint8_t>(parts.hour + 1),     static_cast<std::uint8_t>(parts.minute + 1),
+  return OracleDate{static_cast<std::uint8_t>(parts.year / 100 + 100),
+                    static_cast<std::uint8_t>(parts.year % 100 + 100),
+                    static_cast<std::uint8_t>(parts.month),
+                    static_cast<std::uint8_t>(parts.day),
+                    static_cast<std::uint8_t>(parts.hour + 1),
+                    static_cast<std::uint8_t>(parts.minute + 1),
                     static_cast<std::uint8_t>(parts.second + 1)};
 }
 

@@ -47,9 +47,9 @@ class OracleSession : public DriverSession {
 
   void logOn(const std::string& server, const std::string& user, const std::string& password) {
     const OciLibrary& library = *m_handles.library;
-    const oci::sword created = library.envNlsCreate(&m_handles.environment, oci::OCI_THREADED | oci::OCI_OBJECT,
-                                                    nullptr, nullptr, nullptr, nullptr, 0, nullptr, oci::kAl32Utf8,
-                                                    oci::kAl32Utf8);
+    const oci::sword created =
+        library.envNlsCreate(&m_handles.environment, oci::OCI_THREADED | oci::OCI_OBJECT, nullptr, nullptr, nullptr,
+                             nullptr, 0, nullptr, oci::kAl32Utf8, oci::kAl32Utf8);
     if (created != oci::OCI_SUCCESS || m_handles.environment == nullptr) {
       throw DatabaseError(0, "the Oracle client could not create its environment (status " + std::to_string(created) +
                                  "): check the client installation and ORACLE_HOME");
@@ -59,10 +59,10 @@ class OracleSession : public DriverSession {
     allocate(reinterpret_cast<void**>(&m_handles.service), oci::OCI_HTYPE_SVCCTX);
     allocate(reinterpret_cast<void**>(&m_handles.session), oci::OCI_HTYPE_SESSION);
     try {
-      check(library.serverAttach(m_handles.server, m_handles.error,
-                                 reinterpret_cast<const oci::OraText*>(server.data()),
-                                 static_cast<oci::sb4>(server.size()), oci::OCI_DEFAULT),
-            "connecting to the server");
+      check(
+          library.serverAttach(m_handles.server, m_handles.error, reinterpret_cast<const oci::OraText*>(server.data()),
+                               static_cast<oci::sb4>(server.size()), oci::OCI_DEFAULT),
+          "connecting to the server");
       m_handles.attached = true;
       check(library.attrSet(m_handles.service, oci::OCI_HTYPE_SVCCTX, m_handles.server, 0, oci::OCI_ATTR_SERVER,
                             m_handles.error),

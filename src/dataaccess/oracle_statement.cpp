@@ -3,8 +3,6 @@
 #include "dataaccess/oracle_statement.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 #include "dataaccess/names.h"
 #include "dataaccess/oracle_codec.h"
@@ -19,11 +17,7 @@ namespace {
 // Rows per fetch: as many as fit in the buffer budget, at most this many.
 constexpr oci::ub4 kMaximumArrayRows = 1000;
 constexpr std::size_t kFetchBufferBytes = 4 * 1024 * 1024;
-// UTF-8 needs up to four bytes per character of a character column.
-constexpr oci::sb4 kBytesPerCharacter = 4;
-constexpr oci::sb4 kLongestText = 32767;
 constexpr oci::sb2 kNullIndicator = -1;
-constexpr oci::sb1 kFloatScale = -127;
 
 template <class Attribute>
 Attribute parameterAttribute(const OracleHandles& handles, void* parameter, oci::ub4 attribute) {
@@ -31,18 +25,6 @@ Attribute parameterAttribute(const OracleHandles& handles, void* parameter, oci:
   checkOci(*handles.library, handles.error,
            handles.library->attrGet(parameter, oci::OCI_DTYPE_PARAM, &value, nullptr, attribute, handles.error),
            "describing a column");
-  return value;
-}
-
-std::string numberTypeName(oci::sb2 precision, oci::sb1 scale) {
-  if (precision == 0) return "NUMBER";
-  if (scale == kFloatScale) return "FLOAT";
-  return "NUMBER(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
-}
-
-double doubleFromDecimalText(const std::string& text) {
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
 }
 
@@ -65,17 +47,18 @@ OracleStatement::OracleStatement(OracleHandles& handles, std::string_view text)
   if (m_isQuery) {
     // The execution brings the first rows with it.
     oci::ub4 prefetch = kMaximumArrayRows;
-    checkOci(library, handles.error,
-             library.attrSet(m_statement, oci::OCI_HTYPE_STMT, &prefetch, 0, oci::OCI_ATTR_PREFETCH_ROWS,
-                             handles.error),
-             "preparing a statement");
+    checkOci(
+        library, handles.error,
+        library.attrSet(m_statement, oci::OCI_HTYPE_STMT, &prefetch, 0, oci::OCI_ATTR_PREFETCH_ROWS, handles.error),
+        "preparing a statement");
   }
   m_binds.resize(m_parameterNames.size());
   for (std::size_t index = 0; index < m_parameterNames.size(); ++index) m_binds[index].name = m_parameterNames[index];
 }
 
 OracleStatement::~OracleStatement() {
-  if (m_statement != nullptr) m_handles.library->stmtRelease(m_statement, m_handles.error, nullptr, 0, oci::OCI_DEFAULT);
+  if (m_statement != nullptr)
+    m_handles.library->stmtRelease(m_statement, m_handles.error, nullptr, 0, oci::OCI_DEFAULT);
 }
 
 void OracleStatement::bind(std::string_view name, const oracompat::Value& value) {
@@ -143,10 +126,10 @@ void OracleStatement::execute() {
   checkOci(library, m_handles.error, status, "executing a statement");
   if (!m_isQuery) {
     oci::ub4 rowCount = 0;
-    checkOci(library, m_handles.error,
-             library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &rowCount, nullptr, oci::OCI_ATTR_ROW_COUNT,
-                             m_handles.error),
-             "reading the changed rows");
+    checkOci(
+        library, m_handles.error,
+        library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &rowCount, nullptr, oci::OCI_ATTR_ROW_COUNT, m_handles.error),
+        "reading the changed rows");
     m_changes = rowCount;
     return;
   }
@@ -158,10 +141,10 @@ void OracleStatement::execute() {
 void OracleStatement::describeAndDefine() {
   const OciLibrary& library = *m_handles.library;
   oci::ub4 count = 0;
-  checkOci(library, m_handles.error,
-           library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &count, nullptr, oci::OCI_ATTR_PARAM_COUNT,
-                           m_handles.error),
-           "describing the columns");
+  checkOci(
+      library, m_handles.error,
+      library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &count, nullptr, oci::OCI_ATTR_PARAM_COUNT, m_handles.error),
+      "describing the columns");
   std::vector<Column> columns(count);
   std::size_t rowBytes = 0;
   for (oci::ub4 position = 1; position <= count; ++position) {
@@ -178,61 +161,31 @@ void OracleStatement::describeAndDefine() {
     column.name.assign(reinterpret_cast<const char*>(name), nameLength);
     const auto dataType = parameterAttribute<oci::ub2>(m_handles, parameter, oci::OCI_ATTR_DATA_TYPE);
     const auto dataSize = parameterAttribute<oci::ub2>(m_handles, parameter, oci::OCI_ATTR_DATA_SIZE);
-    switch (dataType) {
-      case oci::SQLT_NUM: {
-        const auto precision = parameterAttribute<oci::sb2>(m_handles, parameter, oci::OCI_ATTR_PRECISION);
-        const auto scale = parameterAttribute<oci::sb1>(m_handles, parameter, oci::OCI_ATTR_SCALE);
-        column.kind = ColumnKind::Number;
-        column.declaredType = numberTypeName(precision, scale);
-        column.exactDecimal = precision != 0 && scale > 0;
-        column.externalType = oci::SQLT_VNU;
-        column.width = static_cast<oci::sb4>(oci::kVarnumSize);
-        break;
-      }
-      case oci::SQLT_DAT:
-      case oci::SQLT_TIMESTAMP:
-      case oci::SQLT_TIMESTAMP_TZ:
-      case oci::SQLT_TIMESTAMP_LTZ:
-        column.kind = ColumnKind::Date;
-        column.declaredType = dataType == oci::SQLT_DAT ? "DATE" : "TIMESTAMP";
-        column.externalType = oci::SQLT_DAT;
-        column.width = static_cast<oci::sb4>(oci::kDateSize);
-        break;
-      case oci::SQLT_IBDOUBLE:
-      case oci::SQLT_IBFLOAT:
-        column.kind = ColumnKind::Double;
-        column.declaredType = "BINARY_DOUBLE";
-        column.externalType = oci::SQLT_BDOUBLE;
-        column.width = sizeof(double);
-        break;
-      default: {
-        const auto characters = parameterAttribute<oci::ub2>(m_handles, parameter, oci::OCI_ATTR_CHAR_SIZE);
-        const oci::sb4 length = characters != 0 ? characters : dataSize;
-        column.kind = ColumnKind::Text;
-        column.declaredType = dataType == oci::SQLT_AFC    ? "CHAR(" + std::to_string(length) + ")"
-                              : dataType == oci::SQLT_CLOB ? std::string("CLOB")
-                                                           : "VARCHAR2(" + std::to_string(length) + ")";
-        column.externalType = oci::SQLT_CHR;
-        column.width = dataType == oci::SQLT_CLOB ? kLongestText
-                                                  : std::clamp(length * kBytesPerCharacter, 1, kLongestText);
-        break;
-      }
+    oci::sb2 precision = 0;
+    oci::sb1 scale = 0;
+    oci::ub2 characters = 0;
+    if (dataType == oci::SQLT_NUM) {
+      precision = parameterAttribute<oci::sb2>(m_handles, parameter, oci::OCI_ATTR_PRECISION);
+      scale = parameterAttribute<oci::sb1>(m_handles, parameter, oci::OCI_ATTR_SCALE);
+    } else {
+      characters = parameterAttribute<oci::ub2>(m_handles, parameter, oci::OCI_ATTR_CHAR_SIZE);
     }
+    column.layout = layoutForDescribedColumn(dataType, dataSize, precision, scale, characters);
     library.descriptorFree(parameter, oci::OCI_DTYPE_PARAM);
-    rowBytes += static_cast<std::size_t>(column.width) + sizeof(oci::sb2) + sizeof(oci::ub2);
+    rowBytes += static_cast<std::size_t>(column.layout.width) + sizeof(oci::sb2) + sizeof(oci::ub2);
   }
   m_arrayRows = static_cast<oci::ub4>(
       std::clamp<std::size_t>(kFetchBufferBytes / std::max<std::size_t>(rowBytes, 1), 1, kMaximumArrayRows));
   for (oci::ub4 position = 1; position <= count; ++position) {
     Column& column = columns[position - 1];
-    column.buffer.assign(static_cast<std::size_t>(column.width) * m_arrayRows, 0);
+    column.buffer.assign(static_cast<std::size_t>(column.layout.width) * m_arrayRows, 0);
     column.indicators.assign(m_arrayRows, 0);
     column.lengths.assign(m_arrayRows, 0);
     oci::OCIDefine* define = nullptr;
     checkOci(library, m_handles.error,
-             library.defineByPos(m_statement, &define, m_handles.error, position, column.buffer.data(), column.width,
-                                 column.externalType, column.indicators.data(), column.lengths.data(), nullptr,
-                                 oci::OCI_DEFAULT),
+             library.defineByPos(m_statement, &define, m_handles.error, position, column.buffer.data(),
+                                 column.layout.width, column.layout.externalType, column.indicators.data(),
+                                 column.lengths.data(), nullptr, oci::OCI_DEFAULT),
              "defining a column");
   }
   m_columns = std::move(columns);
@@ -247,10 +200,10 @@ void OracleStatement::fetchArray() {
   checkOci(library, m_handles.error, status, "fetching rows");
   m_lastArray = status == oci::OCI_NO_DATA;
   oci::ub4 fetched = 0;
-  checkOci(library, m_handles.error,
-           library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &fetched, nullptr, oci::OCI_ATTR_ROWS_FETCHED,
-                           m_handles.error),
-           "fetching rows");
+  checkOci(
+      library, m_handles.error,
+      library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &fetched, nullptr, oci::OCI_ATTR_ROWS_FETCHED, m_handles.error),
+      "fetching rows");
   m_rowsInBatch = std::min(fetched, m_arrayRows);
 }
 
@@ -261,39 +214,22 @@ void OracleStatement::next() {
 }
 
 const OracleStatement::Column& OracleStatement::columnAt(int index) const {
-  if (index < 0 || index >= columnCount()) throw oracompat::Error(0, "column index " + std::to_string(index) + " out of range");
+  if (index < 0 || index >= columnCount())
+    throw oracompat::Error(0, "column index " + std::to_string(index) + " out of range");
   return m_columns[static_cast<std::size_t>(index)];
 }
 
 const std::string& OracleStatement::columnName(int index) const { return columnAt(index).name; }
 
-std::string OracleStatement::columnDeclaredType(int index) const { return columnAt(index).declaredType; }
+std::string OracleStatement::columnDeclaredType(int index) const { return columnAt(index).layout.declaredType; }
 
 oracompat::Value OracleStatement::column(int index) const {
   const Column& described = columnAt(index);
   if (!hasRow()) throw oracompat::Error(0, "no current row");
   if (described.indicators[m_rowInBatch] == kNullIndicator) return oracompat::Null{};
-  const std::uint8_t* slot = described.buffer.data() + static_cast<std::size_t>(described.width) * m_rowInBatch;
-  switch (described.kind) {
-    case ColumnKind::Number: {
-      if (!described.exactDecimal) {
-        if (const auto integer = varnumToInteger(slot)) return *integer;
-      }
-      std::string text = varnumToText(slot);
-      if (described.exactDecimal) return text;
-      return doubleFromDecimalText(text);
-    }
-    case ColumnKind::Date:
-      return dateToDayNumber(slot);
-    case ColumnKind::Double: {
-      double value = 0;
-      std::memcpy(&value, slot, sizeof value);
-      return value;
-    }
-    case ColumnKind::Text:
-      return std::string(reinterpret_cast<const char*>(slot), described.lengths[m_rowInBatch]);
-  }
-  return oracompat::Null{};
+  const std::size_t width = static_cast<std::size_t>(described.layout.width);
+  return fetchedValue(described.layout, described.buffer.data() + width * m_rowInBatch,
+                      described.lengths[m_rowInBatch]);
 }
 
 }  // namespace dataaccess

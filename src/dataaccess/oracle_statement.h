@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dataaccess/oracle_columns.h"
 #include "dataaccess/oracle_handles.h"
 #include "oracompat/connection.h"
 
@@ -45,16 +46,10 @@ class OracleStatement : public oracompat::Statement {
     oci::sb2 indicator = -1;
   };
 
-  enum class ColumnKind { Number, Date, Double, Text };
-
   // A described column and its define buffers, one slot per row of the array.
   struct Column {
     std::string name;
-    std::string declaredType;
-    ColumnKind kind = ColumnKind::Text;
-    bool exactDecimal = false;  // scale above 0: fetched as exact decimal text
-    oci::ub2 externalType = oci::SQLT_CHR;
-    oci::sb4 width = 0;
+    OracleColumnLayout layout;
     std::vector<std::uint8_t> buffer;
     std::vector<oci::sb2> indicators;
     std::vector<oci::ub2> lengths;

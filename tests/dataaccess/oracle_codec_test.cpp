@@ -12,12 +12,14 @@
 namespace dataaccess {
 namespace {
 
-std::vector<int> bytesOf(const OracleVarnum& varnum) { return std::vector<int>(varnum.begin(), varnum.begin() + 1 + varnum[0]); }
+std::vector<int> bytesOf(const OracleVarnum& varnum) {
+  return std::vector<int>(varnum.begin(), varnum.begin() + 1 + varnum[0]);
+}
 
 struct NumberCase {
-  const char* text;          // as written to the encoder
-  std::vector<int> varnum;   // length byte, exponent, digits
-  const char* decoded;       // exact text read back
+  const char* text;         // as written to the encoder
+  std::vector<int> varnum;  // length byte, exponent, digits
+  const char* decoded;      // exact text read back
 };
 
 TEST(OracleNumberTest, EncodesAndDecodesTheDocumentedForm) {

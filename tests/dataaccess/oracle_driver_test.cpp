@@ -25,7 +25,8 @@ constexpr const char* kPassword = "SegredoDoTeste9";
 class OracleDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_path = (std::filesystem::temp_directory_path() / ("oracle_driver_" + std::to_string(::getpid()) + ".db")).string();
+    s_path =
+        (std::filesystem::temp_directory_path() / ("oracle_driver_" + std::to_string(::getpid()) + ".db")).string();
     suitedb::CreateOptions options;
     options.products = 20;
     options.password = kPassword;
@@ -161,8 +162,8 @@ TEST_F(OracleDriverTest, ColumnsTakeTheTypeMapFromDescribeAndPricesStayExact) {
     FieldType type;
   };
   const Expected columns[] = {{"CODIGO", FieldType::Decimal}, {"PRECO", FieldType::Decimal},
-                              {"DESCRICAO", FieldType::Text},  {"DATA", FieldType::DateTime},
-                              {"FATOR", FieldType::Float},     {"DOBRO", FieldType::Float}};
+                              {"DESCRICAO", FieldType::Text}, {"DATA", FieldType::DateTime},
+                              {"FATOR", FieldType::Float},    {"DOBRO", FieldType::Float}};
   for (const Expected& column : columns) {
     EXPECT_EQ(query.fieldByName(column.name).type(), column.type) << column.name;
   }
@@ -182,7 +183,8 @@ TEST_F(OracleDriverTest, ColumnsTakeTheTypeMapFromDescribeAndPricesStayExact) {
 TEST_F(OracleDriverTest, BindsByNameWithARepeatedNameBoundOnce) {
   Query insert(m_connection);
   insert.sql().setText(
-      "INSERT INTO zepra.teste_driver (codigo, preco, descricao, data, fator) VALUES (:codigo, :preco, :texto, :dia, :codigo)");
+      "INSERT INTO zepra.teste_driver (codigo, preco, descricao, data, fator) VALUES (:codigo, :preco, :texto, :dia, "
+      ":codigo)");
   insert.paramByName("codigo").setAsInteger(31);
   insert.paramByName("preco").setAsDecimal(Decimal::parse("19.9900"));
   insert.paramByName("texto").setAsString("Feijão");

@@ -50,9 +50,8 @@ sword guarded(OCIError* error, Body&& body) {
 
 ub2 statementTypeOf(const std::string& text, bool returnsRows) {
   if (returnsRows) return OCI_STMT_SELECT;
-  const std::string upper = dataaccess::upperCase(text.substr(text.find_first_not_of(" \t\r\n") == std::string::npos
-                                                                  ? 0
-                                                                  : text.find_first_not_of(" \t\r\n")));
+  const std::string upper = dataaccess::upperCase(
+      text.substr(text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : text.find_first_not_of(" \t\r\n")));
   if (upper.starts_with("BEGIN")) return OCI_STMT_BEGIN;
   if (upper.starts_with("DECLARE")) return OCI_STMT_DECLARE;
   if (upper.starts_with("UPDATE")) return 2;
@@ -100,11 +99,20 @@ __attribute__((visibility("default"))) sword OCIHandleAlloc(const void* parent, 
   auto* environment = as<standin::Environment>(parent);
   std::unique_ptr<standin::Handle> created;
   switch (type) {
-    case OCI_HTYPE_ERROR: created = std::make_unique<standin::ErrorHandle>(); break;
-    case OCI_HTYPE_SERVER: created = std::make_unique<standin::Server>(); break;
-    case OCI_HTYPE_SVCCTX: created = std::make_unique<standin::ServiceContext>(); break;
-    case OCI_HTYPE_SESSION: created = std::make_unique<standin::Session>(); break;
-    default: return OCI_INVALID_HANDLE;
+    case OCI_HTYPE_ERROR:
+      created = std::make_unique<standin::ErrorHandle>();
+      break;
+    case OCI_HTYPE_SERVER:
+      created = std::make_unique<standin::Server>();
+      break;
+    case OCI_HTYPE_SVCCTX:
+      created = std::make_unique<standin::ServiceContext>();
+      break;
+    case OCI_HTYPE_SESSION:
+      created = std::make_unique<standin::Session>();
+      break;
+    default:
+      return OCI_INVALID_HANDLE;
   }
   *handle = created.get();
   environment->children.push_back(std::move(created));
@@ -140,17 +148,26 @@ __attribute__((visibility("default"))) sword OCIAttrSet(void* target, ub4 target
   return OCI_SUCCESS;
 }
 
-__attribute__((visibility("default"))) sword OCIAttrGet(const void* target, ub4 targetType, void* attribute,
-                                                        ub4* size, ub4 attributeType, OCIError*) {
+__attribute__((visibility("default"))) sword OCIAttrGet(const void* target, ub4 targetType, void* attribute, ub4* size,
+                                                        ub4 attributeType, OCIError*) {
   if (targetType == OCI_HTYPE_STMT) {
     const auto* statement = as<standin::Statement>(target);
     ub4 number = 0;
     switch (attributeType) {
-      case OCI_ATTR_STMT_TYPE: std::memcpy(attribute, &statement->statementType, sizeof(ub2)); return OCI_SUCCESS;
-      case OCI_ATTR_ROW_COUNT: number = statement->rowCount; break;
-      case OCI_ATTR_ROWS_FETCHED: number = statement->rowsFetched; break;
-      case OCI_ATTR_PARAM_COUNT: number = static_cast<ub4>(statement->columns.size()); break;
-      default: return OCI_ERROR;
+      case OCI_ATTR_STMT_TYPE:
+        std::memcpy(attribute, &statement->statementType, sizeof(ub2));
+        return OCI_SUCCESS;
+      case OCI_ATTR_ROW_COUNT:
+        number = statement->rowCount;
+        break;
+      case OCI_ATTR_ROWS_FETCHED:
+        number = statement->rowsFetched;
+        break;
+      case OCI_ATTR_PARAM_COUNT:
+        number = static_cast<ub4>(statement->columns.size());
+        break;
+      default:
+        return OCI_ERROR;
     }
     std::memcpy(attribute, &number, sizeof number);
     return OCI_SUCCESS;
@@ -162,12 +179,23 @@ __attribute__((visibility("default"))) sword OCIAttrGet(const void* target, ub4 
       *static_cast<const char**>(attribute) = column->name.c_str();
       *size = static_cast<ub4>(column->name.size());
       return OCI_SUCCESS;
-    case OCI_ATTR_DATA_TYPE: std::memcpy(attribute, &column->dataType, sizeof(ub2)); return OCI_SUCCESS;
-    case OCI_ATTR_DATA_SIZE: std::memcpy(attribute, &column->dataSize, sizeof(ub2)); return OCI_SUCCESS;
-    case OCI_ATTR_PRECISION: std::memcpy(attribute, &column->precision, sizeof(sb2)); return OCI_SUCCESS;
-    case OCI_ATTR_SCALE: std::memcpy(attribute, &column->scale, sizeof(sb1)); return OCI_SUCCESS;
-    case OCI_ATTR_CHAR_SIZE: std::memcpy(attribute, &column->characters, sizeof(ub2)); return OCI_SUCCESS;
-    default: return OCI_ERROR;
+    case OCI_ATTR_DATA_TYPE:
+      std::memcpy(attribute, &column->dataType, sizeof(ub2));
+      return OCI_SUCCESS;
+    case OCI_ATTR_DATA_SIZE:
+      std::memcpy(attribute, &column->dataSize, sizeof(ub2));
+      return OCI_SUCCESS;
+    case OCI_ATTR_PRECISION:
+      std::memcpy(attribute, &column->precision, sizeof(sb2));
+      return OCI_SUCCESS;
+    case OCI_ATTR_SCALE:
+      std::memcpy(attribute, &column->scale, sizeof(sb1));
+      return OCI_SUCCESS;
+    case OCI_ATTR_CHAR_SIZE:
+      std::memcpy(attribute, &column->characters, sizeof(ub2));
+      return OCI_SUCCESS;
+    default:
+      return OCI_ERROR;
   }
 }
 
@@ -275,9 +303,9 @@ __attribute__((visibility("default"))) sword OCIStmtExecute(OCISvcCtx*, OCIStmt*
     if (!query) return OCI_SUCCESS;
     owner->columns.clear();
     for (int column = 0; column < prepared.columnCount(); ++column) {
-      owner->columns.push_back(standin::describeColumn(
-          prepared.columnName(column), prepared.columnDeclaredType(column),
-          prepared.hasRow() ? prepared.column(column) : oracompat::Value(oracompat::Null{})));
+      owner->columns.push_back(
+          standin::describeColumn(prepared.columnName(column), prepared.columnDeclaredType(column),
+                                  prepared.hasRow() ? prepared.column(column) : oracompat::Value(oracompat::Null{})));
     }
     if (iterations == 0) return OCI_SUCCESS;
     return fetchRows(*owner, iterations) < iterations ? OCI_NO_DATA : OCI_SUCCESS;
@@ -311,9 +339,8 @@ __attribute__((visibility("default"))) sword OCIDefineByPos(OCIStmt* statement, 
 
 __attribute__((visibility("default"))) sword OCIStmtFetch2(OCIStmt* statement, OCIError* error, ub4 rows, ub2, sb4,
                                                            ub4) {
-  return guarded(error, [&] {
-    return fetchRows(*as<standin::Statement>(statement), rows) < rows ? OCI_NO_DATA : OCI_SUCCESS;
-  });
+  return guarded(
+      error, [&] { return fetchRows(*as<standin::Statement>(statement), rows) < rows ? OCI_NO_DATA : OCI_SUCCESS; });
 }
 
 __attribute__((visibility("default"))) sword OCIErrorGet(void* handle, ub4 recordNumber, OraText*, sb4* errorCode,

@@ -13,12 +13,6 @@
 
 namespace standin {
 
-using oci::sb1;
-using oci::sb2;
-using oci::sb4;
-using oci::ub1;
-using oci::ub2;
-using oci::ub4;
 using oci::OCI_DTYPE_PARAM;
 using oci::OCI_HTYPE_BIND;
 using oci::OCI_HTYPE_DEFINE;
@@ -28,7 +22,13 @@ using oci::OCI_HTYPE_SERVER;
 using oci::OCI_HTYPE_SESSION;
 using oci::OCI_HTYPE_STMT;
 using oci::OCI_HTYPE_SVCCTX;
+using oci::sb1;
+using oci::sb2;
+using oci::sb4;
 using oci::SQLT_CHR;
+using oci::ub1;
+using oci::ub2;
+using oci::ub4;
 
 struct Handle {
   explicit Handle(ub4 handleType) : type(handleType) {}

@@ -126,7 +126,8 @@ void writeDefine(const DefineSlot& define, std::size_t row, const oracompat::Val
     case oci::SQLT_DAT: {
       const auto* real = std::get_if<double>(&value);
       const auto* integer = std::get_if<std::int64_t>(&value);
-      if (real == nullptr && integer == nullptr) throw oracompat::Error(1858, "ORA-01858: a non-numeric character was found where a numeric was expected");
+      if (real == nullptr && integer == nullptr)
+        throw oracompat::Error(1858, "ORA-01858: a non-numeric character was found where a numeric was expected");
       const auto date = dataaccess::dateFromDayNumber(real != nullptr ? *real : static_cast<double>(*integer));
       std::memcpy(slot, date.data(), date.size());
       define.lengths[row] = 7;
@@ -141,9 +142,12 @@ void writeDefine(const DefineSlot& define, std::size_t row, const oracompat::Val
     }
     default: {
       std::string text;
-      if (const auto* integer = std::get_if<std::int64_t>(&value)) text = std::to_string(*integer);
-      else if (const auto* real = std::get_if<double>(&value)) text = dataaccess::varnumToText(dataaccess::varnumFromDouble(*real).data());
-      else text = std::get<std::string>(value);
+      if (const auto* integer = std::get_if<std::int64_t>(&value))
+        text = std::to_string(*integer);
+      else if (const auto* real = std::get_if<double>(&value))
+        text = dataaccess::varnumToText(dataaccess::varnumFromDouble(*real).data());
+      else
+        text = std::get<std::string>(value);
       if (text.size() > static_cast<std::size_t>(define.width)) {
         throw oracompat::Error(1406, "ORA-01406: fetched column value was truncated");
       }
