@@ -19,7 +19,7 @@ constexpr std::uint8_t kNegativeBias = 0x3E;
 constexpr std::uint8_t kNegativeTerminator = 102;
 constexpr std::size_t kMaximumDigitPairs = 20;
 
-[[noreturn]] void invalidNumber() { throw oracompat::Error(1722, "ORA-01722: invalid number"); }
+[[noreturn]] void invalidNumber() { throw oracompat::Error::numbered(1722, "invalid number"); }
 
 // A decimal as sign, significant digits without leading or trailing zeros and
 // the position of the decimal point: value = 0.digits x 10^pointPosition.
@@ -186,14 +186,14 @@ OracleVarnum varnumFromInteger(std::int64_t value) {
 }
 
 OracleVarnum varnumFromDouble(double value) {
-  if (!std::isfinite(value)) throw oracompat::Error(1426, "ORA-01426: numeric overflow");
+  if (!std::isfinite(value)) throw oracompat::Error::numbered(1426, "numeric overflow");
   char buffer[32];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   return varnumFromText(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)));
 }
 
 double dateToDayNumber(const std::uint8_t* date) {
-  DateTimeParts parts;
+  base::DateTimeParts parts;
   parts.year = (date[0] - 100) * 100 + (date[1] - 100);
   parts.month = date[2];
   parts.day = date[3];
@@ -201,18 +201,20 @@ double dateToDayNumber(const std::uint8_t* date) {
   parts.minute = date[5] - 1;
   parts.second = date[6] - 1;
   try {
-    return encodeDateTime(parts);
+    return encodeCheckedDateTime(parts);
   } catch (const ConversionError& error) {
     throw oracompat::Error(0, std::string("DATE value from the database out of range: ") + error.what());
   }
 }
 
 OracleDate dateFromDayNumber(double dayNumber) {
-  if (!std::isfinite(dayNumber) || dayNumber <= -693594 || dayNumber >= 2958466) {
-    throw oracompat::Error(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+  static const double firstDay = static_cast<double>(base::dayNumber(1, 1, 1));
+  static const double dayAfterLast = static_cast<double>(base::dayNumber(10000, 1, 1));
+  if (!std::isfinite(dayNumber) || dayNumber < firstDay || dayNumber >= dayAfterLast) {
+    throw oracompat::Error::numbered(1841, "(full) year must be between -4713 and +9999, and not be 0");
   }
   // A DATE keeps whole seconds.
-  const DateTimeParts parts = decodeDateTime(std::round(dayNumber * 86400.0) / 86400.0);
+  const base::DateTimeParts parts = base::decodeDateTimeToSecond(dayNumber);
   return OracleDate{static_cast<std::uint8_t>(parts.year / 100 + 100),
                     static_cast<std::uint8_t>(parts.year % 100 + 100),
                     static_cast<std::uint8_t>(parts.month),

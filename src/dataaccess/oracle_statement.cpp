@@ -65,7 +65,7 @@ void OracleStatement::bind(std::string_view name, const oracompat::Value& value)
   std::string wanted = upperCase(name);
   if (!wanted.empty() && wanted.front() == ':') wanted.erase(0, 1);
   auto found = std::find_if(m_binds.begin(), m_binds.end(), [&](const Bind& bind) { return bind.name == wanted; });
-  if (found == m_binds.end()) throw oracompat::Error(1036, "ORA-01036: illegal variable name/number (" + wanted + ")");
+  if (found == m_binds.end()) throw oracompat::Error::numbered(1036, "illegal variable name/number (" + wanted + ")");
   Bind& slot = *found;
   slot.indicator = 0;
   slot.bytes.clear();

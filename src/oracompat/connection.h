@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "oracompat/date_time.h"
+#include "base/clock.h"
 #include "oracompat/error.h"
 #include "oracompat/value.h"
 
@@ -100,9 +100,9 @@ class Connection {
   void addSynonym(const std::string& name, const std::string& schema, const std::string& target);
   void setRoleCheck(RoleCheck check);
 
-  // What SYSDATE reads (days since 1899-12-30, local time); the system clock
-  // by default. One reading is taken per statement or block execution.
-  void setClock(Clock clock);
+  // What SYSDATE reads (a day number, local time); null, the default, reads
+  // base::localClock(). One reading is taken per statement or block execution.
+  void setClock(std::shared_ptr<const base::Clock> clock);
 
   // Creates a persistent sequence SCHEMA.NAME (kept in the database file;
   // NEXTVAL survives reconnection). No effect when it exists.

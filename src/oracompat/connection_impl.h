@@ -14,7 +14,6 @@
 
 #include "oracompat/catalog.h"
 #include "oracompat/connection.h"
-#include "oracompat/date_time.h"
 #include "oracompat/translation.h"
 
 namespace oracompat {
@@ -68,7 +67,7 @@ struct Connection::Impl {
   std::unordered_map<std::string, RoutineEntry> routines;  // by upper qualified name
   std::unordered_map<std::string, std::string> synonyms;   // upper name -> stored name
   RoleCheck roleCheck;
-  Clock clock = systemClock();
+  std::shared_ptr<const base::Clock> clock;  // null: base::localClock()
   double statementTime = 0.0;  // SYSDATE of the statement being run
   // Numbers each execution of a statement and each step of a block; the one
   // running now, for results kept within one execution.

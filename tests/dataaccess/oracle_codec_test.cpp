@@ -84,7 +84,7 @@ TEST(OracleNumberTest, KeepsFortyDigitsRoundingHalfAwayFromZero) {
 
 TEST(OracleDateTest, DayNumbersBothWays) {
   struct Case {
-    DateTimeParts parts;
+    base::DateTimeParts parts;
     std::vector<int> bytes;
   };
   const Case cases[] = {
@@ -94,13 +94,13 @@ TEST(OracleDateTest, DayNumbersBothWays) {
       {{9999, 12, 31, 0, 0, 0, 0}, {199, 199, 12, 31, 1, 1, 1}},
   };
   for (const Case& testCase : cases) {
-    const double dayNumber = encodeDateTime(testCase.parts);
+    const double dayNumber = base::encodeDateTime(testCase.parts);
     const OracleDate date = dateFromDayNumber(dayNumber);
     EXPECT_EQ(std::vector<int>(date.begin(), date.end()), testCase.bytes) << dayNumber;
     EXPECT_DOUBLE_EQ(dateToDayNumber(date.data()), dayNumber);
   }
   // A DATE keeps whole seconds: 0.6 s rounds up.
-  const OracleDate rounded = dateFromDayNumber(encodeDateTime({2024, 3, 15, 10, 30, 0, 600}));
+  const OracleDate rounded = dateFromDayNumber(base::encodeDateTime({2024, 3, 15, 10, 30, 0, 600}));
   EXPECT_EQ(rounded[6], 2);
   EXPECT_THROW(dateFromDayNumber(3e6), oracompat::Error);
   const std::uint8_t thirteenthMonth[] = {120, 124, 13, 1, 1, 1, 1};

@@ -171,7 +171,7 @@ TEST_F(OracleDriverTest, ColumnsTakeTheTypeMapFromDescribeAndPricesStayExact) {
   EXPECT_EQ(query.fieldByName("PRECO").asDecimal().units(), 123456781234);
   EXPECT_EQ(query.fieldByName("CODIGO").asLargeInt(), 7);
   EXPECT_EQ(query.fieldByName("DESCRICAO").asString(), "Café");
-  EXPECT_DOUBLE_EQ(query.fieldByName("DATA").asDateTime(), encodeDateTime({2024, 3, 15, 10, 30, 0, 0}));
+  EXPECT_DOUBLE_EQ(query.fieldByName("DATA").asDateTime(), base::encodeDateTime({2024, 3, 15, 10, 30, 0, 0}));
   EXPECT_EQ(query.fieldByName("FATOR").asFloat(), 0.1);
   EXPECT_EQ(query.fieldByName("DOBRO").asFloat(), 14);
   query.next();
@@ -188,7 +188,7 @@ TEST_F(OracleDriverTest, BindsByNameWithARepeatedNameBoundOnce) {
   insert.paramByName("codigo").setAsInteger(31);
   insert.paramByName("preco").setAsDecimal(Decimal::parse("19.9900"));
   insert.paramByName("texto").setAsString("Feijão");
-  insert.paramByName("dia").setAsDateTime(encodeDateTime({2024, 3, 15, 10, 30, 0, 0}));
+  insert.paramByName("dia").setAsDateTime(base::encodeDateTime({2024, 3, 15, 10, 30, 0, 0}));
   insert.execute();
   EXPECT_EQ(insert.rowsAffected(), 1);
   EXPECT_EQ(committed("SELECT codigo || '|' || preco || '|' || descricao || '|' || fator FROM zepra__teste_driver"),
@@ -197,7 +197,7 @@ TEST_F(OracleDriverTest, BindsByNameWithARepeatedNameBoundOnce) {
   Query select(m_connection);
   select.sql().setText(
       "SELECT descricao FROM zepra.teste_driver WHERE data = :dia AND (codigo = :codigo OR fator = :codigo)");
-  select.paramByName("dia").setAsDateTime(encodeDateTime({2024, 3, 15, 10, 30, 0, 0}));
+  select.paramByName("dia").setAsDateTime(base::encodeDateTime({2024, 3, 15, 10, 30, 0, 0}));
   select.paramByName("codigo").setAsFloat(31);
   select.open();
   ASSERT_EQ(select.recordCount(), 1);
@@ -267,6 +267,13 @@ TEST_F(OracleDriverTest, SingleStatementsCommitOnTheirOwnAndTransactionsWaitForC
   EXPECT_THROW(m_connection.startTransaction(), DatabaseError);
   run("INSERT INTO zepra.teste_driver (codigo) VALUES (3)");
   m_connection.commit();
+  EXPECT_EQ(committed("SELECT group_concat(codigo) FROM zepra__teste_driver"), "1,3");
+
+  // Oracle commits what is pending at logoff; a connection closed inside a
+  // transaction must not.
+  m_connection.startTransaction();
+  run("INSERT INTO zepra.teste_driver (codigo) VALUES (4)");
+  m_connection.close();
   EXPECT_EQ(committed("SELECT group_concat(codigo) FROM zepra__teste_driver"), "1,3");
 }
 

@@ -62,7 +62,7 @@ TEST_F(OracleServerTest, BindsReadBackWithTheirTypes) {
   query.paramByName("preco").setAsDecimal(Decimal::parse("12345678.1234"));
   query.paramByName("codigo").setAsInteger(123456789);
   query.paramByName("texto").setAsString("Feijão");
-  query.paramByName("dia").setAsDateTime(encodeDateTime({2024, 3, 15, 10, 30, 5, 0}));
+  query.paramByName("dia").setAsDateTime(base::encodeDateTime({2024, 3, 15, 10, 30, 5, 0}));
   query.paramByName("nada").clear();
   query.open();
   EXPECT_EQ(query.fieldByName("PRECO").type(), FieldType::Decimal);
@@ -71,7 +71,7 @@ TEST_F(OracleServerTest, BindsReadBackWithTheirTypes) {
   EXPECT_EQ(query.fieldByName("CODIGO").asLargeInt(), 123456789);
   EXPECT_EQ(query.fieldByName("TEXTO").asString(), "Feijão");
   EXPECT_EQ(query.fieldByName("DIA").type(), FieldType::DateTime);
-  EXPECT_DOUBLE_EQ(query.fieldByName("DIA").asDateTime(), encodeDateTime({2024, 3, 15, 10, 30, 5, 0}));
+  EXPECT_DOUBLE_EQ(query.fieldByName("DIA").asDateTime(), base::encodeDateTime({2024, 3, 15, 10, 30, 5, 0}));
   EXPECT_EQ(query.fieldByName("SEGUINTE").asLargeInt(), 123456790);
   EXPECT_TRUE(query.fieldByName("NADA").isNull());
 }

@@ -192,7 +192,9 @@ class ScreenSession {
         session::ConnectionText{ScreenDatabaseFile::path(), suitedb::defaultUser, suitedb::defaultPassword,
                                 defaultCompany});
     m_library->DBXConnection().open();
-    if (!throughOracleDriver) m_library->DBXConnection().embeddedConnection()->setClock([] { return kNow; });
+    if (!throughOracleDriver) {
+      m_library->DBXConnection().embeddedConnection()->setClock(std::make_shared<base::ManualClock>(kNow));
+    }
   }
   ~ScreenSession() {
     session::Global_Library = nullptr;

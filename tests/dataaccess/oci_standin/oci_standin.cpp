@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 
+#include "base/clock.h"
 #include "dataaccess/names.h"
 #include "oracompat/error.h"
 #include "standin_types.h"
@@ -225,7 +226,7 @@ __attribute__((visibility("default"))) sword OCISessionBegin(OCISvcCtx* service,
     // The server's clock, fixed for tests that compare written dates.
     if (const char* clock = std::getenv("OCI_STANDIN_CLOCK"); clock != nullptr && *clock != '\0') {
       const double now = std::strtod(clock, nullptr);
-      user->connection->setClock([now] { return now; });
+      user->connection->setClock(std::make_shared<base::ManualClock>(now));
     }
     context->session = user;
     return OCI_SUCCESS;

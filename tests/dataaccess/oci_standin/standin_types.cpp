@@ -97,7 +97,7 @@ oracompat::Value valueOfBind(const BindSlot& bind) {
       if (bind.size == 0) return oracompat::Null{};
       return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(bind.size));
     default:
-      throw oracompat::Error(3115, "ORA-03115: unsupported network datatype or representation");
+      throw oracompat::Error::numbered(3115, "unsupported network datatype or representation");
   }
 }
 
@@ -127,7 +127,7 @@ void writeDefine(const DefineSlot& define, std::size_t row, const oracompat::Val
       const auto* real = std::get_if<double>(&value);
       const auto* integer = std::get_if<std::int64_t>(&value);
       if (real == nullptr && integer == nullptr)
-        throw oracompat::Error(1858, "ORA-01858: a non-numeric character was found where a numeric was expected");
+        throw oracompat::Error::numbered(1858, "a non-numeric character was found where a numeric was expected");
       const auto date = dataaccess::dateFromDayNumber(real != nullptr ? *real : static_cast<double>(*integer));
       std::memcpy(slot, date.data(), date.size());
       define.lengths[row] = 7;
@@ -149,7 +149,7 @@ void writeDefine(const DefineSlot& define, std::size_t row, const oracompat::Val
       else
         text = std::get<std::string>(value);
       if (text.size() > static_cast<std::size_t>(define.width)) {
-        throw oracompat::Error(1406, "ORA-01406: fetched column value was truncated");
+        throw oracompat::Error::numbered(1406, "fetched column value was truncated");
       }
       std::memcpy(slot, text.data(), text.size());
       define.lengths[row] = static_cast<ub2>(text.size());

@@ -98,7 +98,8 @@ WriteDatabase::WriteDatabase(WriteDriver driver) {
       session::ConnectionText{m_path, suitedb::defaultUser, suitedb::defaultPassword, "8"});
   m_library->DBXConnection().open();
   if (driver == WriteDriver::Embedded) {
-    m_library->DBXConnection().embeddedConnection()->setClock([] { return kWriteToday + 0.4375; });
+    m_library->DBXConnection().embeddedConnection()->setClock(
+        std::make_shared<base::ManualClock>(kWriteToday + 0.4375));
   }
 }
 
