@@ -19,6 +19,8 @@ inline constexpr std::string_view kDatabaseParam = "Database";
 inline constexpr std::string_view kUserNameParam = "User_Name";
 inline constexpr std::string_view kPasswordParam = "Password";
 inline constexpr std::string_view kDriverParam = "DriverID";
+// The Oracle client library file (the installation setting PRECIFICACAO_ORACLE_CLIENT).
+inline constexpr std::string_view kOracleClientParam = "OracleClient";
 
 class ConnectionParams {
  public:

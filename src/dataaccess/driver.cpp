@@ -23,9 +23,7 @@ std::unique_ptr<DriverSession> openDriverSession(std::string_view driverName, co
   auto registered = registry().find(upperCase(driverName));
   if (registered != registry().end()) return registered->second(params);
   if (equalsIgnoringCase(driverName, kEmbeddedDriverName)) return openEmbeddedSession(params);
-  if (equalsIgnoringCase(driverName, kOracleDriverName)) {
-    throw DatabaseError(0, "the Oracle driver is not part of this build");
-  }
+  if (equalsIgnoringCase(driverName, kOracleDriverName)) return openOracleSession(params);
   throw DatabaseError(0, "unknown database driver '" + std::string(driverName) + "'");
 }
 

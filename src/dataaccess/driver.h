@@ -41,11 +41,17 @@ using DriverFactory = std::function<std::unique_ptr<DriverSession>(const Connect
 
 // Adds or replaces a driver under a name (compared without letter case).
 void registerDriver(std::string name, DriverFactory factory);
-// Throws DatabaseError for an unknown driver, the Oracle driver, or a failing open.
+// Throws DatabaseError for an unknown driver or a failing open.
 std::unique_ptr<DriverSession> openDriverSession(std::string_view driverName, const ConnectionParams& params);
 
 // The embedded driver (embedded_driver.cpp). Runs the embedded session setup hook.
 std::unique_ptr<DriverSession> openEmbeddedSession(const ConnectionParams& params);
+
+// The Oracle driver (oracle_driver.cpp): the server from Database, the client
+// library from OracleClient (empty: libclntsh.so from the loader's path).
+// Throws DatabaseError when the client library is missing or the logon fails;
+// the password is never part of the message.
+std::unique_ptr<DriverSession> openOracleSession(const ConnectionParams& params);
 
 using EmbeddedSessionSetupHook =
     std::function<void(oracompat::Connection& connection, const std::string& user, const std::string& password)>;

@@ -104,6 +104,10 @@ void Query::bindParams(oracompat::Statement& statement) {
   for (int index = 0; index < m_params.size(); ++index) {
     const Param& param = m_params[index];
     if (param.type() == ParamType::Unknown) throw DataSetError("Parameter '" + param.name() + "' has no value");
+    if (param.type() == ParamType::DateTime && !param.isNull()) {
+      databaseCall([&] { statement.bindDateTime(param.name(), param.asFloat()); });
+      continue;
+    }
     databaseCall([&] { statement.bind(param.name(), toDatabase(param.value())); });
   }
 }

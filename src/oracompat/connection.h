@@ -142,6 +142,9 @@ class Statement {
   // Binds by name, letter case ignored; a name used several times takes one
   // value. Throws Error for a name the statement does not have.
   virtual void bind(std::string_view name, const Value& value) = 0;
+  // Binds a date-time (days since 1899-12-30). Dates are plain reals here; a
+  // driver whose database has a date type sends them as dates.
+  virtual void bindDateTime(std::string_view name, double dayNumber) { bind(name, Value(dayNumber)); }
 
   // True for a SELECT (rows to read); false for DML, blocks, SET ROLE, COMMIT.
   virtual bool returnsRows() const = 0;

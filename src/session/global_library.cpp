@@ -90,7 +90,13 @@ void TGlobal_Library::FormCreate() { m_threadsConnection.close(); }
 void TGlobal_Library::configureConnection(const ConnectionText& text) {
   m_dbxConnection.close();
   auto& params = m_dbxConnection.params();
-  params.set(dataaccess::kDriverParam, driverIdentifier(m_settingsSource().driver));
+  const InstallationSettings settings = m_settingsSource();
+  params.set(dataaccess::kDriverParam, driverIdentifier(settings.driver));
+  if (settings.oracleClient.empty()) {
+    params.remove(dataaccess::kOracleClientParam);
+  } else {
+    params.set(dataaccess::kOracleClientParam, settings.oracleClient);
+  }
   params.set(dataaccess::kDatabaseParam, text.serverName);
   params.set(dataaccess::kUserNameParam, text.userName);
   params.set(dataaccess::kPasswordParam, text.password);

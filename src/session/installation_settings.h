@@ -1,9 +1,9 @@
 // Settings that belong to an installation rather than to the code: the
-// application role's password, the point-of-sale password and the database
-// driver.
+// application role's password, the point-of-sale password, the database
+// driver and the Oracle client library file.
 //
 // They come from the environment (PRECIFICACAO_ROLE_PASSWORD,
-// PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER) or from a settings file named
+// PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER, PRECIFICACAO_ORACLE_CLIENT) or from a settings file named
 // by PRECIFICACAO_SETTINGS that holds the same names as NAME=VALUE lines; a
 // variable set in the environment wins over the file. The file must be a
 // regular file owned by the running user and readable by nobody else, since
@@ -24,6 +24,7 @@ struct InstallationSettings {
   std::string rolePassword;         // empty when the installation gives none
   std::string pointOfSalePassword;  // empty when the installation gives none
   DatabaseDriver driver = DatabaseDriver::Embedded;
+  std::string oracleClient;  // the client library file; empty: libclntsh.so from the loader's path
 };
 
 // A settings problem: unreadable or unsafe file, unknown driver name.

@@ -339,15 +339,14 @@ TEST_F(ConnectionHookTest, AFailingHookFailsTheOpenAndLeavesItClosed) {
   EXPECT_FALSE(connection.connected());
 }
 
-TEST(ConnectionDriverTest, RefusesDriversThisBuildDoesNotHave) {
+TEST(ConnectionDriverTest, RefusesUnknownDriversAndMissingServers) {
   struct Case {
     const char* driver;
     const char* database;
     const char* message;
   };
   const Case cases[] = {
-      {"oracle", "x", "the Oracle driver is not part of this build"},
-      {"ORACLE", "x", "the Oracle driver is not part of this build"},
+      {"ORACLE", "", "no Oracle server given (connection parameter Database: a TNS alias or host:port/service)"},
       {"odbc", "x", "unknown database driver 'odbc'"},
       {"embedded", "", "no database file given (connection parameter Database)"},
   };

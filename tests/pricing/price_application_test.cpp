@@ -46,8 +46,9 @@ RowValues row(double item, double selected, dataaccess::Value adjusted) {
 
 class PriceApplicationTest : public testing::Test {
  protected:
-  PriceApplicationTest()
+  explicit PriceApplicationTest(pricing::testing::WriteDriver driver = pricing::testing::WriteDriver::Embedded)
       : m_format({',', '.', "dd/mm/yyyy"}),
+        m_database(driver),
         m_workbook(pricing::makeFormulaWorkbook()),
         m_pass(m_database.connection(), *m_workbook, m_userInterface, {[] { return 8.0; }, [] { return ""; }}) {
     // Reference items 830001..830003 priced 10, 20, 30; the first child has the first product.
@@ -143,7 +144,22 @@ TEST_F(PriceApplicationTest, ConfirmationNamesTheTable) {
             "tabelas filhas?");
 }
 
-TEST_F(PriceApplicationTest, WritesItemsHistoryAndDependentsAndReturnsToTheRecord) {
+// The main path on each driver: the Oracle driver sends the same statements
+// and blocks through the client library.
+class PriceApplicationOnDriver : public PriceApplicationTest,
+                                 public testing::WithParamInterface<pricing::testing::WriteDriver> {
+ protected:
+  PriceApplicationOnDriver() : PriceApplicationTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PriceApplicationOnDriver,
+                         testing::Values(pricing::testing::WriteDriver::Embedded,
+                                         pricing::testing::WriteDriver::Oracle),
+                         [](const testing::TestParamInfo<pricing::testing::WriteDriver>& info) {
+                           return info.param == pricing::testing::WriteDriver::Oracle ? "Oracle" : "Embedded";
+                         });
+
+TEST_P(PriceApplicationOnDriver, WritesItemsHistoryAndDependentsAndReturnsToTheRecord) {
   auto worksheet = pricing::testing::makeWorksheet(
       {row(830001, 1, 15.123456), row(830002, 0, 99.0), row(830003, 1, 31.0)});
   worksheet->setRecNo(2);

@@ -30,8 +30,9 @@ using pricing::testing::WriteDatabase;
 
 class PricingHistoryTest : public testing::Test {
  protected:
-  PricingHistoryTest()
+  explicit PricingHistoryTest(pricing::testing::WriteDriver driver = pricing::testing::WriteDriver::Embedded)
       : m_format({',', '.', "dd/mm/yyyy"}),
+        m_database(driver),
         m_workbook(pricing::makeFormulaWorkbook()),
         m_pass(m_database.connection(), *m_workbook, m_userInterface, {[] { return 8.0; }, [] { return ""; }}),
         m_history(m_database.connection()) {
@@ -153,7 +154,22 @@ TEST_F(PricingHistoryTest, UndoWarnsAboutTicksAndDoesNothingWithoutAList) {
   EXPECT_EQ(m_collapsed + m_searchedAgain, 0);
 }
 
-TEST_F(PricingHistoryTest, UndoRestoresTheOlderPreviousPricesAndRepricesTheChildren) {
+// The main path on each driver: the Oracle driver sends the same statements
+// and blocks through the client library.
+class PricingHistoryOnDriver : public PricingHistoryTest,
+                               public testing::WithParamInterface<pricing::testing::WriteDriver> {
+ protected:
+  PricingHistoryOnDriver() : PricingHistoryTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PricingHistoryOnDriver,
+                         testing::Values(pricing::testing::WriteDriver::Embedded,
+                                         pricing::testing::WriteDriver::Oracle),
+                         [](const testing::TestParamInfo<pricing::testing::WriteDriver>& info) {
+                           return info.param == pricing::testing::WriteDriver::Oracle ? "Oracle" : "Embedded";
+                         });
+
+TEST_P(PricingHistoryOnDriver, UndoRestoresTheOlderPreviousPricesAndRepricesTheChildren) {
   // Applied 15 over 10, then 15 again over 15 (a later application on the same item).
   application(1, kWriteToday + 0.5, {{830001, 10}, {830002, 20}});
   application(2, kWriteToday + 0.6, {{830001, 15}});

@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -173,19 +174,27 @@ class ScreenDatabaseFile {
 };
 
 // A session data module connected to the database as the host would, with
-// the database clock fixed at kNow.
+// the database clock fixed at kNow; on the embedded driver, or on the Oracle
+// driver through the stand-in client library (raw() needs the embedded one).
 class ScreenSession {
  public:
-  explicit ScreenSession(const std::string& defaultCompany = "9") {
+  explicit ScreenSession(const std::string& defaultCompany = "9", bool throughOracleDriver = false) {
     session::InstallationSettings settings;
     settings.rolePassword = kRolePassword;
+    if (throughOracleDriver) {
+      settings.driver = session::DatabaseDriver::Oracle;
+      settings.oracleClient = OCI_STANDIN_LIBRARY;
+      ::setenv("OCI_STANDIN_CLOCK", std::to_string(kNow).c_str(), 1);
+    }
     m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
     session::Global_Library = m_library.get();
     m_library->configureConnection(
         session::ConnectionText{ScreenDatabaseFile::path(), suitedb::defaultUser, suitedb::defaultPassword,
                                 defaultCompany});
     m_library->DBXConnection().open();
-    m_library->DBXConnection().embeddedConnection()->setClock(std::make_shared<base::ManualClock>(kNow));
+    if (!throughOracleDriver) {
+      m_library->DBXConnection().embeddedConnection()->setClock(std::make_shared<base::ManualClock>(kNow));
+    }
   }
   ~ScreenSession() {
     session::Global_Library = nullptr;

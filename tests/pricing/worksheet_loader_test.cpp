@@ -118,8 +118,9 @@ using Row = std::map<std::string, dataaccess::Value>;
 class WorksheetStatement : public ::testing::Test {
  protected:
   // Loads table 900 of company 9 in warehouse 90 and returns the rows by product code.
-  std::map<double, Row> load(int base, double months) {
-    dataaccess::Query mainTable(database.connection());
+  std::map<double, Row> load(int base, double months) { return load(database, base, months); }
+  std::map<double, Row> load(testing::ScreenSession& session, int base, double months) {
+    dataaccess::Query mainTable(session.connection());
     openWorksheetStatement(mainTable, WorksheetParameters{9, 90, base, months, 930001});
     dataaccess::MemTable worksheet;
     defineWorksheetFields(worksheet);
@@ -206,6 +207,20 @@ TEST_F(WorksheetStatement, OneRowPerProductWithItsFigures) {
                 {{"QTDE_VENDIDA", 42}, {"MEDIA_QTDE", 14}, {"MEDIA_VALOR", 140}, {"SEMANA_1", 3},
                  {"SEMANA_2", 3}, {"SEMANA_3", 12}, {"ESTOQUE", 60}, {"VOLUME", 30}},
                 "suco");
+}
+
+TEST_F(WorksheetStatement, OracleDriverGivesTheSameRowsAsTheEmbeddedDriver) {
+  const std::map<double, Row> embedded = load(1, 3);
+  codes.clear();
+  testing::ScreenSession oracle("9", true);
+  ASSERT_EQ(oracle.connection().embeddedConnection(), nullptr);
+  const std::map<double, Row> throughOracle = load(oracle, 1, 3);
+  ASSERT_EQ(throughOracle.size(), 3u);
+  for (const auto& [code, row] : embedded) {
+    for (const auto& [field, value] : row) {
+      EXPECT_EQ(throughOracle.at(code).at(field), value) << code << " " << field;
+    }
+  }
 }
 
 TEST_F(WorksheetStatement, OneMonthIsThirtyDaysAndAveragesEqualTotals) {

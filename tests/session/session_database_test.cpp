@@ -142,6 +142,28 @@ TEST_F(SessionDatabase, WrongPasswordUnknownServerAndOracleDriverGiveTheirOwnErr
   EXPECT_EQ(m_library->DBXConnection().params().value("DriverID"), "oracle");
 }
 
+TEST_F(SessionDatabase, OracleDriverRunsTheSessionStepsThroughTheClientLibrary) {
+  m_settings.driver = DatabaseDriver::Oracle;
+  m_settings.oracleClient = OCI_STANDIN_LIBRARY;
+  connect("2");
+  EXPECT_EQ(m_library->DBXConnection().params().value(dataaccess::kOracleClientParam), OCI_STANDIN_LIBRARY);
+  EXPECT_EQ(m_library->DBXConnection().embeddedConnection(), nullptr) << "not the embedded driver";
+  EXPECT_EQ(RetornaEmpresa(), 2);
+  m_library->SetEmpresa(3);
+  EXPECT_EQ(RetornaEmpresa(), 3);
+  m_library->DBXConnection().close();
+
+  m_settings.rolePassword = "WRONGROLEPASSWORD1";
+  try {
+    connect("1");
+    FAIL() << "the connection opened with a wrong role password";
+  } catch (const dataaccess::DatabaseError& error) {
+    EXPECT_EQ(error.code(), 1979);
+    EXPECT_EQ(std::string(error.what()).find("WRONGROLEPASSWORD1"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(m_library->DBXConnection().connected());
+}
+
 TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
   connect("1");
   const double first = ProximoSequencial(" \tZEPRA_VEN.SQ_AJUSTE_PRECO \r\n");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -66,7 +67,7 @@ struct Handle {
 
 }  // namespace
 
-WriteDatabase::WriteDatabase() {
+WriteDatabase::WriteDatabase(WriteDriver driver) {
   static std::atomic<int> counter{0};
   m_folder = (std::filesystem::temp_directory_path() /
               ("pricing_write_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
@@ -86,12 +87,20 @@ WriteDatabase::WriteDatabase() {
   }
   session::InstallationSettings settings;
   settings.rolePassword = kRolePassword;
+  if (driver == WriteDriver::Oracle) {
+    settings.driver = session::DatabaseDriver::Oracle;
+    settings.oracleClient = OCI_STANDIN_LIBRARY;
+    ::setenv("OCI_STANDIN_CLOCK", std::to_string(kWriteToday + 0.4375).c_str(), 1);
+  }
   m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
   session::Global_Library = m_library.get();
   m_library->configureConnection(
       session::ConnectionText{m_path, suitedb::defaultUser, suitedb::defaultPassword, "8"});
   m_library->DBXConnection().open();
-  m_library->DBXConnection().embeddedConnection()->setClock(std::make_shared<base::ManualClock>(kWriteToday + 0.4375));
+  if (driver == WriteDriver::Embedded) {
+    m_library->DBXConnection().embeddedConnection()->setClock(
+        std::make_shared<base::ManualClock>(kWriteToday + 0.4375));
+  }
 }
 
 WriteDatabase::~WriteDatabase() {
@@ -103,7 +112,11 @@ WriteDatabase::~WriteDatabase() {
 
 dataaccess::Connection& WriteDatabase::connection() { return m_library->DBXConnection(); }
 
-oracompat::Connection& WriteDatabase::embedded() { return *connection().embeddedConnection(); }
+oracompat::Connection& WriteDatabase::embedded() {
+  oracompat::Connection* embedded = connection().embeddedConnection();
+  if (embedded == nullptr) throw std::logic_error("the write database is not on the embedded driver");
+  return *embedded;
+}
 
 void WriteDatabase::raw(const std::string& sql) const {
   const Handle handle(m_path);

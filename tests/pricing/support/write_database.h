@@ -41,9 +41,13 @@ inline constexpr double kChildOne = 810002;
 inline constexpr double kChildTwo = 810003;
 inline constexpr double kGrandchild = 810004;
 
+// The driver the session connects with: the embedded one, or the Oracle
+// driver through the stand-in client library (whose "server" is the same file).
+enum class WriteDriver { Embedded, Oracle };
+
 class WriteDatabase {
  public:
-  WriteDatabase();
+  explicit WriteDatabase(WriteDriver driver = WriteDriver::Embedded);
   ~WriteDatabase();
   WriteDatabase(const WriteDatabase&) = delete;
   WriteDatabase& operator=(const WriteDatabase&) = delete;
@@ -51,6 +55,7 @@ class WriteDatabase {
   const std::string& path() const { return m_path; }
   // The session's DBXConnection (Global_Library is set while this lives).
   dataaccess::Connection& connection();
+  // Embedded driver only (fault injection, the clock).
   oracompat::Connection& embedded();
 
   // SQL on the second connection, in SQLite's own dialect over the stored

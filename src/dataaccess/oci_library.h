@@ -1,0 +1,47 @@
+// The Oracle client library, loaded at run time: the OCI functions the Oracle
+// driver calls, resolved from libclntsh.so (Oracle Instant Client or a full
+// client) or from the file an installation names.
+//
+//   const OciLibrary& oci = loadOciLibrary("");   // libclntsh.so from the loader's path
+//   oci.stmtExecute(...);
+#pragma once
+
+#include <string>
+
+#include "dataaccess/oci_api.h"
+
+namespace dataaccess {
+
+inline constexpr const char* kDefaultOracleClientLibrary = "libclntsh.so";
+
+struct OciLibrary {
+  oci::OCIEnvNlsCreateFn envNlsCreate = nullptr;
+  oci::OCIHandleAllocFn handleAlloc = nullptr;
+  oci::OCIHandleFreeFn handleFree = nullptr;
+  oci::OCIDescriptorFreeFn descriptorFree = nullptr;
+  oci::OCIAttrSetFn attrSet = nullptr;
+  oci::OCIAttrGetFn attrGet = nullptr;
+  oci::OCIServerAttachFn serverAttach = nullptr;
+  oci::OCIServerDetachFn serverDetach = nullptr;
+  oci::OCISessionBeginFn sessionBegin = nullptr;
+  oci::OCISessionEndFn sessionEnd = nullptr;
+  oci::OCIStmtPrepare2Fn stmtPrepare2 = nullptr;
+  oci::OCIStmtReleaseFn stmtRelease = nullptr;
+  oci::OCIBindByNameFn bindByName = nullptr;
+  oci::OCIStmtExecuteFn stmtExecute = nullptr;
+  oci::OCIParamGetFn paramGet = nullptr;
+  oci::OCIDefineByPosFn defineByPos = nullptr;
+  oci::OCIStmtFetch2Fn stmtFetch2 = nullptr;
+  oci::OCIErrorGetFn errorGet = nullptr;
+  oci::OCITransCommitFn transCommit = nullptr;
+  oci::OCITransRollbackFn transRollback = nullptr;
+};
+
+// The library at path (empty: kDefaultOracleClientLibrary), loaded once per
+// process and kept loaded: the client's threads and handlers outlive any one
+// session. Throws DatabaseError, with what to install and the setting
+// PRECIFICACAO_ORACLE_CLIENT, when the file cannot be loaded or lacks a
+// function. Safe to call from several threads.
+const OciLibrary& loadOciLibrary(const std::string& path);
+
+}  // namespace dataaccess

@@ -1,0 +1,35 @@
+// How the Oracle driver fetches a select-list column: from what describe says
+// of it (internal type, size, precision, scale), the declared type the type
+// map reads ("NUMBER(14,4)", "DATE", "VARCHAR2(40)"), the external type and
+// buffer width of its define, and the value a fetched slot holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dataaccess/oci_api.h"
+#include "oracompat/value.h"
+
+namespace dataaccess {
+
+enum class OracleColumnKind { Number, Date, Double, Text };
+
+struct OracleColumnLayout {
+  std::string declaredType;
+  OracleColumnKind kind = OracleColumnKind::Text;
+  bool exactDecimal = false;  // NUMBER with a scale above 0: read as exact decimal text
+  oci::ub2 externalType = oci::SQLT_CHR;
+  oci::sb4 width = 0;  // bytes of one row's slot
+};
+
+// characters: the column's length in characters (0 when describe gives none).
+OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize, oci::sb2 precision, oci::sb1 scale,
+                                            oci::ub2 characters);
+
+// The value of one fetched, non-null slot of length bytes. Whole numbers of
+// columns without decimals come as integers, exact decimals as text with a
+// full stop, other numbers as doubles, dates as day numbers. Throws
+// oracompat::Error for a malformed value.
+oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length);
+
+}  // namespace dataaccess
