@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kRolePasswordName = "PRECIFICACAO_ROLE_PASSWORD";
 constexpr const char* kPointOfSalePasswordName = "PRECIFICACAO_PDV_PASSWORD";
 constexpr const char* kDriverName = "PRECIFICACAO_DRIVER";
+constexpr const char* kDatabasePasswordName = "PRECIFICACAO_DB_PASSWORD";
 constexpr const char* kSettingsFileName = "PRECIFICACAO_SETTINGS";
 
 // Checks that only the running user can read the file, then reads its
@@ -94,6 +95,7 @@ InstallationSettings loadInstallationSettings(const EnvironmentLookup& environme
   InstallationSettings settings;
   settings.rolePassword = setting(kRolePasswordName);
   settings.pointOfSalePassword = setting(kPointOfSalePasswordName);
+  settings.databasePassword = setting(kDatabasePasswordName);
   settings.driver = driverFromName(setting(kDriverName));
   return settings;
 }
