@@ -296,7 +296,9 @@ TEST_F(ConnectionHookTest, AFailingHookFailsTheOpenAndLeavesItClosed) {
     refused.params().set(kDatabaseParam, untouched);
     EXPECT_THROW(refused.open(), DatabaseError);
     EXPECT_EQ(std::filesystem::exists(untouched), exists);
-    if (exists) EXPECT_EQ(std::filesystem::file_size(untouched), 0u);
+    if (exists) {
+      EXPECT_EQ(std::filesystem::file_size(untouched), 0u);
+    }
     EXPECT_FALSE(std::filesystem::exists(untouched + "-wal"));
     std::filesystem::remove(untouched);
   }
