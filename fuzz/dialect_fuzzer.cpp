@@ -1,13 +1,18 @@
 // The Oracle dialect fed statement texts and binds: each input is a statement
 // or PL/SQL block, then bind values separated by NUL bytes, bound in the
 // order of the statement's parameters (an empty value is NULL, "=..." a
-// number, anything else text). It runs on a fresh in-memory copy of the
-// dialect tests' pricing fixture. Errors the dialect reports (oracompat::Error)
-// are expected; anything else is a finding.
+// number, anything else text). It runs on an in-memory copy of the dialect
+// tests' pricing fixture, inside a transaction rolled back afterwards; an
+// input that ends the transaction itself (COMMIT) gets the next input a fresh
+// copy. Errors the dialect reports (oracompat::Error) are expected; anything
+// else is a finding.
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +47,18 @@ oracompat::Value bindValue(std::string_view text) {
 // of the fixture cannot keep one input busy for long.
 constexpr int kRowLimit = 2000;
 
+std::unique_ptr<oracompat::Connection> freshFixture() {
+  auto connection = oracompat::Connection::open(":memory:");
+  oracompat::testing::installPricingFixture(*connection);
+  return connection;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> parts = splitAtNul(std::string_view(reinterpret_cast<const char*>(data), size));
-  auto connection = oracompat::Connection::open(":memory:");
-  oracompat::testing::installPricingFixture(*connection);
+  static std::unique_ptr<oracompat::Connection> connection = freshFixture();
+  connection->begin();
   try {
     const auto statement = connection->prepare(parts[0]);
     const std::vector<std::string>& names = statement->parameterNames();
@@ -68,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const oracompat::Error&) {
     // The dialect refused the text or the database reported an error: expected.
   }
-  if (connection->inTransaction()) connection->rollback();
+  const bool stillInTransaction = sqlite3_get_autocommit(connection->handle()) == 0;
+  try {
+    connection->rollback();
+  } catch (const oracompat::Error&) {
+  }
+  if (!stillInTransaction) connection = freshFixture();
   return 0;
 }
