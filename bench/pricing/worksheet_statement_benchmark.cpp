@@ -159,7 +159,7 @@ class StatementDatabase {
     m_now = m_connection->prepare("select sysdate from dual");
     m_now->execute();
     const double now = number(m_now->column(0));
-    m_connection->setClock([now] { return now; });
+    m_connection->setClock(std::make_shared<base::ManualClock>(now));
 
     auto largest = m_connection->prepare(
         "select i.sequencial_tabela_preco from zepra_ven.item_preco i, zepra_ven.tabela_preco t"

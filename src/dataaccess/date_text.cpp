@@ -16,7 +16,7 @@ std::string padded(int value, std::size_t width) {
   return text;
 }
 
-std::string formatDateParts(const DateTimeParts& parts, const std::string& format) {
+std::string formatDateParts(const base::DateTimeParts& parts, const std::string& format) {
   std::string text;
   for (std::size_t position = 0; position < format.size();) {
     char letter = static_cast<char>(format[position] | 0x20);
@@ -36,7 +36,7 @@ std::string formatDateParts(const DateTimeParts& parts, const std::string& forma
   return text;
 }
 
-std::string formatTime(const DateTimeParts& parts) {
+std::string formatTime(const base::DateTimeParts& parts) {
   char separator = formatSettings().timeSeparator;
   return padded(parts.hour, 2) + separator + padded(parts.minute, 2) + separator + padded(parts.second, 2);
 }
@@ -79,11 +79,11 @@ bool readNumbers(std::string_view text, std::size_t& position, std::vector<int>&
 }  // namespace
 
 std::string formatDate(double dateTime) {
-  return formatDateParts(decodeDateTime(dateTime), formatSettings().shortDateFormat);
+  return formatDateParts(base::decodeDateTime(dateTime), formatSettings().shortDateFormat);
 }
 
 std::string formatDateTime(double dateTime) {
-  DateTimeParts parts = decodeDateTime(dateTime);
+  base::DateTimeParts parts = base::decodeDateTime(dateTime);
   std::string text = formatDateParts(parts, formatSettings().shortDateFormat);
   if (parts.hour != 0 || parts.minute != 0 || parts.second != 0) text += " " + formatTime(parts);
   return text;
@@ -97,7 +97,7 @@ std::optional<double> tryParseDateTime(std::string_view text) {
   std::vector<std::size_t> widths;
   if (!readNumbers(text, position, numbers, widths, '\0') || numbers.size() != 3) return std::nullopt;
   std::string order = fieldOrder(formatSettings().shortDateFormat);
-  DateTimeParts parts;
+  base::DateTimeParts parts;
   for (std::size_t index = 0; index < 3; ++index) {
     if (order[index] == 'd') parts.day = numbers[index];
     if (order[index] == 'm') parts.month = numbers[index];
@@ -118,10 +118,10 @@ std::optional<double> tryParseDateTime(std::string_view text) {
     parts.minute = time[1];
     parts.second = time.size() == 3 ? time[2] : 0;
   }
-  if (!isValidDate(parts.year, parts.month, parts.day) || parts.hour > 23 || parts.minute > 59 || parts.second > 59) {
+  if (!base::isValidDate(parts.year, parts.month, parts.day) || parts.hour > 23 || parts.minute > 59 || parts.second > 59) {
     return std::nullopt;
   }
-  return encodeDateTime(parts);
+  return base::encodeDateTime(parts);
 }
 
 double parseDateTime(std::string_view text) {

@@ -30,7 +30,7 @@ QVariant toVariant(const dataaccess::Value& value, dataaccess::FieldType type) {
   if (const auto* decimal = std::get_if<dataaccess::Decimal>(&value)) return decimal->toDouble();
   if (const auto* number = std::get_if<double>(&value)) {
     if (type != dataaccess::FieldType::DateTime) return *number;
-    const dataaccess::DateTimeParts parts = dataaccess::decodeDateTime(*number);
+    const base::DateTimeParts parts = base::decodeDateTime(*number);
     return QDateTime(QDate(parts.year, parts.month, parts.day),
                      QTime(parts.hour, parts.minute, parts.second, parts.millisecond));
   }

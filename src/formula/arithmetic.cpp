@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "formula/conversions.h"
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 
 namespace formula {
 
-StackValue addNumbers(double left, double right) { return numberResult(addShown(left, right)); }
+StackValue addNumbers(double left, double right) { return numberResult(base::addShown(left, right)); }
 
-StackValue subtractNumbers(double left, double right) { return numberResult(addShown(left, -right)); }
+StackValue subtractNumbers(double left, double right) { return numberResult(base::addShown(left, -right)); }
 
 StackValue multiplyNumbers(double left, double right) { return numberResult(left * right); }
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 #include "formula/error_values.h"
 #include "formula/text_folding.h"
 
@@ -114,7 +114,7 @@ int orderOf(const StackValue& left, const StackValue& right) {
     case StackKind::Logical:
       return static_cast<int>(left.logical) - static_cast<int>(right.logical);
     default:
-      return compare15(left.number, right.number);
+      return base::compare15(left.number, right.number);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "formula/arithmetic.h"
 #include "formula/conversions.h"
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 #include "formula/functions.h"
 
 namespace formula {
@@ -28,10 +28,10 @@ bool numericFastPath(OpCode code, StackValue& left, const StackValue& right) {
   if (left.kind != StackKind::Number || right.kind != StackKind::Number) return false;
   switch (code) {
     case OpCode::Add:
-      setNumberResult(left, addShown(left.number, right.number));
+      setNumberResult(left, base::addShown(left.number, right.number));
       return true;
     case OpCode::Subtract:
-      setNumberResult(left, addShown(left.number, -right.number));
+      setNumberResult(left, base::addShown(left.number, -right.number));
       return true;
     case OpCode::Multiply:
       setNumberResult(left, left.number * right.number);
@@ -50,7 +50,7 @@ bool numericFastPath(OpCode code, StackValue& left, const StackValue& right) {
 
 bool comparisonFastPath(OpCode code, StackValue& left, const StackValue& right) {
   if (left.kind != StackKind::Number || right.kind != StackKind::Number) return false;
-  const int order = compare15(left.number, right.number);
+  const int order = base::compare15(left.number, right.number);
   switch (code) {
     case OpCode::Equal: left.setLogical(order == 0); break;
     case OpCode::NotEqual: left.setLogical(order != 0); break;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "formula/conversions.h"
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 #include "formula/functions.h"
 
 namespace formula {

@@ -3,7 +3,7 @@
 
 #include "formula/arithmetic.h"
 #include "formula/conversions.h"
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 #include "formula/functions.h"
 
 namespace formula {
@@ -16,7 +16,7 @@ StackValue modulo(double dividend, double divisor) {
   if (divisor == 0.0) return StackValue::ofError(ErrorCode::DivisionByZero);
   const double quotient = dividend / divisor;
   if (!std::isfinite(quotient)) return StackValue::ofError(ErrorCode::Number);
-  return numberResult(addShown(dividend, -divisor * floorShown(quotient)));
+  return numberResult(base::addShown(dividend, -divisor * base::floorShown(quotient)));
 }
 
 }  // namespace

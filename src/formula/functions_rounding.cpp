@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "formula/conversions.h"
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 #include "formula/functions.h"
 
 namespace formula {
@@ -25,7 +25,7 @@ enum class MultipleDirection { Up, Down, Nearest };
 // by magnitude: CEILING, FLOOR and MROUND differ only in which direction a
 // negative value takes and in what a zero significance means.
 double multipleOf(double value, double significance, MultipleDirection direction) {
-  const double quotient = round15(std::fabs(value) / std::fabs(significance));
+  const double quotient = base::round15(std::fabs(value) / std::fabs(significance));
   double multiples = 0;
   switch (direction) {
     case MultipleDirection::Up:
@@ -38,7 +38,7 @@ double multipleOf(double value, double significance, MultipleDirection direction
       multiples = std::floor(quotient + 0.5);
       break;
   }
-  const double magnitude = round15(multiples * std::fabs(significance));
+  const double magnitude = base::round15(multiples * std::fabs(significance));
   return value < 0 ? -magnitude : magnitude;
 }
 
@@ -78,14 +78,14 @@ StackValue callRoundingFunction(FunctionId id, const StackValue* arguments, std:
   }
   switch (id) {
     case FunctionId::Round:
-      return numberResult(roundShown(value.number, digitsArgument(second.number), RoundingMode::HalfAwayFromZero));
+      return numberResult(base::roundShown(value.number, digitsArgument(second.number), base::RoundingMode::HalfAwayFromZero));
     case FunctionId::RoundUp:
-      return numberResult(roundShown(value.number, digitsArgument(second.number), RoundingMode::AwayFromZero));
+      return numberResult(base::roundShown(value.number, digitsArgument(second.number), base::RoundingMode::AwayFromZero));
     case FunctionId::RoundDown:
     case FunctionId::Trunc:
-      return numberResult(roundShown(value.number, digitsArgument(second.number), RoundingMode::TowardZero));
+      return numberResult(base::roundShown(value.number, digitsArgument(second.number), base::RoundingMode::TowardZero));
     case FunctionId::Int:
-      return numberResult(floorShown(value.number));
+      return numberResult(base::floorShown(value.number));
     case FunctionId::Ceiling:
       return ceiling(value.number, second.number);
     case FunctionId::Floor:

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 
 namespace formula {
 
@@ -54,7 +54,7 @@ void appendUtf8(std::string& out, char32_t character) {
 }
 
 void appendGeneralNumber(std::string& out, double value, const NumberFormat& format) {
-  const Decimal15 decimal = toDecimal15(value);
+  const base::Decimal15 decimal = base::toDecimal15(value);
   if (decimal.mantissa == 0) {
     out.push_back('0');
     return;

@@ -191,7 +191,7 @@ void Connection::hideInternalTables(const std::string& storedNamePrefix) {
 
 void Connection::setRoleCheck(RoleCheck check) { m_impl->roleCheck = std::move(check); }
 
-void Connection::setClock(Clock clock) { m_impl->clock = std::move(clock); }
+void Connection::setClock(std::shared_ptr<const base::Clock> clock) { m_impl->clock = std::move(clock); }
 
 void Connection::createSequence(const std::string& qualifiedName, std::int64_t firstValue) {
   createStoredSequence(*m_impl, storedSequenceName(qualifiedName), firstValue);

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "oracompat/date_time.h"
+#include "base/clock.h"
 #include "oracompat/error.h"
 #include "oracompat/value.h"
 
@@ -110,9 +110,9 @@ class Connection {
   // accounts, for instance). The dialect's own tables are always hidden.
   void hideInternalTables(const std::string& storedNamePrefix);
 
-  // What SYSDATE reads (days since 1899-12-30, local time); the system clock
-  // by default. One reading is taken per statement or block execution.
-  void setClock(Clock clock);
+  // What SYSDATE reads (a day number, local time); null, the default, reads
+  // base::localClock(). One reading is taken per statement or block execution.
+  void setClock(std::shared_ptr<const base::Clock> clock);
 
   // Creates a persistent sequence SCHEMA.NAME (kept in the database file;
   // NEXTVAL survives reconnection). No effect when it exists.

@@ -14,7 +14,6 @@
 
 #include "oracompat/catalog.h"
 #include "oracompat/connection.h"
-#include "oracompat/date_time.h"
 #include "oracompat/translation.h"
 
 namespace oracompat {
@@ -73,7 +72,7 @@ struct Connection::Impl {
   // hideInternalTables added.
   std::vector<std::string> internalTablePrefixes{"oracompat_", "sqlite_"};
   RoleCheck roleCheck;
-  Clock clock = systemClock();
+  std::shared_ptr<const base::Clock> clock;  // null: base::localClock()
   double statementTime = 0.0;  // SYSDATE of the statement being run
   // Numbers each execution of a statement and each step of a block; the one
   // running now, for results kept within one execution.

@@ -98,6 +98,8 @@ class Generator {
   std::string tableColumnsValue(const ast::Expression& value, const Scope* scope, ValueType columnType);
 
   [[noreturn]] void fail(std::size_t offset, const std::string& what) const;
+  // The same for an error Oracle numbers: "ORA-%05d: what at <position>".
+  [[noreturn]] void fail(std::size_t offset, int code, const std::string& what) const;
 
   std::string_view m_source;
   const Catalog& m_catalog;

@@ -18,7 +18,7 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
   const int count = static_cast<int>(arguments.size());
   auto requireCount = [&](int minimum, int maximum) {
     if (count < minimum || count > maximum) {
-      fail(expression.begin, "ORA-00909: invalid number of arguments to " + function);
+      fail(expression.begin, 909, "invalid number of arguments to " + function);
     }
   };
   auto list = [&](std::size_t from = 0) {
@@ -92,6 +92,10 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
   }
   if (function == "TRUNC" || function == "ROUND") {
     requireCount(1, 2);
+    // A date's day is the floor of its day number, also before 1899-12-30.
+    if (function == "TRUNC" && arguments.size() == 1 && arguments[0].type == ValueType::Date) {
+      return {"oracompat_trunc(" + arguments[0].sql + ", 'DD')", ValueType::Date};
+    }
     return {(function == "TRUNC" ? "oracompat_trunc(" : "oracompat_round(") + list() + ")", arguments[0].type};
   }
   if (function == "TO_CHAR") {
@@ -146,7 +150,7 @@ Generator::Generated Generator::builtin(const Expression& expression, const std:
     requireCount(2, 1000);
     return {(function == "GREATEST" ? "max(" : "min(") + list() + ")", firstKnownType(0, 1)};
   }
-  throw Error(904, "ORA-00904: " + function + ": invalid identifier (unsupported function) at " +
+  throw Error::numbered(904, function + ": invalid identifier (unsupported function) at " +
                        describePosition(m_source, expression.begin));
 }
 

@@ -79,6 +79,10 @@ void Generator::fail(std::size_t offset, const std::string& what) const {
   throw Error(0, what + " at " + describePosition(m_source, offset));
 }
 
+void Generator::fail(std::size_t offset, int code, const std::string& what) const {
+  throw Error::numbered(code, what + " at " + describePosition(m_source, offset));
+}
+
 std::string Generator::columnName(const Expression& expression) const {
   if (expression.kind == ExpressionKind::Name) return expression.path.back().text;
   // Oracle names an expression by its text: upper case, blanks removed
@@ -186,7 +190,7 @@ Generator::Generated Generator::expression(const Expression& expression, const S
     case ExpressionKind::InQuery: {
       const Generated value = this->expression(*expression.children[0], scope);
       const GeneratedQuery subquery = query(*expression.query, scope);
-      if (subquery.columns.size() != 1) fail(expression.query->offset, "ORA-00913: too many values");
+      if (subquery.columns.size() != 1) fail(expression.query->offset, 913, "too many values");
       return {"(" + value.sql + (expression.negated ? " NOT IN (" : " IN (") + subquery.sql + "))",
               ValueType::Number};
     }
@@ -281,7 +285,7 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
       fail(expression.begin, qualified + " is not a function");
     }
     if (routine->minArguments > 0) {
-      fail(expression.begin, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
+      fail(expression.begin, 6553, "PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
     }
     return {quoteIdentifier(routine->sqliteName) + "()", ValueType::Unknown};
   }
@@ -297,7 +301,7 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
   if (path.size() > 3) fail(expression.begin, "name with more than three parts: " + qualified);
   if (expression.outerJoin && !m_outerJoinMarkersRead) {
     // Reaching here means the marker was not consumed by the join analysis.
-    fail(expression.begin, "ORA-01705: an outer join cannot be specified on this column");
+    fail(expression.begin, 1705, "an outer join cannot be specified on this column");
   }
   const ColumnTarget target = resolveColumn(path, scope);
   std::string sql;
@@ -317,7 +321,7 @@ Generator::Generated Generator::call(const Expression& expression, const Scope* 
     }
     const int count = static_cast<int>(expression.children.size());
     if (expression.star || count < routine->minArguments || count > routine->maxArguments) {
-      fail(expression.begin, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
+      fail(expression.begin, 6553, "PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
     }
     std::string sql = quoteIdentifier(routine->sqliteName) + "(";
     for (std::size_t index = 0; index < expression.children.size(); ++index) {
@@ -329,7 +333,7 @@ Generator::Generated Generator::call(const Expression& expression, const Scope* 
   if (expression.path.size() == 1 && !expression.path[0].quoted) {
     return builtin(expression, expression.path[0].text, scope);
   }
-  throw Error(904, "ORA-00904: " + qualified + ": invalid identifier (no such function) at " +
+  throw Error::numbered(904, qualified + ": invalid identifier (no such function) at " +
                        describePosition(m_source, expression.begin));
 }
 
@@ -376,7 +380,7 @@ Generator::Generated Generator::binary(const Expression& expression, const Scope
 Generator::Generated Generator::scalarSubquery(const Expression& expression, const Scope* scope) {
   const Query& subquery = *expression.query;
   const GeneratedQuery generated = query(subquery, scope);
-  if (generated.columns.size() != 1) fail(subquery.offset, "ORA-00913: too many values");
+  if (generated.columns.size() != 1) fail(subquery.offset, 913, "too many values");
   // An aggregate without GROUP BY always gives exactly one row; anything
   // else is checked to give at most one (ORA-01427).
   const bool oneRow = subquery.cores.size() == 1 && subquery.cores[0].groupBy.empty() &&

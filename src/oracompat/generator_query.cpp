@@ -153,7 +153,7 @@ GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
       result.columns = branch.columns;
     } else {
       if (branch.columns.size() != result.columns.size()) {
-        fail(query.cores[index].offset, "ORA-01789: query block has incorrect number of result columns");
+        fail(query.cores[index].offset, 1789, "query block has incorrect number of result columns");
       }
       for (std::size_t column = 0; column < branch.columns.size(); ++column) {
         if (result.columns[column].type == ValueType::Unknown) result.columns[column].type = branch.columns[column].type;
@@ -177,7 +177,7 @@ std::string Generator::orderBy(const std::vector<OrderItem>& items, const Scope*
     if (expression.kind == ExpressionKind::Number) {
       const int position = std::atoi(expression.text.c_str());
       if (position < 1 || position > static_cast<int>(columns.size())) {
-        fail(expression.begin, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
+        fail(expression.begin, 1785, "ORDER BY item must be the number of a SELECT-list expression");
       }
       sql += expression.text;
     } else if (expression.kind == ExpressionKind::Name && expression.path.size() == 1 &&
@@ -235,12 +235,12 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
         for (const NamePart& part : item.function->path) qualified += (qualified.empty() ? "" : ".") + part.text;
         const RoutineEntry* routine = m_catalog.findRoutine(qualified);
         if (routine == nullptr || routine->kind != RoutineEntry::Kind::TableFunction) {
-          throw Error(904, "ORA-00904: " + qualified + ": invalid identifier (no such table function) at " +
+          throw Error::numbered(904, qualified + ": invalid identifier (no such table function) at " +
                                describePosition(m_source, item.function->begin));
         }
         if (static_cast<int>(item.function->children.size()) != routine->minArguments) {
-          fail(item.function->begin,
-               "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
+          fail(item.function->begin, 6553,
+               "PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
         }
         functions[index] = routine;
         source.alias = item.hasAlias ? item.alias : item.function->path.back().text;
@@ -323,7 +323,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
     for (const NameUse& use : names) {
       if (!use.name->outerJoin) continue;
       if (use.forbidden != nullptr) {
-        throw Error(1719, "ORA-01719: outer join operator (+) not allowed in operand of " +
+        throw Error::numbered(1719, "outer join operator (+) not allowed in operand of " +
                               std::string(use.forbidden) + " at " + describePosition(m_source, use.name->begin));
       }
       const int source = sourceOf(*use.name);
@@ -331,7 +331,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
         fail(use.name->begin, "(+) on a column of no table of this query block");
       }
       if (optional >= 0 && optional != source) {
-        throw Error(1468, "ORA-01468: a predicate may reference only one outer-joined table at " +
+        throw Error::numbered(1468, "a predicate may reference only one outer-joined table at " +
                               describePosition(m_source, use.name->begin));
       }
       optional = source;
@@ -341,7 +341,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
       continue;
     }
     if (hasSubquery) {
-      throw Error(1799, "ORA-01799: a column may not be outer-joined to a subquery at " +
+      throw Error::numbered(1799, "a column may not be outer-joined to a subquery at " +
                             describePosition(m_source, term->begin));
     }
     JoinNode& node = nodes[static_cast<std::size_t>(optional)];
@@ -422,7 +422,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
       if (!matched) {
         std::string qualifier;
         for (const NamePart& part : item.starQualifier) qualifier += (qualifier.empty() ? "" : ".") + part.text;
-        throw Error(904, "ORA-00904: " + qualifier + ".*: invalid identifier at " +
+        throw Error::numbered(904, qualifier + ".*: invalid identifier at " +
                              describePosition(m_source, item.offset));
       }
       continue;

@@ -89,8 +89,9 @@ std::string Generator::insert(const Insert& insert) {
   }
   if (insert.query) return sql + " " + query(*insert.query, nullptr).sql;
   if (!insert.columns.empty() && insert.values.size() != insert.columns.size()) {
-    fail(insert.values.empty() ? 0 : insert.values.front()->begin,
-         insert.values.size() > insert.columns.size() ? "ORA-00913: too many values" : "ORA-00947: not enough values");
+    const std::size_t offset = insert.values.empty() ? 0 : insert.values.front()->begin;
+    if (insert.values.size() > insert.columns.size()) fail(offset, 913, "too many values");
+    fail(offset, 947, "not enough values");
   }
   sql += " VALUES (";
   for (std::size_t index = 0; index < insert.values.size(); ++index) {
@@ -138,14 +139,14 @@ std::string Generator::procedureCall(const Expression& call) {
   const RoutineEntry* routine = m_catalog.findRoutine(qualified);
   const std::string position = describePosition(m_source, call.begin);
   if (routine == nullptr) {
-    throw Error(6550, "ORA-06550: " + position + ": PLS-00201: identifier '" + qualified + "' must be declared");
+    throw Error::numbered(6550, position + ": PLS-00201: identifier '" + qualified + "' must be declared");
   }
   if (routine->kind != RoutineEntry::Kind::Procedure) {
-    throw Error(6550, "ORA-06550: " + position + ": PLS-00221: '" + qualified + "' is not a procedure");
+    throw Error::numbered(6550, position + ": PLS-00221: '" + qualified + "' is not a procedure");
   }
   const int count = static_cast<int>(call.children.size());
   if (call.star || count < routine->minArguments || count > routine->maxArguments) {
-    throw Error(6550, "ORA-06550: " + position + ": PLS-00306: wrong number or types of arguments in call to '" +
+    throw Error::numbered(6550, position + ": PLS-00306: wrong number or types of arguments in call to '" +
                           qualified + "'");
   }
   std::string sql = "SELECT " + quoteIdentifier(routine->sqliteName) + "(";

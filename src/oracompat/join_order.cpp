@@ -26,7 +26,7 @@ std::vector<std::size_t> orderJoinNodes(const std::vector<JoinNode>& nodes) {
     for (std::size_t node = 0; node < count && chosen == count; ++node) {
       if (!placed[node] && waitingFor[node] == 0) chosen = node;
     }
-    if (chosen == count) throw Error(1416, "ORA-01416: two tables cannot be outer-joined to each other");
+    if (chosen == count) throw Error::numbered(1416, "two tables cannot be outer-joined to each other");
     placed[chosen] = true;
     order.push_back(chosen);
     for (std::size_t dependent : dependents[chosen]) --waitingFor[dependent];

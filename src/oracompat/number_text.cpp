@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "oracompat/date_time.h"
+#include "base/date_time.h"
+#include "base/decimal15.h"
 #include "oracompat/error.h"
 #include "oracompat/stored_names.h"
 
@@ -15,98 +16,32 @@ namespace oracompat {
 
 namespace {
 
-constexpr int kSignificantDigits = 15;
-
-// |value| as 15 significant decimal digits d1..d15 and the exponent e such
-// that |value| = 0.d1d2...d15 * 10^e.
-struct DecimalDigits {
-  std::string digits;
-  int exponent = 0;
-};
-
-// A whole number below 10^15 has at most 15 digits: it is its own 15-digit
-// value, and no rounding to places >= 0 changes it.
-bool isSmallWholeNumber(double value) { return std::fabs(value) < 1e15 && std::trunc(value) == value; }
-
-// "d.ddddddddddddddde+XX": the exact decimal expansion rounded to 15 digits
-// (to_chars, like printf, is exact and far cheaper; these run per row).
-void writeSignificantDigits(double value, char (&buffer)[64]) {
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific,
-                                     kSignificantDigits - 1);
-  *written.ptr = '\0';
-}
-
-double readNumber(const char* begin, const char* end) {
-  double value = 0.0;
-  std::from_chars(begin, end, value);
-  return value;
-}
-
-DecimalDigits decimalDigits(double value) {
-  char buffer[64];
-  writeSignificantDigits(std::fabs(value), buffer);
-  DecimalDigits result;
-  result.digits += buffer[0];
-  const char* exponent = buffer + 1;
-  if (*exponent == '.') {
-    ++exponent;
-    while (*exponent != 'e') result.digits += *exponent++;
-  }
-  result.exponent = std::atoi(exponent + 1) + 1;
-  return result;
-}
-
-double fromDigits(const std::string& digits, int exponent, bool negative) {
-  if (digits.empty()) return 0.0;
-  const std::string text = (negative ? "-0." : "0.") + digits + "e" + std::to_string(exponent);
-  return readNumber(text.data(), text.data() + text.size());
-}
-
-double cutDecimal(double value, int places, bool roundHalfUp) {
+// Oracle's ROUND and TRUNC work on the decimal; here, on the value's 15
+// significant digits.
+double cutDecimal(double value, int places, base::RoundingMode mode) {
   if (!std::isfinite(value) || value == 0.0) return value;
-  if (places >= 0 && isSmallWholeNumber(value)) return value;
-  DecimalDigits decimal = decimalDigits(value);
-  const int keep = decimal.exponent + places;
-  if (keep >= static_cast<int>(decimal.digits.size())) return value;
-  if (keep < 0) return 0.0;
-  std::string kept = decimal.digits.substr(0, static_cast<std::size_t>(keep));
-  if (roundHalfUp && decimal.digits[static_cast<std::size_t>(keep)] >= '5') {
-    int position = keep - 1;
-    while (position >= 0 && kept[static_cast<std::size_t>(position)] == '9') {
-      kept[static_cast<std::size_t>(position)] = '0';
-      --position;
-    }
-    if (position < 0) {
-      kept.insert(kept.begin(), '1');
-      ++decimal.exponent;
-    } else {
-      ++kept[static_cast<std::size_t>(position)];
-    }
-  }
-  return fromDigits(kept, decimal.exponent, value < 0);
+  return base::roundShown(value, places, mode);
 }
 
 }  // namespace
 
-double roundDecimal(double value, int places) { return cutDecimal(value, places, true); }
-
-double truncateDecimal(double value, int places) { return cutDecimal(value, places, false); }
-
-double significantDigits(double value) {
-  if (!std::isfinite(value) || isSmallWholeNumber(value)) return value;
-  char buffer[64];
-  writeSignificantDigits(value, buffer);
-  return readNumber(buffer, buffer + std::strlen(buffer));
+double roundDecimal(double value, int places) {
+  return cutDecimal(value, places, base::RoundingMode::HalfAwayFromZero);
 }
+
+double truncateDecimal(double value, int places) { return cutDecimal(value, places, base::RoundingMode::TowardZero); }
+
+double significantDigits(double value) { return base::round15(value); }
 
 std::string numberText(double value) {
   if (std::isnan(value)) return "Nan";
   if (std::isinf(value)) return value < 0 ? "-~" : "~";
   if (value == 0.0) return "0";
-  const DecimalDigits decimal = decimalDigits(value);
-  std::string digits = decimal.digits;
+  // value = 0.d1d2...d15 x 10^exponent
+  const base::Decimal15 decimal = base::toDecimal15(value);
+  std::string digits = std::to_string(decimal.mantissa);
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  const int exponent = decimal.exponent;
+  const int exponent = decimal.exponent + 15;
   std::string text = value < 0 ? "-" : "";
   const int digitCount = static_cast<int>(digits.size());
   if (exponent > 40 || exponent < -129) {
@@ -154,16 +89,16 @@ std::string formatNumber(double value, std::string_view format) {
       case '.':
       case 'D':
       case 'd':
-        if (seenPoint) throw Error(1481, "ORA-01481: invalid number format model (" + std::string(format) + ")");
+        if (seenPoint) throw Error::numbered(1481, "invalid number format model (" + std::string(format) + ")");
         seenPoint = true;
         break;
       case ',':
       case 'G':
       case 'g':
-        if (seenPoint) throw Error(1481, "ORA-01481: invalid number format model (" + std::string(format) + ")");
+        if (seenPoint) throw Error::numbered(1481, "invalid number format model (" + std::string(format) + ")");
         break;
       default:
-        throw Error(1481, "ORA-01481: invalid number format model (" + std::string(format) + ")");
+        throw Error::numbered(1481, "invalid number format model (" + std::string(format) + ")");
     }
   }
   const double rounded = roundDecimal(value, decimalPositions);
@@ -238,12 +173,12 @@ bool isDateFormat(std::string_view format) {
 
 std::string formatDate(double days, std::string_view format) {
   // Oracle's dates run from 4712 BC to AD 9999.
-  static const double firstDay = encodeDateTime(-4712, 1, 1, 0, 0, 0);
-  static const double dayAfterLast = encodeDateTime(10000, 1, 1, 0, 0, 0);
+  static const double firstDay = static_cast<double>(base::dayNumber(-4712, 1, 1));
+  static const double dayAfterLast = static_cast<double>(base::dayNumber(10000, 1, 1));
   if (!(days >= firstDay && days < dayAfterLast)) {
-    throw Error(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    throw Error::numbered(1841, "(full) year must be between -4713 and +9999, and not be 0");
   }
-  const CalendarDateTime date = decodeDateTime(days);
+  const base::DateTimeParts date = base::decodeDateTimeToSecond(days);
   const std::string upper = upperCase(format);
   auto twoDigits = [](int number) {
     char buffer[16];
@@ -285,7 +220,7 @@ std::string formatDate(double days, std::string_view format) {
       text += format[position];
       ++position;
     } else {
-      throw Error(1821, "ORA-01821: date format not recognized (" + std::string(format) + ")");
+      throw Error::numbered(1821, "date format not recognized (" + std::string(format) + ")");
     }
   }
   return text;

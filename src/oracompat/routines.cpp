@@ -40,7 +40,7 @@ std::vector<Value> readArguments(int count, sqlite3_value** arguments) {
 bool checkArgumentCount(sqlite3_context* context, Connection::Impl& impl, const std::string& name, int count,
                         int minimum, int maximum) {
   if (count >= minimum && count <= maximum) return true;
-  Error error(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + name + "'");
+  Error error = Error::numbered(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
   sqlite3_result_error(context, error.what(), -1);
   impl.pendingError = std::move(error);
   return false;

@@ -27,7 +27,7 @@ void fail(sqlite3_context* context, Error error) {
 }
 
 Error invalidNumber(std::string_view text) {
-  return Error(1722, "ORA-01722: invalid number ('" + std::string(text) + "')");
+  return Error::numbered(1722, "invalid number ('" + std::string(text) + "')");
 }
 
 // The numeric value of an argument; text converts as Oracle's implicit
@@ -114,7 +114,7 @@ void divideFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
       sqlite3_result_null(context);
       return;
     }
-    if (*divisor == 0.0) throw Error(1476, "ORA-01476: divisor is equal to zero");
+    if (*divisor == 0.0) throw Error::numbered(1476, "divisor is equal to zero");
     resultNumber(context, *dividend / *divisor);
   });
 }
@@ -151,7 +151,7 @@ void truncFunction(sqlite3_context* context, int count, sqlite3_value** argument
     if (count > 1 && sqlite3_value_type(arguments[1]) == SQLITE_TEXT) {
       const std::string unit = textArgument(arguments[1]);
       if (unit != "DD" && unit != "dd" && unit != "DDD" && unit != "J") {
-        throw Error(1898, "ORA-01898: unsupported truncation unit '" + unit + "'");
+        throw Error::numbered(1898, "unsupported truncation unit '" + unit + "'");
       }
       resultNumber(context, std::floor(*numberArgument(arguments[0])));
       return;
@@ -307,7 +307,7 @@ void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments
   if (count == 3) {
     const std::u32string escapeText = decodeUtf8(textArgument(arguments[2]));
     if (escapeText.size() != 1) {
-      fail(context, Error(1425, "ORA-01425: escape character must be character string of length 1"));
+      fail(context, Error::numbered(1425, "escape character must be character string of length 1"));
       return;
     }
     escape = escapeText[0];
@@ -377,7 +377,7 @@ void sumFinal(sqlite3_context* context) {
 // SQL hands over how many rows the subquery found (at most 2).
 void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
   if (sqlite3_value_int(arguments[0]) > 1) {
-    fail(context, Error(1427, "ORA-01427: single-row subquery returns more than one row"));
+    fail(context, Error::numbered(1427, "single-row subquery returns more than one row"));
     return;
   }
   sqlite3_result_value(context, arguments[1]);

@@ -49,7 +49,7 @@ std::int64_t nextSequenceValue(Connection::Impl& impl, const std::string& stored
     return value;
   }
   sqlite3_reset(statement);
-  if (result == SQLITE_DONE) throw Error(2289, "ORA-02289: sequence does not exist (" + storedName + ")");
+  if (result == SQLITE_DONE) throw Error::numbered(2289, "sequence does not exist (" + storedName + ")");
   throw impl.failure(sqlite3_extended_errcode(impl.db));
 }
 

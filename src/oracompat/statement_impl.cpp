@@ -91,7 +91,7 @@ class StatementImpl final : public Statement {
         return;
       }
     }
-    throw Error(1036, "ORA-01036: illegal variable name/number (" + std::string(name) + ")");
+    throw Error::numbered(1036, "illegal variable name/number (" + std::string(name) + ")");
   }
 
   bool returnsRows() const override { return m_translation.kind == Translation::Kind::Query; }
@@ -99,14 +99,16 @@ class StatementImpl final : public Statement {
   void execute() override {
     for (std::size_t index = 0; index < m_bound.size(); ++index) {
       if (!m_bound[index]) {
-        throw Error(1008, "ORA-01008: not all variables bound (" + m_translation.parameterNames[index] + ")");
+        throw Error::numbered(1008, "not all variables bound (" + m_translation.parameterNames[index] + ")");
       }
     }
     if (!m_impl.injectedFaults.empty()) checkInjectedFaults(m_impl, m_cached->oracleText);
     m_hasRow = false;
     m_changes = 0;
     m_impl.pendingError.reset();
-    if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) m_time = m_impl.clock();
+    if (m_translation.usesSysdate || m_translation.kind == Translation::Kind::Block) {
+      m_time = (m_impl.clock ? m_impl.clock : base::localClock())->now();
+    }
     m_execution = ++m_impl.executionCount;
     const StatementTimeScope timeScope(m_impl, m_time, m_execution);
     switch (m_translation.kind) {
@@ -162,7 +164,7 @@ class StatementImpl final : public Statement {
 
   Value column(int index) const override {
     checkColumn(index);
-    if (!m_hasRow) throw Error(1002, "ORA-01002: fetch out of sequence (no current row)");
+    if (!m_hasRow) throw Error::numbered(1002, "fetch out of sequence (no current row)");
     sqlite3_stmt* statement = m_plan->main.statement;
     switch (sqlite3_column_type(statement, index)) {
       case SQLITE_INTEGER:
@@ -382,7 +384,7 @@ class StatementImpl final : public Statement {
   }
 
   void setRole() {
-    if (!m_impl.roleCheck) throw Error(1919, "ORA-01919: role '" + m_translation.role + "' does not exist");
+    if (!m_impl.roleCheck) throw Error::numbered(1919, "role '" + m_translation.role + "' does not exist");
     m_impl.roleCheck(m_impl.connection, m_translation.role, m_translation.password);
   }
 

@@ -58,7 +58,7 @@ bool contains(const char* message, const char* part) { return std::strstr(messag
 Error invalidIdentifier(std::string_view name) {
   std::string quoted = "\"";
   for (const char character : name) quoted += character == '.' ? std::string("\".\"") : std::string(1, character);
-  return Error(904, "ORA-00904: " + quoted + "\": invalid identifier");
+  return Error::numbered(904, quoted + "\": invalid identifier");
 }
 
 }  // namespace
@@ -74,19 +74,19 @@ Error Connection::Impl::failure(int resultCode) {
   switch (resultCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-      return Error(1, "ORA-00001: unique constraint violated (" + message + ")");
+      return Error::numbered(1, "unique constraint violated (" + message + ")");
     case SQLITE_CONSTRAINT_NOTNULL:
-      return Error(1400, "ORA-01400: cannot insert NULL (" + message + ")");
+      return Error::numbered(1400, "cannot insert NULL (" + message + ")");
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-      return Error(2291, "ORA-02291: integrity constraint violated (" + message + ")");
+      return Error::numbered(2291, "integrity constraint violated (" + message + ")");
     case SQLITE_BUSY:
     case SQLITE_BUSY_SNAPSHOT:
     case SQLITE_LOCKED:
-      return Error(54, "ORA-00054: resource busy (" + message + ")");
+      return Error::numbered(54, "resource busy (" + message + ")");
     default:
       break;
   }
-  if (contains(text, "no such table")) return Error(942, "ORA-00942: table or view does not exist (" + message + ")");
+  if (contains(text, "no such table")) return Error::numbered(942, "table or view does not exist (" + message + ")");
   for (const char* prefix : {"no such column: ", "has no column named "}) {
     if (const char* column = std::strstr(text, prefix)) return invalidIdentifier(column + std::strlen(prefix));
   }

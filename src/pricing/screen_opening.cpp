@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dataaccess/date_time.h"
+#include "base/clock.h"
 #include "pricing/pricing_screen.h"
 #include "session/global_library.h"
 #include "session/shared_routines.h"
@@ -20,24 +20,7 @@ namespace {
 constexpr double kMillisecondsPerDay = 86'400'000.0;
 constexpr long long kToleranceMilliseconds = 3LL * 60 * 60 * 1000;
 
-OpeningClocks& installedClocks() {
-  static OpeningClocks clocks;
-  return clocks;
-}
-
-double serverNow() {
-  const auto& server = installedClocks().server;
-  return server ? server() : session::DataHoraServidor();
-}
-
-double localNow() {
-  const auto& local = installedClocks().local;
-  return local ? local() : dataaccess::currentDateTime();
-}
-
 }  // namespace
-
-void setOpeningClocks(OpeningClocks clocks) { installedClocks() = std::move(clocks); }
 
 bool serverClockAcceptable(double server, double local) {
   // Both readings are whole milliseconds; comparing the rounded difference
@@ -47,8 +30,8 @@ bool serverClockAcceptable(double server, double local) {
 }
 
 void ExibeFormulario(TF_PrecificacaoProdutos* screen, bool modal) {
-  const double server = serverNow();
-  const double local = localNow();
+  const double server = session::DataHoraServidor();
+  const double local = base::localClock()->now();
   if (!modal) {
     screen->show();
     return;

@@ -7,8 +7,8 @@
 //
 // A modal screen is destroyed when ExibeFormulario returns, shown or not; a
 // modeless one only hides when closed and lives until its owner (the module's
-// user-interface platform, through adopt) deletes it. The clocks are
-// replaceable for tests.
+// user-interface platform, through adopt) deletes it. The server's clock is
+// its SYSDATE, the computer's is base::localClock().
 #pragma once
 
 #include <QPointer>
@@ -24,14 +24,6 @@ inline constexpr const char* textoRelogioDiferente = "Data/hora do servidor é m
 
 // The screen of the latest opening; null once that screen is destroyed.
 extern QPointer<TF_PrecificacaoProdutos> F_PrecificacaoProdutos;
-
-// The two clocks compared before a modal showing, as days since 1899-12-30.
-struct OpeningClocks {
-  std::function<double()> server;  // the database server's (DataHoraServidor)
-  std::function<double()> local;   // the computer's
-};
-// Installs clocks for later openings; an empty function restores its default.
-void setOpeningClocks(OpeningClocks clocks);
 
 // The server clock is close enough to the local one: at most 3 hours apart,
 // exactly 3 hours included, compared to the millisecond.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/oracle_error.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -51,7 +52,7 @@ void checkServerExists(const dataaccess::Connection& connection) {
   std::error_code error;
   if (database.empty() || !std::filesystem::is_regular_file(database, error)) {
     throw dataaccess::DatabaseError(
-        12154, "ORA-12154: TNS:could not resolve the connect identifier specified (" + database + ")");
+        12154, base::oracleMessage(12154, "TNS:could not resolve the connect identifier specified (" + database + ")"));
   }
 }
 
@@ -148,7 +149,7 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa) { runSetCompany(m_dbxCon
 
 void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {
   const auto& format = dataaccess::formatSettings();
-  NotificationLog log({executableFolder() / "LogPDV", currentLocalDateTime, dateSeparatorOf(format.shortDateFormat),
+  NotificationLog log({executableFolder() / "LogPDV", dateSeparatorOf(format.shortDateFormat),
                        format.timeSeparator});
   log.save(msg, Nome);
 }

@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+
+#include "base/clock.h"
 
 namespace session {
 namespace {
@@ -22,7 +23,7 @@ std::string twoDigits(int value) {
   return text;
 }
 
-std::string timeStamp(const LocalDateTime& when, char dateSeparator, char timeSeparator) {
+std::string timeStamp(const base::DateTimeParts& when, char dateSeparator, char timeSeparator) {
   char text[40];
   std::snprintf(text, sizeof text, "%02d%c%02d%c%04d %02d%c%02d%c%02d", when.day, dateSeparator, when.month,
                 dateSeparator, when.year, when.hour, timeSeparator, when.minute, timeSeparator, when.second);
@@ -30,13 +31,6 @@ std::string timeStamp(const LocalDateTime& when, char dateSeparator, char timeSe
 }
 
 }  // namespace
-
-LocalDateTime currentLocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
 
 std::filesystem::path executableFolder() {
   std::error_code error;
@@ -47,7 +41,7 @@ std::filesystem::path executableFolder() {
 
 NotificationLog::NotificationLog(Options options) : m_options(std::move(options)) {}
 
-std::filesystem::path NotificationLog::fileFor(const std::string& name, const LocalDateTime& when) const {
+std::filesystem::path NotificationLog::fileFor(const std::string& name, const base::DateTimeParts& when) const {
   if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
     throw std::invalid_argument("Nome de arquivo de notificações inválido: " + name);
   }
@@ -56,7 +50,7 @@ std::filesystem::path NotificationLog::fileFor(const std::string& name, const Lo
 }
 
 void NotificationLog::save(const std::string& message, const std::string& name) const {
-  const LocalDateTime now = m_options.clock();
+  const base::DateTimeParts now = base::decodeDateTime(base::localClock()->now());
   std::error_code folderError;
   std::filesystem::create_directories(m_options.folder, folderError);
   if (!std::filesystem::is_directory(m_options.folder, folderError)) return;

@@ -8,24 +8,13 @@
 // page of the Linux locales we support.
 #pragma once
 
+#include "base/date_time.h"
+
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 
 namespace session {
-
-struct LocalDateTime {
-  int year = 0;
-  int month = 0;  // 1 to 12
-  int day = 0;
-  int hour = 0;  // 0 to 23
-  int minute = 0;
-  int second = 0;
-};
-
-// The computer's current local date and time.
-LocalDateTime currentLocalDateTime();
 
 // The folder of the running program's executable (the host's, not this
 // library's). Throws std::runtime_error when the system cannot tell.
@@ -41,14 +30,13 @@ class NotificationLog {
  public:
   struct Options {
     std::filesystem::path folder;  // the log folder itself ("<executable folder>/LogPDV")
-    std::function<LocalDateTime()> clock = currentLocalDateTime;
     char dateSeparator = '/';
     char timeSeparator = ':';
   };
 
   explicit NotificationLog(Options options);
 
-  // Appends the line(s) for message to "<name>yymmdd.txt", or to
+  // Appends the line(s) for message, dated by base::localClock(), to "<name>yymmdd.txt", or to
   // "Notificacoes_yymmdd.txt" when name is empty. A folder that neither exists
   // nor can be created makes this a no-op; a failure on the file throws
   // InputOutputError, also when a link or anything but a regular file is in
@@ -58,7 +46,7 @@ class NotificationLog {
 
   // The file that save writes for this name at this moment; std::invalid_argument
   // for a name holding a path separator.
-  std::filesystem::path fileFor(const std::string& name, const LocalDateTime& when) const;
+  std::filesystem::path fileFor(const std::string& name, const base::DateTimeParts& when) const;
 
  private:
   Options m_options;

@@ -54,7 +54,7 @@ void checkLogon(sqlite3* db, std::string_view user, std::string_view password) {
   const auto hash = storedHash(db, "SELECT password_hash FROM suitedb__database_user WHERE user_name = ?",
                                normalisedAccountName(user));
   if (!hash || !verifyPassword(password, *hash)) {
-    throw oracompat::Error(1017, "ORA-01017: invalid username/password; logon denied");
+    throw oracompat::Error::numbered(1017, "invalid username/password; logon denied");
   }
 }
 
@@ -62,10 +62,10 @@ void checkRolePassword(sqlite3* db, std::string_view role, std::string_view pass
   const std::string roleName = normalisedAccountName(role);
   const auto hash = storedHash(db, "SELECT password_hash FROM suitedb__database_role WHERE role_name = ?", roleName);
   if (!hash) {
-    throw oracompat::Error(1919, "ORA-01919: role '" + roleName + "' does not exist");
+    throw oracompat::Error::numbered(1919, "role '" + roleName + "' does not exist");
   }
   if (!verifyPassword(password, *hash)) {
-    throw oracompat::Error(1979, "ORA-01979: missing or invalid password for role '" + roleName + "'");
+    throw oracompat::Error::numbered(1979, "missing or invalid password for role '" + roleName + "'");
   }
 }
 

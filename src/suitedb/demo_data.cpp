@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "suitedb/dates.h"
+#include "base/clock.h"
+#include "base/date_time.h"
 #include "suitedb/demo_model.h"
 #include "suitedb/sqlite_statement.h"
 
@@ -41,7 +42,7 @@ DemoSummary generateDemoData(sqlite3* db, const DemoOptions& options) {
   }
   DemoModel model;
   model.options = options;
-  model.today = options.today != 0 ? options.today : localToday();
+  model.today = options.today != 0 ? options.today : static_cast<int>(base::dateOf(base::localClock()->now()));
   model.db = db;
   generateCatalog(model);
   generatePrices(model);

@@ -16,7 +16,7 @@ namespace suitedb {
 struct DemoOptions {
   int products = 2000;
   std::uint64_t seed = 1;
-  // Day number (dates.h) that the data is relative to: billing runs up to the
+  // Day number (base/date_time.h) that the data is relative to: billing runs up to the
   // day before, reservations fall due around it. 0 means the local today.
   int today = 0;
   // Database user that receives rights on families, groups and companies.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "suitedb/dates.h"
+#include "base/date_time.h"
 #include "suitedb/demo_model.h"
 #include "suitedb/sqlite_statement.h"
 
@@ -47,7 +47,7 @@ void writeOrders(DemoModel& model, DemoRandom& random) {
     std::size_t written = 0;
     while (written < wanted) {
       const int day = model.today - random.between(0, 240);
-      const int year = yearOfDay(day);
+      const int year = base::decodeDateTime(day).year;
       const int number = ++lastNumberOfYear[year];
       const char situation = situationFor(random.unit());
       order.bind(1, year).bind(2, number).bind(3, company.code).bind(4, random.pick(warehouses));

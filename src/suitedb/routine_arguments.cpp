@@ -26,7 +26,7 @@ std::optional<double> parseNumber(const std::string& text) {
   }
   const auto [end, error] = std::from_chars(begin, trimmed.data() + trimmed.size(), number);
   if (error != std::errc() || end != trimmed.data() + trimmed.size()) {
-    throw oracompat::Error(1722, "ORA-01722: invalid number ('" + text + "')");
+    throw oracompat::Error::numbered(1722, "invalid number ('" + text + "')");
   }
   return number;
 }

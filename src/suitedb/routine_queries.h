@@ -3,7 +3,7 @@
 // statements prepared, so each call costs one indexed look-up: the worksheet
 // statement calls several routines per product and billing day.
 //
-// Meaning of the routines (dates are day numbers, dates.h; "up to a day"
+// Meaning of the routines (dates are day numbers, base/date_time.h; "up to a day"
 // includes the whole day):
 // - averageCost (ZEPRA_MAT.CUSTO_MEDIO): weighted average unit value of the
 //   company's receipts of the material up to the day, cancelled receipts left

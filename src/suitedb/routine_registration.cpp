@@ -65,7 +65,7 @@ void setCompany(RoutineContext& routine, Arguments arguments) {
     if (!(*company >= 0 && *company <= largestCompany) || std::trunc(*company) != *company) {
       char shown[32];
       std::snprintf(shown, sizeof shown, "%.15g", *company);
-      throw oracompat::Error(20001, std::string("ORA-20001: Código de empresa inválido: ") + shown);
+      throw oracompat::Error::numbered(20001, std::string("Código de empresa inválido: ") + shown);
     }
     stored = static_cast<std::int64_t>(*company);
   }
@@ -162,7 +162,7 @@ void registerTableRoutines(oracompat::Connection& connection, const Queries& que
          if (anyNull(values.first(2)) || oracompat::isNull(values[5])) return;
          const std::int64_t kind = codeArgument(values[2]).value_or(1);
          if (kind < 1 || kind > 3) {
-           throw oracompat::Error(20001, "ORA-20001: Tipo de movimento inválido: " + std::to_string(kind));
+           throw oracompat::Error::numbered(20001, "Tipo de movimento inválido: " + std::to_string(kind));
          }
          const auto lines =
              queries->stockAccount(*numberArgument(values[0]), *numberArgument(values[1]),

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -132,6 +133,24 @@ TEST_F(QueryTest, BindsParametersByNameWithOneValuePerName) {
   EXPECT_TRUE(query.isEmpty());
 }
 
+// The layer and the dialect read a day number the same way on both sides of
+// 1899-12-30: the day is the floor, the fraction the time of day.
+TEST_F(QueryTest, DatesBeforeTheEpochReachTheDialectAsTheSameMoment) {
+  Query insert(m_connection);
+  insert.sql().add("INSERT INTO zepra_ven.item_preco (sequencial_item_preco, data) VALUES (9, :quando)");
+  insert.paramByName("quando").setAsDateTime(encodeCheckedDateTime({1899, 12, 29, 6, 0, 0, 0}));
+  insert.execute();
+
+  Query query(m_connection);
+  query.sql().add("SELECT data, TO_CHAR(data, 'YYYY-MM-DD HH24:MI:SS') texto, TRUNC(data) dia, TRUNC(data, 'DD') dd");
+  query.sql().add("  FROM zepra_ven.item_preco WHERE sequencial_item_preco = 9");
+  query.open();
+  EXPECT_EQ(query.fieldByName("DATA").asString(), "29/12/1899 06:00:00");
+  EXPECT_EQ(query.fieldByName("TEXTO").asString(), "1899-12-29 06:00:00");
+  EXPECT_EQ(query.fieldByName("DIA").asDateTime(), encodeDate(1899, 12, 29));
+  EXPECT_EQ(query.fieldByName("DD").asDateTime(), encodeDate(1899, 12, 29));
+}
+
 TEST_F(QueryTest, AParameterWithoutValueStopsTheStatement) {
   Query query(m_connection);
   query.sql().add("SELECT * FROM zepra_ven.item_preco WHERE sequencial_item_preco = :seq");
@@ -197,6 +216,37 @@ TEST_F(QueryTest, DatabaseErrorsCarryTheDatabasesMessageAndCode) {
   Query unbound;
   unbound.sql().add("SELECT 1 FROM dual");
   EXPECT_THROW(unbound.open(), DataSetError);
+}
+
+// Whichever part of the dialect refuses a statement (translation, joins,
+// runtime), the code is the number the message starts with.
+TEST_F(QueryTest, ErrorCodesAreTheNumbersTheMessagesName) {
+  struct Case {
+    const char* statement;
+    int code;
+  };
+  const Case cases[] = {
+      {"SELECT 1, 2 FROM dual UNION ALL SELECT 1 FROM dual", 1789},
+      {"SELECT 1 FROM dual ORDER BY 2", 1785},
+      {"SELECT NVL(1) FROM dual", 909},
+      {"SELECT (SELECT 1, 2 FROM dual) FROM dual", 913},
+      {"INSERT INTO zepra_ven.item_preco (sequencial_item_preco, preco) VALUES (1)", 947},
+      {"SELECT i.preco FROM zepra_ven.item_preco i, zepra_ven.item_preco j WHERE i.tipo(+) = 1 OR j.tipo = 2", 1719},
+      {"SELECT TO_CHAR(preco, 'XX') FROM zepra_ven.item_preco", 1481},
+  };
+  for (const Case& testCase : cases) {
+    Query query(m_connection);
+    query.sql().add(testCase.statement);
+    try {
+      query.open();
+      ADD_FAILURE() << "no error for " << testCase.statement;
+    } catch (const DatabaseError& error) {
+      char prefix[16];
+      std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", testCase.code);
+      EXPECT_EQ(error.code(), testCase.code) << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
+    }
+  }
 }
 
 TEST_F(QueryTest, RowsAreEditableInMemoryOnlyWithCachedUpdates) {

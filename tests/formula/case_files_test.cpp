@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "checker.h"
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 #include "formula/error_values.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::string verify(const std::string& expectation, const formula_check::CheckRes
   const std::string shown = result.kind + " " + (result.kind == "parse-error" ? "" : workbook.displayText(result.value)) +
                             (result.message.empty() ? "" : " [" + result.message + "]");
   if (kind == "number") {
-    if (result.kind != "number" || formula::compare15(result.value.number, plainNumber(argument)) != 0) {
+    if (result.kind != "number" || base::compare15(result.value.number, plainNumber(argument)) != 0) {
       return "expected number " + argument + ", got " + shown;
     }
   } else if (kind == "text") {
@@ -82,7 +82,7 @@ std::string verify(const std::string& expectation, const formula_check::CheckRes
       return "expected parse error containing \"" + argument + "\", got " + shown;
     }
   } else if (kind == "read") {
-    if (!result.read || formula::compare15(*result.read, plainNumber(argument)) != 0) {
+    if (!result.read || base::compare15(*result.read, plainNumber(argument)) != 0) {
       return "expected the read to give " + argument + ", got " + shown;
     }
   } else if (kind == "read-error") {

@@ -132,8 +132,7 @@ TEST_F(DialectConnectionTest, RegistrationAfterAFailedTranslationIsSeen) {
 // A routine that runs a statement of its own does not move the SYSDATE of
 // the statement that called it.
 TEST_F(DialectConnectionTest, SysdateIsOneReadingPerStatement) {
-  double clock = 100.0;
-  m_connection->setClock([&clock] { return clock += 1.0; });
+  m_connection->setClock(std::make_shared<base::ManualClock>(101.0, 1.0));
   m_connection->addFunction("TESTE.AGORA", {0, 0, false, [](RoutineContext& context, std::span<const Value>) {
                                               return run(context.connection, "select sysdate from dual")[0][0];
                                             }});

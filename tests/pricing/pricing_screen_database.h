@@ -185,7 +185,7 @@ class ScreenSession {
         session::ConnectionText{ScreenDatabaseFile::path(), suitedb::defaultUser, suitedb::defaultPassword,
                                 defaultCompany});
     m_library->DBXConnection().open();
-    m_library->DBXConnection().embeddedConnection()->setClock([] { return kNow; });
+    m_library->DBXConnection().embeddedConnection()->setClock(std::make_shared<base::ManualClock>(kNow));
   }
   ~ScreenSession() {
     session::Global_Library = nullptr;

@@ -9,7 +9,9 @@
 
 #include <vector>
 
+#include "base/clock.h"
 #include "dataaccess/errors.h"
+#include "oracompat/connection.h"
 #include "pricing/pricing_screen.h"
 #include "pricing_screen_database.h"
 #include "session/scripted_user_interface.h"
@@ -46,12 +48,13 @@ class ScreenOpening : public ::testing::Test {
  protected:
   ScreenOpening() = default;
   ~ScreenOpening() override {
-    setOpeningClocks({});
     for (QWidget* screen : adopted) delete screen;
   }
 
+  // The computer's clock stays at kNow; the server's moves.
   void clocksApart(double serverMinusLocalMinutes) {
-    setOpeningClocks({[=] { return testing::kNow + serverMinusLocalMinutes * kMinute; }, [] { return testing::kNow; }});
+    database.connection().embeddedConnection()->setClock(
+        std::make_shared<base::ManualClock>(testing::kNow + serverMinusLocalMinutes * kMinute));
   }
 
   // Opens a screen modally; while it runs, notes whether it is shown and closes it.
@@ -76,6 +79,7 @@ class ScreenOpening : public ::testing::Test {
   }
 
   testing::ScreenSession database;
+  base::ScopedLocalClock localClock{std::make_shared<base::ManualClock>(testing::kNow)};
   session::ScopedScriptedUserInterface ui;
   std::vector<QPointer<QWidget>> adopted;
   bool maximised = false;
@@ -126,9 +130,9 @@ TEST_F(ScreenOpening, ModelessOpensWhateverTheClocksAndStaysAlive) {
 }
 
 TEST_F(ScreenOpening, ServerClockFailureIsRaisedBeforeShowing) {
-  setOpeningClocks({[]() -> double { throw dataaccess::DatabaseError(3113, "ORA-03113: end-of-file on channel"); },
-                    [] { return testing::kNow; }});
   for (bool modal : {true, false}) {
+    database.connection().embeddedConnection()->injectFault(
+        "SYSDATE", 1, oracompat::Error(3113, "ORA-03113: end-of-file on channel"));
     EXPECT_THROW(openPricingScreen(modal, adopter()), dataaccess::DatabaseError);
     ASSERT_FALSE(F_PrecificacaoProdutos.isNull()) << "the screen stays, hidden, with its owner";
     EXPECT_FALSE(F_PrecificacaoProdutos->isVisible());

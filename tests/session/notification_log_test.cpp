@@ -10,6 +10,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "base/clock.h"
+
 namespace session {
 namespace {
 
@@ -36,11 +38,13 @@ class NotificationLogTest : public ::testing::Test {
   }
 
   NotificationLog logIn(const std::filesystem::path& folder, char dateSeparator = '/', char timeSeparator = ':') {
-    return NotificationLog({folder, [this] { return m_now; }, dateSeparator, timeSeparator});
+    return NotificationLog({folder, dateSeparator, timeSeparator});
   }
 
   std::filesystem::path m_root;
-  LocalDateTime m_now{2024, 3, 5, 14, 7, 9};
+  std::shared_ptr<base::ManualClock> m_clock =
+      std::make_shared<base::ManualClock>(base::encodeDateTime({2024, 3, 5, 14, 7, 9}));
+  base::ScopedLocalClock m_localClock{m_clock};
 };
 
 struct MarkerCase {
@@ -78,7 +82,7 @@ TEST_F(NotificationLogTest, AppendsPerNameAndStartsANewFileEachDay) {
   auto log = logIn(folder, '-', '.');
   log.save("INICIO", "");
   log.save("um", "");
-  m_now = {2024, 3, 6, 0, 0, 1};
+  m_clock->set(base::encodeDateTime({2024, 3, 6, 0, 0, 1}));
   log.save("dois", "");
   log.save("tres", "Caixa");
   EXPECT_EQ(readAll(folder / "Notificacoes_240305.txt"), "kept\r\nINICIO\r\n05-03-2024 14.07.09 - um\r\n");

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "dataaccess/date_time.h"
+#include "base/clock.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -156,12 +156,8 @@ TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
 
 TEST_F(SessionDatabase, DataHoraServidorIsTheServerClock) {
   connect("1");
-  const double before = dataaccess::currentDateTime();
-  const double server = DataHoraServidor();
-  const double after = dataaccess::currentDateTime();
-  const double oneSecond = 1.0 / 86400.0;
-  EXPECT_GE(server, before - oneSecond);
-  EXPECT_LE(server, after + oneSecond);
+  const base::ScopedLocalClock clock(std::make_shared<base::ManualClock>(45356.4375));
+  EXPECT_EQ(DataHoraServidor(), 45356.4375);
 }
 
 TEST_F(SessionDatabase, RetornaValorCampoGivesTextNullOrEmpty) {
@@ -231,8 +227,8 @@ TEST_F(SessionDatabase, OfflineModeRunsNoSessionStep) {
 
 TEST_F(SessionDatabase, SaveLogWritesBesideTheExecutable) {
   const std::string name = "SessionDatabaseTest" + std::to_string(::getpid()) + "_";
-  const LocalDateTime now = currentLocalDateTime();
-  const auto file = NotificationLog({executableFolder() / "LogPDV"}).fileFor(name, now);
+  const base::ScopedLocalClock clock(std::make_shared<base::ManualClock>(45356.5));
+  const auto file = NotificationLog({executableFolder() / "LogPDV"}).fileFor(name, {2024, 3, 5});
   m_library->SaveLog("== INICIO ==", name);
   m_library->SaveLog("== FIM ==", name);
   std::ifstream stream(file, std::ios::binary);

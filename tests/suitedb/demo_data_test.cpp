@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "suitedb/dates.h"
+#include "base/date_time.h"
 #include "suitedb/sha256.h"
 #include "suitedb/sqlite_statement.h"
 #include "suitedb/suite_database.h"
@@ -21,7 +21,7 @@ struct SqliteCloser {
 };
 using Database = std::unique_ptr<sqlite3, SqliteCloser>;
 
-const int today = suitedb::dayNumber(2024, 3, 5);
+const int today = static_cast<int>(base::dayNumber(2024, 3, 5));
 
 Database generate(std::uint64_t seed, int products = 300) {
   sqlite3* db = nullptr;

@@ -97,13 +97,13 @@ void bindValue(dataaccess::Param& parameter, const std::string& value) {
   } else if (value.rfind("text:", 0) == 0) {
     parameter.setAsString(value.substr(5));
   } else if (value.rfind("date:", 0) == 0) {
-    dataaccess::DateTimeParts parts;
+    base::DateTimeParts parts;
     const int read = std::sscanf(value.c_str() + 5, "%d-%d-%d %d:%d:%d", &parts.year, &parts.month, &parts.day,
                                  &parts.hour, &parts.minute, &parts.second);
     if (read != 3 && read != 5 && read != 6) {
       throw UsageError("a date bind is date:YYYY-MM-DD[ HH:MM[:SS]], not '" + value + "'");
     }
-    parameter.setAsDateTime(dataaccess::encodeDateTime(parts));
+    parameter.setAsDateTime(dataaccess::encodeCheckedDateTime(parts));
   } else if (isNumber(value, number)) {
     parameter.setAsFloat(number);
   } else {
@@ -168,7 +168,7 @@ std::string jsonNumber(double number) {
 }
 
 std::string jsonDateTime(double dateTime) {
-  const dataaccess::DateTimeParts parts = dataaccess::decodeDateTime(dateTime);
+  const base::DateTimeParts parts = base::decodeDateTime(dateTime);
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", parts.year, parts.month, parts.day,
                 parts.hour, parts.minute, parts.second);

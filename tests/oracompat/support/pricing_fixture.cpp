@@ -118,7 +118,7 @@ INSERT INTO zepra_mat__almoxarifado VALUES (7, 'Central', 1, 1), (8, 'Filial', 2
 void installPricingFixture(Connection& connection) {
   executeRaw(connection, kSchema);
   executeRaw(connection, kRows);
-  connection.setClock([] { return kFixtureNow; });
+  connection.setClock(std::make_shared<base::ManualClock>(kFixtureNow));
   connection.state().user = "ANALISTA";
 
   connection.addFunction("ZEPRA_MAT.CUSTO_MEDIO", {3, 3, true, [](RoutineContext&, std::span<const Value> arguments) {

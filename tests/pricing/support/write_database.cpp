@@ -91,7 +91,7 @@ WriteDatabase::WriteDatabase() {
   m_library->configureConnection(
       session::ConnectionText{m_path, suitedb::defaultUser, suitedb::defaultPassword, "8"});
   m_library->DBXConnection().open();
-  m_library->DBXConnection().embeddedConnection()->setClock([] { return kWriteToday + 0.4375; });
+  m_library->DBXConnection().embeddedConnection()->setClock(std::make_shared<base::ManualClock>(kWriteToday + 0.4375));
 }
 
 WriteDatabase::~WriteDatabase() {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "oracompat/error.h"
-#include "suitedb/dates.h"
+#include "base/date_time.h"
 #include "suitedb/database_users.h"
 #include "suitedb/schema.h"
 #include "suitedb/sqlite_statement.h"
@@ -27,7 +27,7 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
-double fixtureDay() { return suitedb::dayNumber(2024, 3, 5); }
+double fixtureDay() { return static_cast<double>(base::dayNumber(2024, 3, 5)); }
 
 namespace {
 

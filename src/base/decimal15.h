@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace formula {
+namespace base {
 
 // ±mantissa × 10^exponent with a mantissa of exactly 15 digits (or 0).
 struct Decimal15 {
@@ -40,4 +40,4 @@ double floorShown(double value);
 // The smallest integer not below the 15-digit value.
 double ceilShown(double value);
 
-}  // namespace formula
+}  // namespace base

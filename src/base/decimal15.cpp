@@ -2,14 +2,14 @@
 // whose 64-bit mantissa holds the powers of ten up to 10^27 exactly; when the
 // scaled value lies too close to a rounding boundary to trust that, the exact
 // shortest-digit conversion of the standard library decides.
-#include "formula/decimal15.h"
+#include "base/decimal15.h"
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace formula {
+namespace base {
 
 namespace {
 
@@ -189,4 +189,4 @@ double ceilShown(double value) {
   return roundShown(value, 0, value < 0 ? RoundingMode::TowardZero : RoundingMode::AwayFromZero);
 }
 
-}  // namespace formula
+}  // namespace base
