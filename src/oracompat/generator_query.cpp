@@ -116,8 +116,7 @@ std::string Generator::storedTableName(const NamePath& path, std::size_t offset)
   if (m_catalog.isInternalTable(stored)) {
     std::string written;
     for (const NamePart& part : path) written += (written.empty() ? "" : ".") + part.text;
-    throw Error(942, "ORA-00942: table or view does not exist (" + written + ") at " +
-                         describePosition(m_source, offset));
+    throw Error::numbered(942, "table or view does not exist (" + written + ") at " + describePosition(m_source, offset));
   }
   return stored;
 }
