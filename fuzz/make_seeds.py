@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz harnesses: the formulas of the formula
-case files, and writer operations. Run again after adding cases; the
-harnesses' own finds stay in build-fuzz/corpus/."""
+case files, writer operations, the dialect tests' statements, the session
+tests' connection texts and settings files, and key sequences of the numeric
+field. Run again after adding cases; the harnesses' own finds stay in
+build-sanitize/corpus/."""
 import hashlib
 import pathlib
+import re
 import struct
 
 root = pathlib.Path(__file__).resolve().parent
@@ -47,5 +50,60 @@ def xls_seeds():
     ]
 
 
+def cpp_strings(path):
+    """The string literals of a C++ file, adjacent ones joined, escapes read."""
+    source = path.read_text(encoding="utf-8")
+    literals = []
+    pattern = re.compile(r'"((?:[^"\\\n]|\\.)*)"((?:\s*"(?:[^"\\\n]|\\.)*")*)')
+    for match in pattern.finditer(source):
+        pieces = [match.group(1)] + re.findall(r'"((?:[^"\\\n]|\\.)*)"', match.group(2))
+        text = "".join(pieces)
+        try:
+            text = text.encode("utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
+        except (UnicodeDecodeError, UnicodeEncodeError):
+            continue
+        literals.append(text.encode("utf-8"))
+    return literals
+
+
+def dialect_seeds():
+    starts = (b"SELECT", b"BEGIN", b"INSERT", b"UPDATE", b"DELETE", b"WITH", b"DECLARE", b"SET ROLE", b"COMMIT")
+    seeds = set()
+    for test_file in sorted((project / "tests/oracompat").glob("*_test.cpp")):
+        for literal in cpp_strings(test_file):
+            if literal.lstrip().upper().startswith(starts) and len(literal) < 4000:
+                seeds.add(literal)
+    seeds.add(b"SELECT :a + :b X, NVL(:c, 'vazio') Y FROM DUAL\0=1.5\0=2\0")
+    seeds.add(b"SELECT descricao FROM zepra_mat.produto WHERE descricao LIKE :p\0%A_%")
+    return sorted(seeds)
+
+
+def session_text_seeds():
+    seeds = set()
+    for literal in cpp_strings(project / "tests/session/connection_text_test.cpp"):
+        if b"=" in literal:
+            seeds.add(b"\x00" + literal)
+    for literal in cpp_strings(project / "tests/session/installation_settings_test.cpp"):
+        if b"PRECIFICACAO_" in literal and b"=" in literal:
+            seeds.add(b"\x01" + literal)
+    seeds.add(b"\x00SERVER NAME=demo.db\r\nUSER NAME=DEMO\r\nPASSWORD=demo\r\nDEFAULT COMPANY=1")
+    seeds.add(b"\x00SERVER NAME=C:\\dados\\s\xe3o.db\nUSER NAME=JO\xc3O")
+    seeds.add(b"\x01# comment\n\nPRECIFICACAO_ROLE_PASSWORD=ABC123\r\nPRECIFICACAO_DRIVER=oracle\n")
+    return sorted(seeds)
+
+
+def num_edit_seeds():
+    # setup, decimals, [min, max,] width; then action/argument pairs (keys: see keyFor).
+    return [
+        b"\x02\x02\x20" + b"\x00\x01\x00\x02\x00\x04\x00\x01\x00\x05\x00\x00",
+        b"\x03\x03\x10" + b"\x00\x03\x00\x06\x00\x02\x00\x07\x04\x01\x02\x00\x07",
+        b"\x06\x02\x05\x05\x08" + b"\x00\x06\x00\x03\x00\x03\x05\x00\x06\x00\x00\x0a\x00\x09",
+        b"\x00\x00\x04" + b"\x07\x0a\x01\x03\x00\x01\x02\x03\x04\x05\x06\x08",
+    ]
+
+
 write("fuzz-formula", formula_seeds())
 write("fuzz-xls", xls_seeds())
+write("fuzz-dialect", dialect_seeds())
+write("fuzz-session-text", session_text_seeds())
+write("fuzz-num-edit", num_edit_seeds())

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses (Clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for a while on
+# Builds the libFuzzer harnesses in the instrumented build
+# (scripts/sanitize-build.sh: Clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, build-sanitize/) and runs each for a while on
 # its seed corpus in fuzz/corpus/<harness>/ (new inputs go to
-# build-fuzz/corpus/<harness>/, crashes to build-fuzz/findings/).
+# build-sanitize/corpus/<harness>/, crashes to build-sanitize/findings/).
 #
 #   scripts/fuzz.sh                    every harness for 60 seconds
 #   scripts/fuzz.sh 600 fuzz-xls       one harness for 10 minutes
@@ -13,26 +14,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(fuzz-formula fuzz-xls)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(fuzz-formula fuzz-xls fuzz-dialect fuzz-session-text fuzz-num-edit)
 
-"$root/scripts/install-deps.sh"
-if ! command -v clang++ >/dev/null || [ -z "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null)" ]; then
-  echo "Installing: clang libclang-rt-dev (libFuzzer)"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang libclang-rt-dev >/dev/null
-fi
-
-build="${PRECIFICACAO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DPRECIFICACAO_FUZZ=ON -DPRECIFICACAO_SANITIZE=address,undefined -DPRECIFICACAO_WERROR=ON \
-    -DPRECIFICACAO_BUILD_TESTS=OFF -DPRECIFICACAO_BUILD_BENCHMARKS=OFF >/dev/null
-fi
-cmake --build "$build" --parallel "$(nproc)" --target "${harnesses[@]}"
+"$root/scripts/sanitize-build.sh" --target "${harnesses[@]}"
+build="${PRECIFICACAO_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every build and test dependency from Debian packages.
-# Idempotent and quiet when everything is already there.
+# Idempotent and quiet when everything is already there. With --clang it adds
+# Clang and its runtime libraries (sanitizers, libFuzzer) for the instrumented
+# build of scripts/sanitize.sh and scripts/fuzz.sh.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,7 @@ packages=(
   locales
   python3 python3-xlrd
 )
+[ "${1:-}" = "--clang" ] && packages+=(clang libclang-rt-dev)
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -28,11 +28,9 @@ fi
 if [ ! -f "$database" ]; then
   mkdir -p "$(dirname "$database")"
   echo "Creating the demo database $database"
-  create_options=(--user "$user" --password "$PRECIFICACAO_DB_PASSWORD")
-  if [ -n "${PRECIFICACAO_ROLE_PASSWORD:-}" ]; then
-    create_options+=(--role-password "$PRECIFICACAO_ROLE_PASSWORD")
-  fi
-  "$suitedb" create "$database" "${create_options[@]}"
+  # Both passwords reach suitedb through the environment (or the settings
+  # file), never its command line.
+  "$suitedb" create "$database" --user "$user"
 fi
 
 exec "$host" --database "$database" --user "$user" --default-company 1 "$@"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dataaccess/connection.h"
@@ -21,6 +22,8 @@ class PriceDatabase {
   PriceDatabase()
       : m_path((std::filesystem::temp_directory_path() / ("bench_dataaccess_" + std::to_string(getpid()) + ".db"))
                    .string()) {
+    // The embedded driver opens only files that exist: an empty file is an empty database.
+    std::ofstream(m_path).close();
     m_connection.params().set(dataaccess::kDatabaseParam, m_path);
     m_connection.open();
     sqlite3* handle = m_connection.embeddedConnection()->handle();

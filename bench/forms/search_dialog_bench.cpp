@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ class LargeResult {
  public:
   LargeResult()
       : m_path((std::filesystem::temp_directory_path() / ("forms_bench_" + std::to_string(getpid()) + ".db")).string()) {
+    // The embedded driver opens only files that exist: an empty file is an empty database.
+    std::ofstream(m_path).close();
     m_connection.params().set(dataaccess::kDatabaseParam, m_path);
     m_connection.params().set(dataaccess::kUserNameParam, "bench");
     m_connection.params().set(dataaccess::kPasswordParam, "bench");

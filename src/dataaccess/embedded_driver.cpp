@@ -33,21 +33,26 @@ class EmbeddedSession : public DriverSession {
 std::unique_ptr<DriverSession> openEmbeddedSession(const ConnectionParams& params) {
   std::string path = params.value(kDatabaseParam);
   if (path.empty()) throw DatabaseError(0, "no database file given (connection parameter Database)");
-  std::unique_ptr<oracompat::Connection> connection = databaseCall([&] { return oracompat::Connection::open(path); });
-  std::string user = params.value(kUserNameParam);
-  std::string password = params.value(kPasswordParam);
-  connection->state().user = upperCase(user);
-  if (const EmbeddedSessionSetupHook& setup = embeddedSessionSetup()) {
+  const std::string user = params.value(kUserNameParam);
+  const std::string password = params.value(kPasswordParam);
+  // The file must exist and the logon succeed before anything is written to
+  // it: a wrong file name or a refused logon leaves the file as it was.
+  const auto logon = [&](oracompat::Connection& opened) {
+    opened.state().user = upperCase(user);
+    const EmbeddedSessionSetupHook& setup = embeddedSessionSetup();
+    if (!setup) return;
     try {
-      setup(*connection, user, password);
-    } catch (const oracompat::Error& error) {
-      throw DatabaseError(error.code(), error.what());
-    } catch (const DatabaseError&) {
+      setup(opened, user, password);
+    } catch (const oracompat::Error&) {
       throw;
+    } catch (const DatabaseError& error) {
+      throw oracompat::Error(error.code(), error.what());
     } catch (const std::exception& error) {
-      throw DatabaseError(0, error.what());
+      throw oracompat::Error(0, error.what());
     }
-  }
+  };
+  std::unique_ptr<oracompat::Connection> connection =
+      databaseCall([&] { return oracompat::Connection::openExisting(path, logon); });
   return std::make_unique<EmbeddedSession>(std::move(connection));
 }
 

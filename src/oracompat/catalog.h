@@ -34,6 +34,13 @@ class Catalog {
   // The columns of a stored table or view, in order; nothing when there is
   // no such table.
   virtual std::optional<std::vector<CatalogColumn>> tableColumns(const std::string& storedName) const = 0;
+  // True for a stored table that statements may not name (the dialect's and
+  // the database's own bookkeeping): it is refused as a table the user cannot
+  // see.
+  virtual bool isInternalTable(const std::string& storedName) const {
+    static_cast<void>(storedName);
+    return false;
+  }
 };
 
 }  // namespace oracompat

@@ -71,26 +71,45 @@ std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const 
   return columns;
 }
 
+bool ConnectionCatalog::isInternalTable(const std::string& storedName) const {
+  const std::string name = lowerCase(storedName);
+  for (const std::string& prefix : m_impl.internalTablePrefixes) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
 Connection::Connection(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 Connection::~Connection() = default;
 
-std::unique_ptr<Connection> Connection::open(const std::string& path) {
-  std::unique_ptr<Connection> connection(new Connection(nullptr));
-  connection->m_impl = std::make_unique<Impl>(*connection);
-  Impl& impl = *connection->m_impl;
-  const int result = sqlite3_open_v2(path.c_str(), &impl.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+namespace {
+
+// The handle alone, configured but with nothing written to the file yet.
+std::unique_ptr<Connection::Impl> openHandle(Connection& owner, const std::string& path, int flags) {
+  auto impl = std::make_unique<Connection::Impl>(owner);
+  const int result = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
   if (result != SQLITE_OK) {
-    const std::string message = impl.db != nullptr ? sqlite3_errmsg(impl.db) : sqlite3_errstr(result);
+    const std::string message = impl->db != nullptr ? sqlite3_errmsg(impl->db) : sqlite3_errstr(result);
     throw Error(0, "cannot open database " + path + ": " + message);
   }
-  sqlite3_extended_result_codes(impl.db, 1);
+  sqlite3_extended_result_codes(impl->db, 1);
   // Oracle refuses an unknown identifier (ORA-00904); SQLite would read an
   // unresolved double-quoted one as a string, so a misspelt column would
   // quietly become a constant.
-  sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(impl.db, 5000);
+  sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(impl->db, 5000);
+  // Up to 64 MB of pages: the worksheet statement reads most of a large
+  // database's pages more than once, and the default 2 MB read them again
+  // from the file each time.
+  impl->execute("PRAGMA cache_size=-65536");
+  registerRuntimeFunctions(*impl);
+  return impl;
+}
+
+// The first writes: the journal mode and the sequence table.
+void prepareForWriting(Connection::Impl& impl) {
   // WAL with NORMAL sync: nothing lost on an application crash, fast small
   // commits (every block commits on its own). A power loss may cost the last
   // commits; PRECIFICACAO_DB_SYNCHRONOUS=FULL syncs every commit instead.
@@ -98,12 +117,24 @@ std::unique_ptr<Connection> Connection::open(const std::string& path) {
   const char* synchronous = std::getenv("PRECIFICACAO_DB_SYNCHRONOUS");
   const bool full = synchronous != nullptr && std::string_view(synchronous) == "FULL";
   impl.execute(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-  // Up to 64 MB of pages: the worksheet statement reads most of a large
-  // database's pages more than once, and the default 2 MB read them again
-  // from the file each time.
-  impl.execute("PRAGMA cache_size=-65536");
-  registerRuntimeFunctions(impl);
   ensureSequenceTable(impl);
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open(const std::string& path) {
+  std::unique_ptr<Connection> connection(new Connection(nullptr));
+  connection->m_impl = openHandle(*connection, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  prepareForWriting(*connection->m_impl);
+  return connection;
+}
+
+std::unique_ptr<Connection> Connection::openExisting(const std::string& path,
+                                                     const std::function<void(Connection&)>& logon) {
+  std::unique_ptr<Connection> connection(new Connection(nullptr));
+  connection->m_impl = openHandle(*connection, path, SQLITE_OPEN_READWRITE);
+  if (logon) logon(*connection);
+  prepareForWriting(*connection->m_impl);
   return connection;
 }
 
@@ -150,6 +181,11 @@ void Connection::addTableFunction(const std::string& qualifiedName, TableFunctio
 
 void Connection::addSynonym(const std::string& name, const std::string& schema, const std::string& target) {
   m_impl->synonyms[upperCase(name)] = mappedName(schema, target);
+  m_impl->forgetTranslations();
+}
+
+void Connection::hideInternalTables(const std::string& storedNamePrefix) {
+  m_impl->internalTablePrefixes.push_back(lowerCase(storedNamePrefix));
   m_impl->forgetTranslations();
 }
 

@@ -84,6 +84,12 @@ class Connection {
  public:
   // Opens (creating when missing) the database file. Throws Error on failure.
   static std::unique_ptr<Connection> open(const std::string& path);
+  // Opens a database file that must exist, for a logon: nothing is written to
+  // the file until logon (which may only read: check that the file is the
+  // expected database and the credentials) has returned, so a wrong file or a
+  // refused logon leaves the file as it was. Throws Error on failure.
+  static std::unique_ptr<Connection> openExisting(const std::string& path,
+                                                  const std::function<void(Connection&)>& logon);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -99,6 +105,10 @@ class Connection {
   void addTableFunction(const std::string& qualifiedName, TableFunction function);
   void addSynonym(const std::string& name, const std::string& schema, const std::string& target);
   void setRoleCheck(RoleCheck check);
+  // Statements naming a stored table whose name starts with the prefix fail
+  // with ORA-00942, as for a table the user cannot see (the database's own
+  // accounts, for instance). The dialect's own tables are always hidden.
+  void hideInternalTables(const std::string& storedNamePrefix);
 
   // What SYSDATE reads (a day number, local time); null, the default, reads
   // base::localClock(). One reading is taken per statement or block execution.

@@ -44,6 +44,7 @@ class ConnectionCatalog final : public Catalog {
   const RoutineEntry* findRoutine(const std::string& qualifiedName) const override;
   std::optional<std::string> synonymTarget(const std::string& name) const override;
   std::optional<std::vector<CatalogColumn>> tableColumns(const std::string& storedName) const override;
+  bool isInternalTable(const std::string& storedName) const override;
 
  private:
   Connection::Impl& m_impl;
@@ -66,6 +67,10 @@ struct Connection::Impl {
   ConnectionCatalog catalog;
   std::unordered_map<std::string, RoutineEntry> routines;  // by upper qualified name
   std::unordered_map<std::string, std::string> synonyms;   // upper name -> stored name
+  // Stored names that statements may not use start with one of these: the
+  // sequences' next values and SQLite's own tables, and what
+  // hideInternalTables added.
+  std::vector<std::string> internalTablePrefixes{"oracompat_", "sqlite_"};
   RoleCheck roleCheck;
   std::shared_ptr<const base::Clock> clock;  // null: base::localClock()
   double statementTime = 0.0;  // SYSDATE of the statement being run

@@ -103,10 +103,22 @@ void makeFilteredJoinsInner(std::vector<JoinNode>& nodes, std::vector<std::vecto
 }  // namespace
 
 std::string Generator::storedTableName(const NamePath& path, std::size_t offset) const {
-  if (path.size() == 2) return mappedName(path[0].text, path[1].text);
-  if (path.size() != 1) fail(offset, "table name with more than two parts");
-  if (const auto target = m_catalog.synonymTarget(path[0].text)) return *target;
-  return lowerCase(path[0].text);
+  std::string stored;
+  if (path.size() == 2) {
+    stored = mappedName(path[0].text, path[1].text);
+  } else if (path.size() != 1) {
+    fail(offset, "table name with more than two parts");
+  } else if (const auto target = m_catalog.synonymTarget(path[0].text)) {
+    stored = *target;
+  } else {
+    stored = lowerCase(path[0].text);
+  }
+  if (m_catalog.isInternalTable(stored)) {
+    std::string written;
+    for (const NamePart& part : path) written += (written.empty() ? "" : ".") + part.text;
+    throw Error::numbered(942, "table or view does not exist (" + written + ") at " + describePosition(m_source, offset));
+  }
+  return stored;
 }
 
 Generator::Source Generator::tableSource(const FromItem& item) {

@@ -19,6 +19,7 @@ constexpr const char* kRolePasswordName = "PRECIFICACAO_ROLE_PASSWORD";
 constexpr const char* kPointOfSalePasswordName = "PRECIFICACAO_PDV_PASSWORD";
 constexpr const char* kDriverName = "PRECIFICACAO_DRIVER";
 constexpr const char* kOracleClientName = "PRECIFICACAO_ORACLE_CLIENT";
+constexpr const char* kDatabasePasswordName = "PRECIFICACAO_DB_PASSWORD";
 constexpr const char* kSettingsFileName = "PRECIFICACAO_SETTINGS";
 
 // Checks that only the running user can read the file, then reads its
@@ -95,6 +96,7 @@ InstallationSettings loadInstallationSettings(const EnvironmentLookup& environme
   InstallationSettings settings;
   settings.rolePassword = setting(kRolePasswordName);
   settings.pointOfSalePassword = setting(kPointOfSalePasswordName);
+  settings.databasePassword = setting(kDatabasePasswordName);
   settings.driver = driverFromName(setting(kDriverName));
   settings.oracleClient = setting(kOracleClientName);
   return settings;

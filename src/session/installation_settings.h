@@ -1,9 +1,11 @@
 // Settings that belong to an installation rather than to the code: the
 // application role's password, the point-of-sale password, the database
-// driver and the Oracle client library file.
+// driver, the Oracle client library file and, for the command-line tools,
+// the database user's password.
 //
 // They come from the environment (PRECIFICACAO_ROLE_PASSWORD,
-// PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER, PRECIFICACAO_ORACLE_CLIENT) or from a settings file named
+// PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER, PRECIFICACAO_ORACLE_CLIENT,
+// PRECIFICACAO_DB_PASSWORD) or from a settings file named
 // by PRECIFICACAO_SETTINGS that holds the same names as NAME=VALUE lines; a
 // variable set in the environment wins over the file. The file must be a
 // regular file owned by the running user and readable by nobody else, since
@@ -23,6 +25,7 @@ enum class DatabaseDriver { Embedded, Oracle };
 struct InstallationSettings {
   std::string rolePassword;         // empty when the installation gives none
   std::string pointOfSalePassword;  // empty when the installation gives none
+  std::string databasePassword;     // empty when the installation gives none
   DatabaseDriver driver = DatabaseDriver::Embedded;
   std::string oracleClient;  // the client library file; empty: libclntsh.so from the loader's path
 };

@@ -198,6 +198,9 @@ void registerRoutines(oracompat::Connection& connection) {
   for (const SchemaObject& object : schemaObjects()) {
     connection.addSynonym(object.name, object.schema, object.name);
   }
+  // The accounts' password hashes and the generation notes are the
+  // database's own: no statement may read or change them.
+  connection.hideInternalTables("suitedb__");
   connection.setRoleCheck([](oracompat::Connection& checked, const std::string& role, const std::string& password) {
     checkRolePassword(checked.handle(), role, password);
   });

@@ -1,9 +1,14 @@
 // Creating a development database file; see suite_database.h.
 #include "suitedb/suite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -54,6 +59,21 @@ struct RawDatabase {
   sqlite3* db = nullptr;
 };
 
+// The file is created here, empty and readable by its owner only: it holds
+// the password hashes, and SQLite gives its journal and write-ahead log the
+// permissions of the database file.
+void createOwnerOnlyFile(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor < 0) {
+    const int error = errno;
+    if (error == EEXIST) {
+      throw oracompat::Error(0, "the file " + path + " exists already: give a new file name or remove it first");
+    }
+    throw oracompat::Error(0, "cannot create " + path + ": " + std::strerror(error));
+  }
+  ::close(descriptor);
+}
+
 void removeDatabaseFiles(const std::string& path) {
   std::error_code ignored;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -85,9 +105,7 @@ DemoSummary writeDevelopmentData(sqlite3* db, const CreateOptions& options) {
 
 DemoSummary createDevelopmentDatabase(const std::string& path, const CreateOptions& options) {
   checkOptions(options);
-  if (std::filesystem::exists(path)) {
-    throw oracompat::Error(0, "the file " + path + " exists already: give a new file name or remove it first");
-  }
+  createOwnerOnlyFile(path);
   try {
     DemoSummary summary;
     {

@@ -1,6 +1,7 @@
 // Number normalisation, RK encoding and date serials.
 #include "xls/number_encoding.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@ struct CivilDate {
 };
 
 // Days since 1970-01-01 to a proleptic Gregorian date.
+constexpr double kLargestCalendarDays = 1e11;
+
 CivilDate civilFromDays(std::int64_t days) {
   days += 719468;
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -68,6 +71,14 @@ std::optional<double> dateSerialFromDays(double days) {
 
 std::string dateTimeText(double days) {
   if (!std::isfinite(days)) return {};
+  // Beyond some hundred million years no calendar date means anything, and
+  // the day arithmetic below would overflow: such a value is shown as the
+  // number it is.
+  if (std::fabs(days) >= kLargestCalendarDays) {
+    char number[32];
+    const auto written = std::to_chars(number, number + sizeof number, days);
+    return std::string(number, written.ptr);
+  }
   const double wholeDays = std::floor(days);
   auto seconds = static_cast<std::int64_t>(std::llround((days - wholeDays) * 86400.0));
   auto dayNumber = static_cast<std::int64_t>(wholeDays);

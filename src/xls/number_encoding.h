@@ -25,7 +25,8 @@ std::optional<std::uint32_t> encodeRk(double value);
 std::optional<double> dateSerialFromDays(double days);
 
 // "dd/mm/yyyy", plus " hh:mm:ss" when the value has a time of day: how a
-// date-time that has no serial is still written, as text.
+// date-time that has no serial is still written, as text. A value beyond
+// any calendar (a hundred billion days and more) gives the number itself.
 std::string dateTimeText(double days);
 
 }  // namespace xls

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "dataaccess/connection.h"
 #include "dataaccess/date_time.h"
@@ -27,6 +28,8 @@ class QueryTest : public ::testing::Test {
     m_path = (std::filesystem::temp_directory_path() /
               ("dataaccess_query_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + ".db"))
                  .string();
+    // The embedded driver opens only files that exist: an empty file is an empty database.
+    std::ofstream(m_path).close();
     configure(m_connection);
     m_connection.open();
     raw("CREATE TABLE zepra_ven__item_preco (sequencial_item_preco NUMBER(10) PRIMARY KEY, preco NUMBER(14,4), "
@@ -332,6 +335,23 @@ TEST_F(ConnectionHookTest, AFailingHookFailsTheOpenAndLeavesItClosed) {
   }
   EXPECT_FALSE(connection.connected());
   EXPECT_FALSE(afterConnectRan);
+
+  // The refused logon wrote nothing: a new empty file stays empty, and a
+  // missing one is not created.
+  for (const bool exists : {true, false}) {
+    const std::string untouched = m_path + (exists ? ".empty" : ".missing");
+    if (exists) std::ofstream(untouched).close();
+    Connection refused;
+    configure(refused);
+    refused.params().set(kDatabaseParam, untouched);
+    EXPECT_THROW(refused.open(), DatabaseError);
+    EXPECT_EQ(std::filesystem::exists(untouched), exists);
+    if (exists) {
+      EXPECT_EQ(std::filesystem::file_size(untouched), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(untouched + "-wal"));
+    std::filesystem::remove(untouched);
+  }
 
   setEmbeddedSessionSetup({});
   connection.setAfterConnect([](Connection& opened) { opened.executeDirect("SELECT * FROM zepra.nada"); });

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dataaccess/connection.h"
@@ -21,6 +22,8 @@ class FixtureDatabase {
     m_path = (std::filesystem::temp_directory_path() /
               ("forms_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + ".db"))
                  .string();
+    // The embedded driver opens only files that exist: an empty file is an empty database.
+    std::ofstream(m_path).close();
     connection.params().set(dataaccess::kDatabaseParam, m_path);
     connection.params().set(dataaccess::kUserNameParam, "tester");
     connection.params().set(dataaccess::kPasswordParam, "secret");

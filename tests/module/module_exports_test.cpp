@@ -326,6 +326,8 @@ TEST_F(ModuleExports, ModelessScreenLivesUntilLibExitAndUnloadingWithoutLibExitI
     EXPECT_EQ(module.error(), "");
     EXPECT_EQ(QApplication::instance(), nullptr);
   }
+  EXPECT_EQ(::dlopen(PRECIFICACAO_MODULE_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr)
+      << "a screen opened and closed before LibExit kept the library loaded";
   {
     LoadedModule module;
     ASSERT_EQ(module.connect(text("\r\n")), "");

@@ -46,18 +46,21 @@ TEST_F(InstallationSettingsTest, NothingConfiguredGivesEmptyPasswordsAndTheEmbed
   const auto settings = loadInstallationSettings(environment());
   EXPECT_EQ(settings.rolePassword, "");
   EXPECT_EQ(settings.pointOfSalePassword, "");
+  EXPECT_EQ(settings.databasePassword, "");
   EXPECT_EQ(settings.driver, DatabaseDriver::Embedded);
 }
 
 TEST_F(InstallationSettingsTest, FileSuppliesWhatTheEnvironmentDoesNotSet) {
   m_environment["PRECIFICACAO_SETTINGS"] = writeSettingsFile(
       "# installation\n\nPRECIFICACAO_ROLE_PASSWORD=FROMFILE1\r\nPRECIFICACAO_PDV_PASSWORD=pdvfromfile\n"
-      "PRECIFICACAO_DRIVER=oracle\nPRECIFICACAO_ORACLE_CLIENT=/opt/oracle/instantclient/libclntsh.so\n",
+      "PRECIFICACAO_DRIVER=oracle\nPRECIFICACAO_ORACLE_CLIENT=/opt/oracle/instantclient/libclntsh.so\n"
+      "PRECIFICACAO_DB_PASSWORD=dbfromfile\n",
       0600);
   m_environment["PRECIFICACAO_ROLE_PASSWORD"] = "FROMENV2";
   const auto settings = loadInstallationSettings(environment());
   EXPECT_EQ(settings.rolePassword, "FROMENV2");
   EXPECT_EQ(settings.pointOfSalePassword, "pdvfromfile");
+  EXPECT_EQ(settings.databasePassword, "dbfromfile");
   EXPECT_EQ(settings.driver, DatabaseDriver::Oracle);
   EXPECT_EQ(settings.oracleClient, "/opt/oracle/instantclient/libclntsh.so");
 }

@@ -118,4 +118,33 @@ TEST_F(LogonTest, ClosingAConnectionThatUsedTheRoutinesClosesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
 }
 
+TEST_F(LogonTest, InternalTablesAreInvisibleToStatements) {
+  auto connection = oracompat::Connection::open(path);
+  suitedb::prepareConnection(*connection, suitedbtest::fixtureUser, suitedbtest::fixturePassword);
+  connection->createSequence("ZEPRA.SQ_TESTE", 5);
+  for (const char* statement : {
+           "SELECT password_hash FROM suitedb.database_user",
+           "SELECT * FROM suitedb.database_role",
+           "SELECT 1 FROM \"SUITEDB__DATABASE_USER\" u WHERE u.user_name = 'TESTE'",
+           "UPDATE suitedb.database_user SET password_hash = 'x'",
+           "INSERT INTO suitedb.database_user (user_name, password_hash) VALUES ('INTRUSO', 'x')",
+           "DELETE FROM suitedb.database_role",
+           "SELECT next_value FROM oracompat_sequences",
+           "UPDATE oracompat_sequences SET next_value = 1",
+           "SELECT name FROM sqlite_master",
+           "SELECT COUNT(*) N FROM zepra_fis.empresa WHERE EXISTS (SELECT 1 FROM suitedb.database_user)",
+       }) {
+    try {
+      queryRows(*connection, statement);
+      ADD_FAILURE() << "accepted: " << statement;
+    } catch (const oracompat::Error& error) {
+      EXPECT_EQ(error.code(), 942) << statement << ": " << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind("ORA-00942: table or view does not exist", 0), 0u) << error.what();
+    }
+  }
+  const auto next = queryRows(*connection, "SELECT ZEPRA.SQ_TESTE.NEXTVAL V FROM DUAL");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(std::get<std::int64_t>(next[0][0]), 5) << "the refused update changed the sequence";
+}
+
 }  // namespace

@@ -87,6 +87,9 @@ TEST(DateTimeTextTest, WritesDateAndTimeOfDay) {
   EXPECT_EQ(xls::dateTimeText(-1.0), "29/12/1899");
   EXPECT_EQ(xls::dateTimeText(2958466.0), "01/01/10000");
   EXPECT_EQ(xls::dateTimeText(0.9999999999), "31/12/1899");  // rounds up to the next midnight
+  // Far beyond any calendar: the number itself, without overflowing the day count.
+  EXPECT_EQ(xls::dateTimeText(8.5e91), "8.5e+91");
+  EXPECT_EQ(xls::dateTimeText(-1e300), "-1e+300");
 }
 
 }  // namespace

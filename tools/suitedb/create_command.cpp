@@ -3,11 +3,13 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "database_password.h"
 #include "suitedb/database_users.h"
 #include "suitedb/suite_database.h"
 
@@ -33,7 +35,8 @@ int runCreate(const std::vector<std::string>& arguments) {
     suitedb::CreateOptions options;
     std::string path;
     bool userGiven = false;
-    bool passwordGiven = false;
+    std::optional<std::string> password;  // from --password
+    std::optional<std::string> rolePassword;  // from --role-password
     for (std::size_t index = 0; index < arguments.size(); ++index) {
       const std::string& argument = arguments[index];
       if (argument.rfind("--", 0) != 0) {
@@ -55,10 +58,9 @@ int runCreate(const std::vector<std::string>& arguments) {
         options.user = value;
         userGiven = true;
       } else if (argument == "--password") {
-        options.password = value;
-        passwordGiven = true;
+        password = value;
       } else if (argument == "--role-password") {
-        options.rolePassword = value;
+        rolePassword = value;
       } else {
         throw std::invalid_argument("unknown option " + argument);
       }
@@ -66,9 +68,8 @@ int runCreate(const std::vector<std::string>& arguments) {
     if (path.empty()) {
       throw std::invalid_argument("the database FILE is missing");
     }
-    if (userGiven && !passwordGiven) {
-      throw std::invalid_argument("--user needs --password");
-    }
+    options.rolePassword = newRolePassword(rolePassword);
+    options.password = databasePassword(password, userGiven, suitedb::normalisedAccountName(options.user));
     const auto start = std::chrono::steady_clock::now();
     const suitedb::DemoSummary summary = suitedb::createDevelopmentDatabase(path, options);
     const auto seconds =

@@ -1,8 +1,10 @@
 // The suitedb tool: development suite databases from the command line.
 //
-//   suitedb create FILE [--products N] [--seed S] [--user NAME --password PASS]
-//                       [--role-password PASS]
-//   suitedb sql FILE 'STATEMENT' [--bind NAME=VALUE]... [--user NAME] [--password PASS]
+//   suitedb create FILE [--products N] [--seed S] [--user NAME] [--role-password PASS]
+//   suitedb sql FILE 'STATEMENT' [--bind NAME=VALUE]... [--user NAME]
+//
+// The database password comes from PRECIFICACAO_DB_PASSWORD or the settings
+// file, else the terminal (database_password.h).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,9 +14,16 @@
 namespace {
 
 void printUsage(std::ostream& stream) {
-  stream << "usage: suitedb create FILE [--products N] [--seed S] [--user NAME --password PASS]"
-            " [--role-password PASS]\n"
-            "       suitedb sql FILE 'STATEMENT' [--bind NAME=VALUE]... [--user NAME] [--password PASS]\n";
+  stream << "usage: suitedb create FILE [--products N] [--seed S] [--user NAME] [--role-password PASS]\n"
+            "       suitedb sql FILE 'STATEMENT' [--bind NAME=VALUE]... [--user NAME]\n"
+            "\n"
+            "The database password is read from PRECIFICACAO_DB_PASSWORD (environment or the\n"
+            "PRECIFICACAO_SETTINGS file), else asked on the terminal when --user is given;\n"
+            "the default user is DEMO with password demo. create takes the role password\n"
+            "from PRECIFICACAO_ROLE_PASSWORD (environment or settings file) when given.\n"
+            "--password PASS and --role-password PASS put them on the command line instead,\n"
+            "for scripts: a command line is visible to every user of the machine (ps), so\n"
+            "use them only where nobody else can look or the password protects nothing.\n";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "database_password.h"
 #include "dataaccess/date_time.h"
 #include "dataaccess/query.h"
 #include "session/connection_text.h"
@@ -34,7 +36,8 @@ struct SqlArguments {
   std::string statement;
   std::vector<std::pair<std::string, std::string>> binds;
   std::string user = suitedb::defaultUser;
-  std::string password = suitedb::defaultPassword;
+  bool userGiven = false;
+  std::optional<std::string> password;  // from --password
 };
 
 SqlArguments parseArguments(const std::vector<std::string>& arguments) {
@@ -56,6 +59,7 @@ SqlArguments parseArguments(const std::vector<std::string>& arguments) {
     const std::string& value = arguments[++index];
     if (argument == "--user") {
       parsed.user = value;
+      parsed.userGiven = true;
     } else if (argument == "--password") {
       parsed.password = value;
     } else {
@@ -219,7 +223,7 @@ int runSql(const std::vector<std::string>& arguments) {
     session::ConnectionText connectionText;
     connectionText.serverName = parsed.path;
     connectionText.userName = parsed.user;
-    connectionText.password = parsed.password;
+    connectionText.password = databasePassword(parsed.password, parsed.userGiven, parsed.user);
     library.configureConnection(connectionText);
     library.DBXConnection().open();
     dataaccess::Query query(library.DBXConnection());
@@ -234,6 +238,9 @@ int runSql(const std::vector<std::string>& arguments) {
       query.execute();
     }
     return 0;
+  } catch (const MissingPassword& error) {
+    std::cerr << "suitedb sql: " << error.what() << "\n";
+    return 2;
   } catch (const UsageError& error) {
     std::cerr << "suitedb sql: " << error.what() << "\n";
     return 2;
