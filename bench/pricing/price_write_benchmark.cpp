@@ -7,11 +7,15 @@
 //   BM_ApplyPrices          applying N selected worksheet rows to a table nothing is
 //                           based on: header, sequence value and product block per row;
 //   BM_UndoApplication      the restore block of an N-product application.
+//   BM_CascadePreview       the preview of the pass for N new reference prices, then
+//                           the pass itself; counters preview_ms, pass_ms and their
+//                           ratio (the goal: at most 1/3).
 // Writing is the pass's time less listing and evaluating.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
 #include "formula/workbook.h"
+#include "pricing/cascade_preview.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/listed_product.h"
 #include "pricing/price_application.h"
@@ -249,3 +254,35 @@ void BM_UndoApplication(benchmark::State& state) {
 BENCHMARK(BM_UndoApplication)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+void BM_CascadePreview(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  PassFixture fixture(db.connection());
+  pricing::CascadePreviewer previewer(db.connection(), {[] { return 1.0; }, [] { return std::string(); }});
+  std::vector<pricing::NewReferencePrice> prices;
+  for (int row = 1; row <= db.products(); ++row) {
+    prices.push_back({10000000.0 + row, 11 + (row % 89) * 1.3, 10, std::to_string(7100000 + row)});
+  }
+  using Clock = std::chrono::steady_clock;
+  double previewSeconds = 0;
+  double passSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const pricing::CascadePreview preview = previewer.preview(kReference, prices);
+    benchmark::DoNotOptimize(preview.tables.size());
+    const auto previewed = Clock::now();
+    state.PauseTiming();
+    fixture.pass->AtualizaTabelasFilhas(kReference);
+    const auto passed = Clock::now();
+    state.ResumeTiming();
+    previewSeconds += std::chrono::duration<double>(previewed - start).count();
+    passSeconds += std::chrono::duration<double>(passed - previewed).count();
+  }
+  if (!fixture.userInterface.shown.empty()) state.SkipWithError(fixture.userInterface.shown.front().text.c_str());
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["preview_ms"] = previewSeconds * 1000 / iterations;
+  state.counters["pass_ms"] = passSeconds * 1000 / iterations;
+  state.counters["ratio"] = passSeconds > 0 ? previewSeconds / passSeconds : 0;
+  state.SetItemsProcessed(state.iterations() * 3 * db.products());
+}
+BENCHMARK(BM_CascadePreview)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);

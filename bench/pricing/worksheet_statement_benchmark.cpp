@@ -1,11 +1,12 @@
 // The worksheet statement through the Oracle dialect beside a query written
 // by hand for SQLite that gives the same rows, on development databases of
 // 2,000, 20,000 and 100,000 products. Each iteration runs both and reads
-// every column of every row; the counters give each one's time, the ratio
-// (goal: within 2) and the time per row (goal: flat from 2,000 to 100,000
-// products). Before timing, the two results are compared row by row.
+// every column of every row; the counters give each one's processor time,
+// the ratio (goal: within 2) and the time per row (goal: flat from 2,000 to
+// 100,000 products). Before timing, the two results are compared row by row.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,6 +137,16 @@ SELECT 0, codigo_empresa, codigo_familia, descricao_familia || ' ( ' || codigo_f
 )sql";
 
 using Row = std::vector<oracompat::Value>;
+
+struct ThreadCpuClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadCpuClock, duration>;
+  static time_point now() {
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return time_point(std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec));
+  }
+};
 
 double number(const oracompat::Value& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
@@ -291,7 +302,9 @@ void BM_WorksheetStatementAgainstHandWritten(benchmark::State& state) {
     state.SkipWithError(("the two results differ: " + mismatch).c_str());
     return;
   }
-  using Clock = std::chrono::steady_clock;
+  // The thread's processor time: both run on this thread alone, and a busy
+  // machine stretches wall time without changing the work compared.
+  using Clock = ThreadCpuClock;
   Clock::duration dialect{};
   Clock::duration handWritten{};
   for (auto _ : state) {

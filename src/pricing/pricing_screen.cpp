@@ -95,15 +95,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
       static_cast<ReferenceSelectionControls&>(*this), connection,
       [this](const std::string& statement) { return m_search(statement); });
   m_xls = makeFormulaWorkbook();
-  m_pass = std::make_unique<DependentTablePass>(
-      connection, *m_xls, session::userInterface(),
-      DependentTablePassSources{[this] { return vEmpresaAlmoxarifado(); },
-                                [this] {
-                                  // Never opened counts as opened without a row.
-                                  const dataaccess::Query& query = Q_TabelaPreco();
-                                  if (!query.active() || query.isEmpty()) return std::string();
-                                  return query.fieldByName("TIPO_PRECO").asString();
-                                }});
+  m_pass = std::make_unique<DependentTablePass>(connection, *m_xls, session::userInterface(), passSources());
   m_history = std::make_unique<PricingHistory>(connection);
 
   adjustInheritedToolbar();
@@ -203,6 +195,10 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnRecalcularMargem->setObjectName("btnRecalcularMargem");
   btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
   btnAplicarPrecos->setObjectName("btnAplicarPrecos");
+  btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-visualizar"), bar);
+  btnPreVisualizar->setObjectName("btnPreVisualizar");
+  btnPreVisualizar->setToolTip(
+      QString::fromUtf8("Mostra o que a aplicação dos preços selecionados faria nas tabelas filhas, sem gravar"));
 
   auto* options = new QHBoxLayout;
   options->addWidget(baseLabel);
@@ -220,6 +216,7 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addStretch(1);
   options->addWidget(btnAplicarMargem);
   options->addWidget(btnRecalcularMargem);
+  options->addWidget(btnPreVisualizar);
   options->addWidget(btnAplicarPrecos);
   grid->addLayout(options, 2, 0, 1, 5);
   grid->setColumnStretch(4, 1);
@@ -313,6 +310,7 @@ void TF_PrecificacaoProdutos::connectHandlers() {
     }
   });
   connect(btnAplicarPrecos, &QPushButton::clicked, this, [this] { btnAplicarPrecosClick(); });
+  connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
     runGuarded([&] {

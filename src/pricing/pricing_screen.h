@@ -10,7 +10,8 @@
 // (pricing_screen_selection.cpp, rules in reference_selection.h), the load
 // (pricing_screen_load.cpp, rules in worksheet_loader.h), applying prices and
 // the dependent-table pass (pricing_screen_apply.cpp, rules in
-// price_application.h and dependent_table_pass.h) and the history tab
+// price_application.h and dependent_table_pass.h), its preview
+// (pricing_screen_preview.cpp, rules in cascade_preview.h) and the history tab
 // (pricing_screen_history.cpp, rules in pricing_history.h). Opening it for
 // the host is screen_opening.h.
 //
@@ -18,9 +19,11 @@
 // user-interface services with their own text and end the handler.
 #pragma once
 
+#include <QPointer>
 #include <memory>
 
 #include "forms/entry_grid_form.h"
+#include "pricing/dependent_table_pass.h"
 #include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
 #include "pricing/reference_selection.h"
@@ -50,7 +53,7 @@ class UserInterface;
 
 namespace pricing {
 
-class DependentTablePass;
+class CascadePreviewDialog;
 class HistoryGrid;
 class PricingHistory;
 struct ListedProduct;
@@ -77,6 +80,11 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void btnPesquisaNumeroTabelaClick();
   void edtNumeroTabelaExit();
   void btnAplicarPrecosClick();
+  // "Pré-visualizar": the cascade preview of the selected rows in a dialog
+  // (pricing_screen_preview.cpp); writes nothing.
+  void btnPreVisualizarClick();
+  // The open preview dialog; null when none is open.
+  CascadePreviewDialog* previewDialog() const;
   bool ExisteAjustadoZerado();
   int ContaSelecionados();
   void btnDesfazerAtualizacaoClick();
@@ -126,6 +134,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QPushButton* btnAplicarMargem;
   QPushButton* btnRecalcularMargem;
   QPushButton* btnAplicarPrecos;
+  QPushButton* btnPreVisualizar;
   WorksheetGrid* grdPlanilha;
   WorksheetButtonBar* pnlSelecaoRomaneios;
 
@@ -142,6 +151,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the pass and the preview read from the screen.
+  DependentTablePassSources passSources();
+
   // Layout (pricing_screen.cpp).
   void createParametersBar(QWidget* parent);
   void createWorksheetTab();
@@ -180,6 +192,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   std::unique_ptr<DependentTablePass> m_pass;
   std::unique_ptr<PricingHistory> m_history;
   bool m_loading = false;
+  QPointer<CascadePreviewDialog> m_previewDialog;
 };
 
 }  // namespace pricing

@@ -2,12 +2,14 @@
 #include "pricing/worksheet_grid_bar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 #include <exception>
 
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_grid_export.h"
 #include "pricing/worksheet_selection.h"
+#include "pricing/worksheet_selection_count.h"
 #include "session/export_grid.h"
 #include "session/user_interface.h"
 
@@ -26,6 +28,12 @@ WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : Q
   m_collapse = addButton("b_Retrair", "Retrair Ítens", "−");
   m_export = addButton("btnExportaExcel", "Exportar para Excel", "X");
   layout->addStretch(1);
+  m_count = new WorksheetSelectionCount(grid.tableModel(), grid.filterModel(), this);
+  m_selected = new QLabel(m_count->text(), this);
+  m_selected->setObjectName(QStringLiteral("lblSelecionados"));
+  m_selected->setToolTip(QString::fromUtf8("Linhas ticadas entre as que passam pelo filtro da planilha"));
+  layout->addWidget(m_selected);
+  connect(m_count, &WorksheetSelectionCount::changed, m_selected, [this] { m_selected->setText(m_count->text()); });
   connect(m_selectAll, &QToolButton::clicked, this, &WorksheetButtonBar::b_SelecionarTodosClick);
   connect(m_selectNone, &QToolButton::clicked, this, &WorksheetButtonBar::b_DesmarcarTodosClick);
   connect(m_invert, &QToolButton::clicked, this, &WorksheetButtonBar::b_InverterSelecaoClick);
@@ -50,6 +58,7 @@ void WorksheetButtonBar::setWorksheetTabActive(bool active) {
   for (QToolButton* button : {m_selectAll, m_selectNone, m_invert}) {
     button->setVisible(active);
   }
+  m_selected->setVisible(active);
 }
 
 void WorksheetButtonBar::run(const std::function<void()>& command) {

@@ -2,7 +2,8 @@
 // Todos", "Desmarcar Todos" and "Inverter Seleção" (shown only while the
 // worksheet tab is active), "Expandir Ítens" and "Retrair Ítens" (acting on
 // the worksheet, or on the history view while the history tab is active) and
-// "Exportar para Excel" (always the worksheet grid). Errors of a command are
+// "Exportar para Excel" (always the worksheet grid), and at the right
+// "N de M selecionados" (shown only while the worksheet tab is active). Errors of a command are
 // shown through the user-interface services, as an error leaving a click.
 //
 //   auto* bar = new pricing::WorksheetButtonBar(*grdPlanilha, this);
@@ -13,11 +14,13 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QToolButton;
 
 namespace pricing {
 
 class WorksheetGrid;
+class WorksheetSelectionCount;
 
 class WorksheetButtonBar : public QWidget {
   Q_OBJECT
@@ -36,6 +39,8 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* b_Expandir() const { return m_expand; }
   QToolButton* b_Retrair() const { return m_collapse; }
   QToolButton* btnExportaExcel() const { return m_export; }
+  // "N de M selecionados": the worksheet's filtered rows and the ticked ones among them.
+  QLabel* lblSelecionados() const { return m_selected; }
 
   void b_SelecionarTodosClick();
   void b_DesmarcarTodosClick();
@@ -55,6 +60,8 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* m_expand;
   QToolButton* m_collapse;
   QToolButton* m_export;
+  WorksheetSelectionCount* m_count;
+  QLabel* m_selected;
   bool m_worksheetTabActive = true;
   std::function<void(bool)> m_historyExpander;
 };

@@ -80,7 +80,9 @@ void WorksheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const QColor rowColour = odd ? toColor(oddRowColour) : option.palette.color(QPalette::Base);
   const ColumnDefinition* column = columnOf(index);
   const std::string situation = index.data(WorksheetTableModel::SituationTextRole).toString().toStdString();
-  const CellColours colours = viewPlanilhaCustomDrawCell({highlighted, toRgb(rowColour), situation, column});
+  const bool belowBasis = index.data(WorksheetTableModel::BelowBasisRole).toBool();
+  const CellColours colours =
+      viewPlanilhaCustomDrawCell({highlighted, toRgb(rowColour), situation, belowBasis, column});
   const QColor brush = highlighted ? option.palette.color(QPalette::Highlight) : toColor(colours.brush);
   painter->fillRect(option.rect, brush);
   if (column != nullptr) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "dataaccess/data_set.h"
+#include "pricing/cascade_preview.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid_format.h"
@@ -38,6 +39,10 @@ void WorksheetTableModel::resolveFields() {
   }
   const dataaccess::Field* situation = m_worksheet.findField(fields::SITUACAO);
   m_situationField = situation == nullptr ? -1 : situation->index();
+  const dataaccess::Field* adjusted = m_worksheet.findField(fields::AJUSTADO);
+  m_adjustedField = adjusted == nullptr ? -1 : adjusted->index();
+  const dataaccess::Field* basis = m_worksheet.findField(fields::BASE_CALCULO);
+  m_basisField = basis == nullptr ? -1 : basis->index();
 }
 
 int WorksheetTableModel::fieldIndexOfColumn(int column) const {
@@ -69,6 +74,8 @@ QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
       return m_situationField < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, m_situationField));
     case GroupTextRole:
       return fieldIndex < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
+    case BelowBasisRole:
+      return belowBasis(record);
     case Qt::DisplayRole: {
       if (fieldIndex < 0) {
         return {};
@@ -113,9 +120,22 @@ QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+bool WorksheetTableModel::belowBasis(int record) const {
+  if (m_adjustedField < 0 || m_basisField < 0) return false;
+  // An empty value reads as 0, as the apply's own check reads it.
+  const auto number = [&](int field) {
+    const dataaccess::Value value = m_worksheet.valueAt(record, field);
+    return dataaccess::isNull(value) ? 0.0 : m_worksheet.field(field).floatOf(value);
+  };
+  return priceBelowBasis(number(m_adjustedField), number(m_basisField));
+}
+
 QVariant WorksheetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
     return {};
+  }
+  if (role == Qt::ToolTipRole && columnAt(section).field == fields::AJUSTADO) {
+    return QString::fromUtf8(textoAjustadoAbaixoDaBase);
   }
   if (role == Qt::DisplayRole) {
     return QString::fromUtf8(columnAt(section).caption.data(), static_cast<qsizetype>(columnAt(section).caption.size()));

@@ -26,6 +26,10 @@ class DataSet;
 
 namespace pricing {
 
+// The tooltip of "Ajustado", which explains its mark.
+inline constexpr const char* textoAjustadoAbaixoDaBase =
+    "Preço ajustado. Em lilás: abaixo da base de cálculo (margem ajustada negativa) ou zerado.";
+
 class WorksheetTableModel : public QAbstractTableModel, private dataaccess::DataSetObserver {
   Q_OBJECT
 
@@ -34,6 +38,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
     RecordIndexRole = Qt::UserRole + 1,  // int: the table's 0-based record index
     SituationTextRole,                   // QString: display text of SITUACAO for the record
     GroupTextRole,                       // QString: the field's text, for grouping
+    BelowBasisRole,                      // bool: AJUSTADO below BASE_CALCULO or not above zero
   };
 
   explicit WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent = nullptr);
@@ -73,10 +78,13 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   int tableRecordCount() const;
   bool setMark(int recordIndex, bool checked);
   bool setEditedValue(int recordIndex, int column, const QVariant& value);
+  bool belowBasis(int record) const;
 
   dataaccess::DataSet& m_worksheet;
   std::vector<int> m_fieldIndexes;  // per column
   int m_situationField = -1;
+  int m_adjustedField = -1;
+  int m_basisField = -1;
   int m_lastEditedRecord = -1;
   int m_rowCount = 0;
 };

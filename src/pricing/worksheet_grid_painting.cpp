@@ -2,6 +2,8 @@
 // the odd-row colour, as the grid hands each cell the brush of its row.
 #include "pricing/worksheet_grid_painting.h"
 
+#include "pricing/worksheet_fields.h"
+
 namespace pricing {
 
 CellColours viewPlanilhaCustomDrawCell(const CellToPaint& cell) {
@@ -11,6 +13,10 @@ CellColours viewPlanilhaCustomDrawCell(const CellToPaint& cell) {
   }
   if (cell.situationText == situacaoBloqueado) {
     colours.textColour = blockedTextColour;
+  }
+  if (cell.belowBasis && cell.column->field == fields::AJUSTADO) {
+    colours.brush = cell.brush == oddRowColour ? belowBasisOddColour : belowBasisColour;
+    return colours;
   }
   const StyleDefinition& header = styleDefinition(cell.column->headerStyle);
   if (header.colour) {

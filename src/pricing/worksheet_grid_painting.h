@@ -1,6 +1,8 @@
 // How one data cell of the worksheet grid is coloured (viewPlanilhaCustomDrawCell):
 // blocked products are written in red, and a column with a header style is
-// tinted with a light shade of its header colour, a darker one on odd rows.
+// tinted with a light shade of its header colour, a darker one on odd rows;
+// "Ajustado" of a row priced below its basis of calculation or at zero is
+// painted lilac instead, a colour none of the tints or marks use.
 // Rows highlighted by the grid's own selection keep the selection colours.
 // Plain rules; the grid's delegate asks them for every cell it paints.
 //
@@ -20,6 +22,7 @@ struct CellToPaint {
   bool highlighted = false;           // the row is selected in the grid
   Rgb brush;                          // the row's colour: odd-row colour or content colour
   std::string_view situationText;     // display text of viewPlanilhaSITUACAO for the record
+  bool belowBasis = false;            // the record's adjusted price is below its basis or zero
   const ColumnDefinition* column = nullptr;
 };
 

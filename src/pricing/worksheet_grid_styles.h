@@ -47,6 +47,11 @@ inline constexpr Rgb oddRowColour = rgbFromPackedBgr(16053492);
 // Blocked products are written in this colour.
 inline constexpr Rgb blockedTextColour{255, 0, 0};
 
+// "Ajustado" below the basis of calculation or zero: lilac, away from the
+// yellow, orange, blue, green and grey tints and the red of blocked rows.
+inline constexpr Rgb belowBasisColour{226, 196, 255};
+inline constexpr Rgb belowBasisOddColour{212, 176, 250};
+
 // Luminance percentages of the column tints on odd and on even rows.
 inline constexpr int oddRowTintPercentage = 85;
 inline constexpr int evenRowTintPercentage = 90;

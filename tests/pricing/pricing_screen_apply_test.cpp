@@ -4,6 +4,8 @@
 // grid and undo it. What each step committed is read from a second
 // connection on the same database file.
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,11 +17,16 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
 #include "forms/date_edit.h"
 #include "forms/num_edit.h"
+#include "pricing/cascade_preview_dialog.h"
 #include "pricing/history_grid.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
@@ -67,7 +74,8 @@ class PricingScreenApplyTest : public ::testing::Test {
                  "UPDATE zepra_ven__item_preco SET preco = 7.5 WHERE sequencial_item_preco = 940001;"
                  "UPDATE zepra_ven__item_preco SET preco = 10 WHERE sequencial_item_preco = 940002;"
                  "UPDATE zepra_ven__item_preco SET preco = 4 WHERE sequencial_item_preco = 940003;"
-                 "DELETE FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930004;");
+                 "DELETE FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930004;"
+                 "UPDATE zepra_ven__parametros SET insere_produto_base = NULL WHERE codigo_empresa = 9;");
   }
 
   void showAndLoad() {
@@ -183,6 +191,59 @@ TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {
   QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
   EXPECT_EQ(ui.texts().back(), textoDataInicialMaior);
   EXPECT_FALSE(screen->history().Q_Historico().active());
+}
+
+
+// Preview first: the dialog shows table 903's products as the apply will
+// write them, sorts by a header click and exports; nothing is written until
+// "Aplicar Preços" is clicked.
+TEST_F(PricingScreenApplyTest, PreviewShowsWhatTheApplyThenWritesAndWritesNothing) {
+  database.raw("UPDATE zepra_ven__parametros SET insere_produto_base = 1 WHERE codigo_empresa = 9");
+  showAndLoad();
+  tickAllWithMargin();
+  QTest::mouseClick(screen->btnPreVisualizar, Qt::LeftButton);
+
+  CascadePreviewDialog* dialog = screen->previewDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(referencePrices(), "7.5; 10; 4");
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco"), "0");
+  ASSERT_EQ(dialog->tabs()->count(), 1);
+  EXPECT_EQ(dialog->tabs()->tabText(0), "Tabela 903");
+
+  QTableView* view = dialog->table(0);
+  const QAbstractItemModel* model = view->model();
+  const int newPrice = 5;
+  ASSERT_EQ(model->headerData(newPrice, Qt::Horizontal).toString(), QString::fromUtf8("Novo Preço"));
+  const auto priceAt = [&](int row) { return model->index(row, newPrice).data(Qt::UserRole).toDouble(); };
+  QHeaderView* header = view->horizontalHeader();
+  const QPoint headerPoint(header->sectionViewportPosition(newPrice) + 5, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, headerPoint);
+  const double lowest = priceAt(0);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, headerPoint);
+  EXPECT_GT(priceAt(0), lowest);
+  std::vector<double> previewed;
+  for (int row = 0; row < model->rowCount(); ++row) previewed.push_back(priceAt(row));
+  std::sort(previewed.begin(), previewed.end());
+
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("preview_" + std::to_string(::getpid()) + ".xls")).string();
+  ui.saveFileAnswers = {file};
+  QTest::mouseClick(dialog->btnExportar(), Qt::LeftButton);
+  EXPECT_EQ(ui.texts().back(), "Exportação do grid concluída.");
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  std::filesystem::remove(file);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("btnFechar"), Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco"), "0");
+
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), textoAtualizacaoConcluida);
+  std::string expected;
+  for (double price : previewed) expected += (expected.empty() ? "" : "; ") + QString::number(price).toStdString();
+  EXPECT_EQ(committed("SELECT preco FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930004 ORDER BY preco"),
+            expected);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "dataaccess/data_set.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_filter.h"
 #include "pricing/worksheet_grid_grouping.h"
 #include "session/scripted_user_interface.h"
 #include "support/test_application.h"
@@ -58,6 +61,31 @@ TEST_F(WorksheetButtonBarTest, SelectionButtonsWalkTheGrid) {
   bar->b_DesmarcarTodos()->click();
   bar->b_InverterSelecao()->click();
   EXPECT_EQ(testing::column(*worksheet, fields::SELECIONA), (std::vector<double>{1, 1, 1}));
+}
+
+// Ticks through the buttons and through the table (as the grid's tick box
+// posts them), and a filter, all keep "N de M selecionados" current.
+TEST_F(WorksheetButtonBarTest, CountsTheTickedAmongTheFilteredRows) {
+  const auto shown = [&] { return bar->lblSelecionados()->text().toStdString(); };
+  EXPECT_EQ(shown(), "1 de 3 selecionados");
+  QTest::mouseClick(bar->b_SelecionarTodos(), Qt::LeftButton);
+  EXPECT_EQ(shown(), "3 de 3 selecionados");
+
+  worksheet->setRecNo(1);
+  worksheet->edit();
+  worksheet->fieldByName(fields::SELECIONA).setAsFloat(0);
+  worksheet->post();
+  EXPECT_EQ(shown(), "2 de 3 selecionados");
+
+  grid->setColumnFilter(fields::SELECIONA, ColumnFilter::values({"1"}));
+  EXPECT_EQ(shown(), "2 de 2 selecionados");
+  QTest::mouseClick(bar->b_InverterSelecao(), Qt::LeftButton);
+  EXPECT_EQ(shown(), "0 de 0 selecionados");
+  grid->clearFilter();
+  EXPECT_EQ(shown(), "0 de 3 selecionados");
+
+  bar->setWorksheetTabActive(false);
+  EXPECT_FALSE(bar->lblSelecionados()->isVisibleTo(bar.get()));
 }
 
 TEST_F(WorksheetButtonBarTest, ExpandingFollowsTheActiveTab) {

@@ -273,6 +273,32 @@ TEST_F(WorksheetGridTest, PaintsTintsOddRowsAndBlockedProducts) {
   EXPECT_FALSE(hasRedText(0));
 }
 
+// "Ajustado" below the basis or at zero is lilac, on odd and even rows, and
+// the column's tooltip says why; other rows keep the column's tint.
+TEST_F(WorksheetGridTest, MarksAdjustedPricesBelowTheBasisOrZero) {
+  const auto priced = [](double adjusted, double basis) {
+    RowValues row = product("A", "G1", "L1");
+    row.push_back({fields::AJUSTADO, adjusted});
+    row.push_back({fields::BASE_CALCULO, basis});
+    return row;
+  };
+  show({priced(12, 10), priced(8, 10), priced(0, 0), priced(10, 10)});
+  grid->selectionModel().clearSelection();
+  grid->selectionModel().clearCurrentIndex();
+  reveal(0, fields::AJUSTADO);
+  const QImage image = grid->grab().toImage();
+  const std::vector<bool> marked{false, true, true, false};
+  for (int record = 0; record < 4; ++record) {
+    const QColor painted = pixel(image, cellRect(record, fields::AJUSTADO).topLeft() + QPoint(3, 3));
+    const bool odd = oddVisibleRow(record, fields::AJUSTADO);
+    const QColor lilac = odd ? QColor(212, 176, 250) : QColor(226, 196, 255);
+    EXPECT_EQ(painted == lilac, marked[static_cast<std::size_t>(record)]) << "record " << record;
+  }
+  const int adjusted = WorksheetGroupModel::toGroupColumn(columnIndexByField(fields::AJUSTADO));
+  EXPECT_EQ(grid->groupModel().headerData(adjusted, Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QString::fromUtf8(textoAjustadoAbaixoDaBase));
+}
+
 TEST_F(WorksheetGridTest, ASelectedRowKeepsTheSelectionColours) {
   show({product("A", "G1", "L1", 0, "Bloqueado")});
   grid->setCurrentCell(0, columnIndexByField(fields::CODIGO_PRODUTO));

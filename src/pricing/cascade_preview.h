@@ -1,0 +1,133 @@
+// What the dependent-table pass would do if the given new prices of the
+// reference table were applied, computed without writing anything. The
+// tables based directly on the reference table are listed with the pass's
+// own product list; each listed product takes the new reference price in
+// place of its stored base price (rounded to 4 places, as the apply stores
+// it), is evaluated with the table's formula and goes through the same
+// write decisions the pass makes (decidePriceWrites). Like the pass, a
+// table stops at its first product whose price cannot be read: the steps
+// that product would commit before the failure are counted, the rest of the
+// table is not.
+//
+//   pricing::CascadePreviewer previewer(connection, {[] { return empresa; }, [] { return tipoPreco; }});
+//   pricing::CascadePreview preview = previewer.preview(referenceKey, newPrices);
+//   for (const pricing::DependentTablePreview& table : preview.tables) ...
+//
+// Reading the lists is the only database work; errors of the data layer
+// (the list of dependent tables, the reference items, the company's
+// parameters) leave preview(). An error in one dependent table's list is
+// recorded as that table's failure, as the pass shows it and goes on.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pricing/dependent_table_pass.h"
+
+namespace dataaccess {
+class Connection;
+class DataSet;
+}  // namespace dataaccess
+
+namespace formula {
+class Workbook;
+}
+
+namespace pricing {
+
+// One new price of the reference table, as a selected worksheet row gives it.
+struct NewReferencePrice {
+  double sequencialItemPreco = 0;  // the reference table's item
+  double ajustado = 0;             // the price the apply writes (it rounds to 4 places)
+  double baseCalculo = 0;          // the row's basis of calculation
+  std::string codigoProduto;       // for the analyst
+};
+
+// A new price below its basis of calculation (a negative adjusted margin)
+// or not above zero. Shared by the worksheet's mark and the preview.
+bool priceBelowBasis(double ajustado, double baseCalculo);
+
+// What becomes of one listed product of a dependent table.
+enum class PreviewAction { None, Update, Insert, Delete };
+
+struct PreviewProduct {
+  double sequencialProduto = 0;
+  std::string codigoProduto;
+  double sequencialItemPreco = 0;  // the dependent table's item; 0 when it lacks the product
+  double precoAnterior = 0;        // the dependent table's current price
+  double precoBase = 0;            // the base price the formula is given
+  std::optional<double> precoCalculado;  // V; empty when it could not be read
+  PreviewAction action = PreviewAction::None;
+  double precoNovo = 0;  // the price after the pass (an update is stored rounded to 4 places)
+  std::optional<int> situacao;  // the adjustment line's situation; empty when no line is written
+  bool referenceBelowBasis = false;  // its new reference price is below basis or zero
+
+  // The dependent table has the product after the pass (precoNovo is its price).
+  bool holdsItem() const {
+    return action == PreviewAction::Insert ||
+           (action != PreviewAction::Delete && sequencialItemPreco != 0);
+  }
+  // (precoNovo - precoAnterior) / precoAnterior for an update; empty otherwise.
+  std::optional<double> relativeChange() const;
+};
+
+struct PreviewFailure {
+  std::string codigoProduto;  // empty when the table's list could not be read
+  std::string message;        // the error's own message
+};
+
+struct DependentTablePreview {
+  double sequencialTabelaPreco = 0;
+  std::string numeroTabela;
+  int updates = 0;
+  int inserts = 0;
+  int deletions = 0;
+  std::array<int, 3> linesBySituation{};  // adjustment lines of situation 0, 1 and 2
+  std::optional<PreviewFailure> failure;  // the product (or list) that stops the table
+  int skipped = 0;                        // listed products after the failure, not reached
+  // Every product the pass reaches, products of flagged reference prices
+  // first, otherwise in the list's order.
+  std::vector<PreviewProduct> products;
+  // Indexes into products of the updates with the largest relative change
+  // (by magnitude), largest first.
+  std::vector<std::size_t> largestChanges;
+};
+
+struct CascadePreview {
+  // The new prices below their basis or not above zero, in the given order.
+  std::vector<NewReferencePrice> belowBasis;
+  // The dependent tables in the pass's order.
+  std::vector<DependentTablePreview> tables;
+};
+
+// The selected rows of the worksheet (SEQUENCIAL_ITEM_PRECO, AJUSTADO,
+// BASE_CALCULO, CODIGO_PRODUTO) among the filtered records, in their order.
+std::vector<NewReferencePrice> selectedNewPrices(dataaccess::DataSet& worksheet,
+                                                 std::span<const int> filteredRecords);
+
+class CascadePreviewer {
+ public:
+  // sources: the same the pass reads (company, reference price type).
+  CascadePreviewer(dataaccess::Connection& connection, DependentTablePassSources sources);
+  ~CascadePreviewer();
+  CascadePreviewer(const CascadePreviewer&) = delete;
+  CascadePreviewer& operator=(const CascadePreviewer&) = delete;
+
+  // The pass over the tables based on referenceTable after newPrices were
+  // applied to it. A price whose item is not in referenceTable is ignored.
+  // largestCount: how many updates largestChanges keeps per table.
+  CascadePreview preview(double referenceTable, std::span<const NewReferencePrice> newPrices,
+                         std::size_t largestCount = 10);
+
+ private:
+  dataaccess::Connection& m_connection;
+  DependentTablePassSources m_sources;
+  std::unique_ptr<formula::Workbook> m_workbook;
+};
+
+}  // namespace pricing

@@ -1,0 +1,159 @@
+// The preview dialog's tabs, tables and export.
+#include "pricing/cascade_preview_dialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "dataaccess/format_settings.h"
+#include "pricing/cascade_preview_rows.h"
+#include "pricing/pricing_screen_guard.h"
+#include "session/export_grid.h"
+
+namespace pricing {
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole;
+constexpr int kRowIndexRole = Qt::UserRole + 1;
+
+class RowsSource : public session::GridExportSource {
+ public:
+  explicit RowsSource(session::GridExportModel model) : m_model(std::move(model)) {}
+  session::GridExportModel exportModel() const override { return m_model; }
+
+ private:
+  session::GridExportModel m_model;
+};
+
+int decimalsOf(const session::ExportColumn& column) {
+  if (column.displayFormat.find("0.0000") != std::string::npos) return 4;
+  if (column.displayFormat.find("0.00") != std::string::npos) return 2;
+  return -1;
+}
+
+QStandardItem* cell(const session::ExportValue& value, const session::ExportColumn& column) {
+  auto* item = new QStandardItem;
+  item->setEditable(false);
+  if (const double* number = std::get_if<double>(&value)) {
+    const int decimals = decimalsOf(column);
+    const std::string text =
+        decimals < 0 ? dataaccess::formatFloat(*number) : dataaccess::formatFixed(*number, decimals, true);
+    item->setText(QString::fromStdString(text));
+    item->setData(*number, kSortRole);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  } else if (const std::string* text = std::get_if<std::string>(&value)) {
+    item->setText(QString::fromStdString(*text));
+    item->setData(QString::fromStdString(*text), kSortRole);
+  } else {
+    // Empty cells sort before every number and text.
+    item->setData(QVariant(), kSortRole);
+  }
+  return item;
+}
+
+QTableView* makeTable(const session::GridExportModel& rows, QWidget* parent) {
+  auto* model = new QStandardItemModel(static_cast<int>(rows.rows.size()), static_cast<int>(rows.columns.size()),
+                                       parent);
+  model->setSortRole(kSortRole);
+  for (int column = 0; column < static_cast<int>(rows.columns.size()); ++column) {
+    model->setHeaderData(column, Qt::Horizontal, QString::fromStdString(rows.columns[static_cast<std::size_t>(column)].caption));
+  }
+  for (std::size_t row = 0; row < rows.rows.size(); ++row) {
+    const auto& values = rows.rows[row].values;
+    for (std::size_t column = 0; column < rows.columns.size() && column < values.size(); ++column) {
+      QStandardItem* item = cell(values[column], rows.columns[column]);
+      if (column == 0) item->setData(static_cast<qulonglong>(row), kRowIndexRole);
+      model->setItem(static_cast<int>(row), static_cast<int>(column), item);
+    }
+  }
+  auto* view = new QTableView(parent);
+  view->setModel(model);
+  // Opening in the preview's order (flagged products first): no sort column
+  // before sorting is turned on, or the view sorts by the first one at once.
+  view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  view->setSortingEnabled(true);
+  view->horizontalHeader()->setSectionsClickable(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->verticalHeader()->hide();
+  view->resizeColumnsToContents();
+  return view;
+}
+
+}  // namespace
+
+CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidget* parent) : QDialog(parent) {
+  setObjectName("dlgPreVisualizacao");
+  setWindowTitle(QString::fromUtf8("Pré-visualização"));
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(QString::fromUtf8("Nada foi gravado. O que a aplicação dos preços selecionados faria "
+                                             "nas tabelas filhas:"),
+                           this);
+  layout->addWidget(intro);
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName("tabsPreVisualizacao");
+  layout->addWidget(m_tabs, 1);
+
+  if (!preview.belowBasis.empty()) {
+    addTab(QString::fromUtf8("Abaixo da Base (%1)").arg(preview.belowBasis.size()),
+           QString::fromUtf8("Preços ajustados abaixo da base de cálculo ou zerados"), belowBasisRows(preview));
+  }
+  for (const DependentTablePreview& table : preview.tables) {
+    addTab(QString::fromStdString("Tabela " + table.numeroTabela), QString::fromStdString(tableSummary(table)),
+           tableRows(table));
+  }
+  if (preview.tables.empty()) {
+    layout->insertWidget(1, new QLabel(QString::fromUtf8("Nenhuma tabela é baseada na tabela de referência."), this));
+  }
+
+  auto* buttons = new QHBoxLayout;
+  m_export = new QPushButton(QString::fromUtf8("&Exportar para Excel"), this);
+  m_export->setObjectName("btnExportar");
+  m_export->setEnabled(!m_rows.empty());
+  auto* close = new QPushButton(QString::fromUtf8("&Fechar"), this);
+  close->setObjectName("btnFechar");
+  buttons->addStretch(1);
+  buttons->addWidget(m_export);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  connect(m_export, &QPushButton::clicked, this, [this] { runGuarded([&] { exportCurrent(); }); });
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  resize(900, 520);
+}
+
+void CascadePreviewDialog::addTab(const QString& title, const QString& summary, session::GridExportModel rows) {
+  auto* page = new QWidget(m_tabs);
+  auto* layout = new QVBoxLayout(page);
+  auto* label = new QLabel(summary, page);
+  label->setObjectName("lblResumo");
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  QTableView* view = makeTable(rows, page);
+  layout->addWidget(view, 1);
+  m_views.push_back(view);
+  m_rows.push_back(std::move(rows));
+  m_tabs->addTab(page, title);
+}
+
+session::GridExportModel CascadePreviewDialog::currentExportModel() const {
+  const int index = m_tabs->currentIndex();
+  if (index < 0) return {};
+  const session::GridExportModel& rows = m_rows.at(static_cast<std::size_t>(index));
+  session::GridExportModel shown = rows;
+  shown.rows.clear();
+  const QAbstractItemModel* model = table(index)->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const auto original = model->index(row, 0).data(kRowIndexRole).toULongLong();
+    shown.rows.push_back(rows.rows.at(original));
+  }
+  return shown;
+}
+
+void CascadePreviewDialog::exportCurrent() { session::ExportaGridExcel(RowsSource(currentExportModel())); }
+
+}  // namespace pricing

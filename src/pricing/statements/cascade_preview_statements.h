@@ -1,0 +1,33 @@
+// The reads of the cascade preview besides the pass's own product list: the
+// dependent tables with their numbers, the reference table's items, and the
+// new-product branch of the product list for base items whose stored price
+// is not above zero (derived from the list's own lines, so the two never
+// drift apart).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pricing {
+
+inline constexpr std::array<std::string_view, 3> kPreviewTabelasFilhasLines = {
+    "SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA FROM ZEPRA_VEN.TABELA_PRECO T",
+    " WHERE T.SEQUENCIAL_TABELA_BASE = :SEQUENCIAL_TABELA_BASE",
+    " ORDER BY T.SEQUENCIAL_TABELA_PRECO",
+};
+
+inline constexpr std::array<std::string_view, 3> kPreviewItensReferenciaLines = {
+    "SELECT I.SEQUENCIAL_ITEM_PRECO, I.SEQUENCIAL_PRODUTO, I.PRECO",
+    "  FROM ZEPRA_VEN.ITEM_PRECO I",
+    " WHERE I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
+};
+
+// The list's third branch (the base table's priced products the dependent
+// table lacks) with its price condition turned round: the base items that
+// the list leaves out today and a new positive price would bring in.
+// Throws std::logic_error when the list's lines no longer have that shape.
+std::vector<std::string> unpricedNewProductLines();
+
+}  // namespace pricing

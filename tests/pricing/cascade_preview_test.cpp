@@ -1,0 +1,330 @@
+// The cascade preview against the pass it predicts: on a generated database
+// the preview is taken, nothing may have been written, then the same rows
+// are applied and what the pass committed (read through a second
+// connection) must be, table by table and product by product, what the
+// preview said. Smaller cases cover the guardrail, the order of the
+// products and a formula the engine cannot take.
+#include "pricing/cascade_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataaccess/format_settings.h"
+#include "dataaccess/mem_table.h"
+#include "formula/workbook.h"
+#include "oracompat/number_text.h"
+#include "pricing/dependent_table_pass.h"
+#include "pricing/price_application.h"
+#include "pricing/price_formula_loading.h"
+#include "pricing/worksheet_fields.h"
+#include "session/scripted_user_interface.h"
+#include "support/worksheet_rows.h"
+#include "support/write_database.h"
+
+namespace {
+
+using namespace pricing::fields;
+using pricing::PreviewAction;
+using pricing::testing::kChildOne;
+using pricing::testing::kChildTwo;
+using pricing::testing::kReferenceTable;
+using pricing::testing::RowValues;
+using pricing::testing::WriteDatabase;
+
+constexpr double kChildThree = 810005;
+constexpr int kProducts = 40;
+
+std::string key(double value) { return std::to_string(static_cast<long long>(value)); }
+
+std::vector<int> allRecords(const dataaccess::DataSet& table) {
+  std::vector<int> records(static_cast<std::size_t>(table.recordCount()));
+  std::iota(records.begin(), records.end(), 0);
+  return records;
+}
+
+// product -> price of a table, read through the second connection.
+std::map<double, double> itemPrices(const WriteDatabase& database, double table) {
+  std::map<double, double> prices;
+  std::istringstream rows(database.text("SELECT sequencial_produto || ' ' || preco FROM zepra_ven__item_preco "
+                                        "WHERE sequencial_tabela_preco = " + key(table)));
+  std::string entry;
+  double product = 0;
+  double price = 0;
+  while (rows >> product >> price) {
+    prices[product] = price;
+    rows >> entry;  // the "; " between rows
+  }
+  return prices;
+}
+
+// The second connection reads numbers as 15-digit text.
+bool near(double left, double right) { return std::fabs(left - right) <= 1e-9 * std::max(1.0, std::fabs(right)); }
+
+testing::AssertionResult samePrices(const std::map<double, double>& written, const std::map<double, double>& expected) {
+  for (const auto& [product, price] : expected) {
+    const auto found = written.find(product);
+    if (found == written.end()) return testing::AssertionFailure() << "missing product " << key(product);
+    if (!near(found->second, price)) {
+      return testing::AssertionFailure() << "product " << key(product) << ": " << found->second << " written, "
+                                         << price << " previewed";
+    }
+  }
+  if (written.size() != expected.size()) return testing::AssertionFailure() << "products the preview did not expect";
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult sameLines(const std::map<double, std::pair<int, double>>& written,
+                                   const std::map<double, std::pair<int, double>>& expected) {
+  for (const auto& [product, line] : expected) {
+    const auto found = written.find(product);
+    if (found == written.end()) return testing::AssertionFailure() << "no line for product " << key(product);
+    if (found->second.first != line.first || !near(found->second.second, line.second)) {
+      return testing::AssertionFailure() << "product " << key(product) << ": situation " << found->second.first
+                                         << " calculated " << found->second.second << " written, situation "
+                                         << line.first << " calculated " << line.second << " previewed";
+    }
+  }
+  if (written.size() != expected.size()) return testing::AssertionFailure() << "lines the preview did not expect";
+  return testing::AssertionSuccess();
+}
+
+class CascadePreviewTest : public testing::Test {
+ protected:
+  CascadePreviewTest()
+      : m_format({'.', ',', "dd/mm/yyyy"}),
+        m_workbook(pricing::makeFormulaWorkbook()),
+        m_pass(m_database.connection(), *m_workbook, m_userInterface, {[] { return 8.0; }, [] { return ""; }}),
+        m_previewer(m_database.connection(), {[] { return 8.0; }, [] { return ""; }}) {}
+
+  void switches(int insere, int exclui) {
+    m_database.raw("UPDATE zepra_ven__parametros SET insere_produto_base = " + std::to_string(insere) +
+                   ", exclui_produto_base = " + std::to_string(exclui) + " WHERE codigo_empresa = 8");
+  }
+  void formula(double table, const std::string& text) {
+    m_database.raw("UPDATE zepra_ven__tabela_preco SET formula = '" + text + "' WHERE sequencial_tabela_preco = " +
+                   key(table));
+  }
+  pricing::CascadePreview preview(dataaccess::MemTable& worksheet, std::size_t largest = 10) {
+    return m_previewer.preview(kReferenceTable, pricing::selectedNewPrices(worksheet, allRecords(worksheet)),
+                               largest);
+  }
+  void apply(dataaccess::MemTable& worksheet) {
+    pricing::ApplyScreenValues screen;
+    screen.vFormulaValida = true;
+    screen.vSequencialTabelaPreco = kReferenceTable;
+    screen.baseCalculoText = "CMP";
+    pricing::applySelectedRows(m_database.connection(), worksheet, allRecords(worksheet), screen, m_pass,
+                               m_userInterface);
+  }
+  std::string everything() const {
+    return m_database.text("SELECT sequencial_item_preco, sequencial_tabela_preco, preco FROM zepra_ven__item_preco "
+                           "ORDER BY 1") +
+           m_database.text("SELECT count(*) FROM zepra_ven__ajuste_preco_item") +
+           m_database.text("SELECT count(*) FROM zepra_ven__historico_precificacao");
+  }
+
+  dataaccess::ScopedFormatSettings m_format;
+  WriteDatabase m_database;
+  session::ScriptedUserInterface m_userInterface;
+  std::unique_ptr<formula::Workbook> m_workbook;
+  pricing::DependentTablePass m_pass;
+  pricing::CascadePreviewer m_previewer;
+};
+
+// Products 821001.. with random items in the reference table (some priced
+// 0, some missing) and in three dependent tables, a third one whose formula
+// fails for base prices above 150; a worksheet that re-prices most
+// reference items, brings unpriced ones in, and leaves one row unticked.
+std::unique_ptr<dataaccess::MemTable> generate(const WriteDatabase& database, unsigned seed) {
+  std::mt19937 random(seed);
+  const auto price = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low * 10000, high * 10000)(random) / 10000.0;
+  };
+  const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
+  database.raw("INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, "
+               "codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, sequencial_tabela_base, formula) "
+               "VALUES (810005, 804, 'FILHA TRES', 8, 1, 'VE', 0, 810001, "
+               "'IF(preco_base>150, 1/0, ROUND(preco_base*1.1, 2))')");
+  database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'ROUND(preco_base*1.37, 3)' "
+               "WHERE sequencial_tabela_preco = 810002");
+  std::vector<RowValues> rows;
+  for (int index = 1; index <= kProducts; ++index) {
+    const double product = 821000 + index;
+    database.raw("INSERT INTO zepra_ven__produto VALUES (" + key(product) + ", " + key(881000 + index) +
+                 ", 1, 'GERADO', 'UN', 1, 1, 1)");
+    if (chance(85)) {
+      const double item = 831000 + index;
+      const double stored = chance(10) ? 0 : price(1, 200);
+      database.item(item, product, kReferenceTable, std::to_string(stored));
+      if (chance(80)) {
+        rows.push_back({{SEQUENCIAL_ITEM_PRECO, item},
+                        {SELECIONA, chance(95) ? 1.0 : 0.0},
+                        {CODIGO_PRODUTO, key(881000 + index)},
+                        {BASE_CALCULO, price(1, 150)},
+                        {AJUSTADO, price(1, 200) + 0.00003}});
+      }
+    }
+    for (double child : {kChildOne, kChildTwo, kChildThree}) {
+      if (chance(60)) database.item(child * 1000 + index, product, child, std::to_string(price(1, 300)));
+    }
+  }
+  return pricing::testing::makeWorksheet(rows);
+}
+
+struct Switches {
+  const char* name;
+  int insere;
+  int exclui;
+};
+
+class PreviewEqualsApply : public CascadePreviewTest, public testing::WithParamInterface<Switches> {};
+
+TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
+  switches(GetParam().insere, GetParam().exclui);
+  auto worksheet = generate(m_database, 17);
+  std::map<double, std::map<double, double>> before;
+  for (double table : {kChildOne, kChildTwo, kChildThree}) before[table] = itemPrices(m_database, table);
+  const std::string stored = everything();
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  EXPECT_EQ(everything(), stored) << "the preview wrote";
+  apply(*worksheet);
+
+  ASSERT_EQ(result.tables.size(), 3u);
+  std::vector<std::string> expectedBoxes;
+  int updates = 0;
+  int inserts = 0;
+  int deletions = 0;
+  for (const pricing::DependentTablePreview& table : result.tables) {
+    SCOPED_TRACE(table.numeroTabela);
+    std::map<double, double> expected = before[table.sequencialTabelaPreco];
+    std::map<double, std::pair<int, double>> expectedLines;
+    std::array<int, 3> bySituation{};
+    for (const pricing::PreviewProduct& product : table.products) {
+      if (product.action == PreviewAction::Update || product.action == PreviewAction::Insert) {
+        expected[product.sequencialProduto] = product.precoNovo;
+      } else if (product.action == PreviewAction::Delete) {
+        expected.erase(product.sequencialProduto);
+      }
+      if (product.situacao) {
+        const double calculated = *product.situacao == 1 ? 0 : *product.precoCalculado;
+        expectedLines[product.sequencialProduto] = {*product.situacao, calculated};
+        ++bySituation[static_cast<std::size_t>(*product.situacao)];
+      }
+    }
+    EXPECT_TRUE(samePrices(itemPrices(m_database, table.sequencialTabelaPreco), expected));
+    EXPECT_EQ(bySituation, table.linesBySituation);
+
+    std::map<double, std::pair<int, double>> written;
+    std::istringstream lines(m_database.text(
+        "SELECT l.sequencial_produto || ' ' || l.situacao || ' ' || l.preco_calculado FROM zepra_ven__ajuste_preco_item l "
+        "JOIN zepra_ven__ajuste_preco a ON a.id_ajuste_preco = l.id_ajuste_preco WHERE a.id_tabela_preco = " +
+        key(table.sequencialTabelaPreco)));
+    double product = 0;
+    int situation = 0;
+    double calculated = 0;
+    std::string separator;
+    while (lines >> product >> situation >> calculated) {
+      written[product] = {situation, calculated};
+      lines >> separator;
+    }
+    for (auto& [item, line] : expectedLines) line.second = oracompat::roundDecimal(line.second, 4);
+    EXPECT_TRUE(sameLines(written, expectedLines));
+
+    if (table.failure) {
+      expectedBoxes.push_back(
+          pricing::falhaPrecoProduto(table.failure->codigoProduto, table.numeroTabela, table.failure->message));
+    }
+    updates += table.updates;
+    inserts += table.inserts;
+    deletions += table.deletions;
+  }
+  EXPECT_EQ(m_userInterface.texts(), expectedBoxes);
+
+  // The generated data reaches every kind of write the switches allow, and the failure.
+  EXPECT_GT(updates, 0);
+  EXPECT_EQ(inserts > 0, GetParam().insere == 1);
+  EXPECT_EQ(deletions > 0, GetParam().exclui == 1);
+  ASSERT_TRUE(result.tables[2].failure);
+  EXPECT_GT(result.tables[2].skipped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, PreviewEqualsApply,
+                         testing::Values(Switches{"Off", 0, 0}, Switches{"On", 1, 1}),
+                         [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
+
+TEST(PriceBelowBasis, MarksNegativeMarginsAndZeroPrices) {
+  struct Case {
+    double ajustado;
+    double base;
+    bool below;
+  };
+  for (const Case& c : {Case{10, 8, false}, Case{8, 8, false}, Case{7.99, 8, true}, Case{0, 0, true},
+                        Case{-1, 0, true}, Case{0.01, 0, false}}) {
+    EXPECT_EQ(pricing::priceBelowBasis(c.ajustado, c.base), c.below) << c.ajustado << " over " << c.base;
+  }
+}
+
+// Reference 830001..830004 priced 10; the first child holds them at 20.
+TEST_F(CascadePreviewTest, FlaggedPricesComeFirstAndLargestChangesAreByMagnitude) {
+  for (int index = 1; index <= 4; ++index) {
+    m_database.item(830000 + index, 820000 + index, kReferenceTable, "10");
+    m_database.item(840000 + index, 820000 + index, kChildOne, "20");
+  }
+  auto worksheet = pricing::testing::makeWorksheet({
+      {{SEQUENCIAL_ITEM_PRECO, 830001.0}, {SELECIONA, 1.0}, {AJUSTADO, 11.0}, {BASE_CALCULO, 10.0}},
+      {{SEQUENCIAL_ITEM_PRECO, 830002.0}, {SELECIONA, 1.0}, {AJUSTADO, 4.0}, {BASE_CALCULO, 10.0}},
+      {{SEQUENCIAL_ITEM_PRECO, 830003.0}, {SELECIONA, 1.0}, {AJUSTADO, 13.0}, {BASE_CALCULO, 10.0}},
+  });
+  const pricing::CascadePreview result = preview(*worksheet, 2);
+
+  ASSERT_EQ(result.belowBasis.size(), 1u);
+  EXPECT_EQ(result.belowBasis[0].sequencialItemPreco, 830002);
+  const pricing::DependentTablePreview& child = result.tables.at(0);
+  std::vector<double> order;
+  for (const pricing::PreviewProduct& product : child.products) order.push_back(product.sequencialProduto);
+  EXPECT_EQ(order, (std::vector<double>{820002, 820001, 820003, 820004}));
+  // preco_base*2 from 20: 8 (-60 %), 22 (+10 %), 26 (+30 %), 20 (unchanged).
+  ASSERT_EQ(child.largestChanges.size(), 2u);
+  EXPECT_EQ(child.products[child.largestChanges[0]].sequencialProduto, 820002);
+  EXPECT_EQ(child.products[child.largestChanges[1]].sequencialProduto, 820003);
+  EXPECT_DOUBLE_EQ(*child.products[child.largestChanges[0]].relativeChange(), -0.6);
+  EXPECT_EQ(child.updates, 4);
+  EXPECT_EQ(child.linesBySituation, (std::array<int, 3>{4, 0, 0}));
+}
+
+TEST_F(CascadePreviewTest, AFormulaTheEngineCannotTakeStopsItsTableAtTheFirstProduct) {
+  formula(kChildOne, "preco_base*(");
+  for (int index = 1; index <= 3; ++index) {
+    m_database.item(830000 + index, 820000 + index, kReferenceTable, "10");
+    m_database.item(840000 + index, 820000 + index, kChildOne, "20");
+  }
+  auto worksheet = pricing::testing::makeWorksheet(
+      {{{SEQUENCIAL_ITEM_PRECO, 830001.0}, {SELECIONA, 1.0}, {AJUSTADO, 12.0}, {BASE_CALCULO, 10.0}}});
+  const pricing::CascadePreview result = preview(*worksheet);
+
+  const pricing::DependentTablePreview& child = result.tables.at(0);
+  ASSERT_TRUE(child.failure);
+  EXPECT_EQ(child.failure->codigoProduto, "880001");
+  EXPECT_EQ(child.skipped, 2);
+  EXPECT_EQ(child.updates, 0);
+  EXPECT_EQ(child.linesBySituation, (std::array<int, 3>{0, 0, 0}));
+  // The message is the engine's own, as the pass's first box shows it.
+  apply(*worksheet);
+  ASSERT_FALSE(m_userInterface.texts().empty());
+  EXPECT_EQ(m_userInterface.texts().front(),
+            pricing::falhaPrecoProduto("880001", child.numeroTabela, child.failure->message));
+  // The other child is untouched by the failure.
+  EXPECT_EQ(result.tables.at(1).failure, std::nullopt);
+}
+
+}  // namespace
