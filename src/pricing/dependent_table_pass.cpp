@@ -74,11 +74,14 @@ void DependentTablePass::processTable(double dependentKey) {
     // inserts into D are never listed again.
     list.open();
     const ListedProductReader reader(list);
+    const int total = list.recordCount();
+    int done = 0;
     for (list.first(); !list.eof(); list.next()) {
       current = reader.read();
       evaluateListedProduct(m_workbook, *current, m_userInterface);
       AtualizaPrecosTabela(m_workbook, *current);
       vAtualizouFilha = true;
+      if (m_progress) m_progress(dependentKey, ++done, total);
     }
   } catch (const std::exception& error) {
     // Without a listed row (the list itself failed), the table's key names it.

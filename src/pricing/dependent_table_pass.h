@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pricing/listed_product.h"
 
@@ -50,6 +51,10 @@ struct DependentTablePassSources {
   std::function<std::string()> tipoPrecoReferencia;
 };
 
+// Told after each product of a dependent table is written, with the count
+// written so far and the table's product count (front ends showing progress).
+using DependentTableProgress = std::function<void(double dependentKey, int done, int total)>;
+
 class DependentTablePass {
  public:
   DependentTablePass(dataaccess::Connection& connection, formula::Workbook& workbook,
@@ -63,6 +68,8 @@ class DependentTablePass {
   // Writes one listed product whose formula was evaluated in workbook.
   // Errors leave at once.
   void AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row);
+
+  void setProgress(DependentTableProgress progress) { m_progress = std::move(progress); }
 
   dataaccess::Query& Q_AtualizaPreco() { return *m_atualizaPreco; }
   PriceWriter& writer() { return *m_writer; }
@@ -80,6 +87,7 @@ class DependentTablePass {
   formula::Workbook& m_workbook;
   session::UserInterface& m_userInterface;
   DependentTablePassSources m_sources;
+  DependentTableProgress m_progress;
   std::unique_ptr<dataaccess::Query> m_atualizaPreco;
   std::unique_ptr<PriceWriter> m_writer;
 };

@@ -78,22 +78,18 @@ void TF_PrecificacaoProdutos::carregaPlanilha() {
   {
     const FrozenGrid frozen(*grdPlanilha);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    WorksheetParameters parameters;
     try {
-      m_planilha->emptyTable();
-      WorksheetParameters parameters;
       parameters.codigoAlmoxarifado = warehouseParameter(almoxarifadoText());
-      parameters.codigoEmpresa = vEmpresaAlmoxarifado();
-      parameters.sequencialTabelaPreco = vSequencialTabelaPreco();
-      parameters.meses = edtMedia->value();
-      parameters.base = cbBaseCalculo->currentIndex();
-      openWorksheetStatement(*MainTable, parameters);
-      copyWorksheetRows(*MainTable, *m_planilha);
     } catch (...) {
-      // Half a worksheet would price from figures the user cannot tell apart
-      // from a complete one.
       m_planilha->emptyTable();
       throw;
     }
+    parameters.codigoEmpresa = vEmpresaAlmoxarifado();
+    parameters.sequencialTabelaPreco = vSequencialTabelaPreco();
+    parameters.meses = edtMedia->value();
+    parameters.base = cbBaseCalculo->currentIndex();
+    loadWorksheet(*MainTable, *m_planilha, parameters);
   }
   grdPlanilha->expandAll();
   grdPlanilha->fitToContents();

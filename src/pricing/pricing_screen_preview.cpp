@@ -7,19 +7,14 @@
 #include "pricing/price_application.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
+#include "pricing/reference_selection.h"
 #include "pricing/worksheet_grid.h"
 #include "session/user_interface.h"
 
 namespace pricing {
 
 DependentTablePassSources TF_PrecificacaoProdutos::passSources() {
-  return {[this] { return vEmpresaAlmoxarifado(); },
-          [this] {
-            // Never opened counts as opened without a row.
-            const dataaccess::Query& query = Q_TabelaPreco();
-            if (!query.active() || query.isEmpty()) return std::string();
-            return query.fieldByName("TIPO_PRECO").asString();
-          }};
+  return {[this] { return vEmpresaAlmoxarifado(); }, [this] { return tipoPrecoReferencia(Q_TabelaPreco()); }};
 }
 
 CascadePreviewDialog* TF_PrecificacaoProdutos::previewDialog() const { return m_previewDialog; }

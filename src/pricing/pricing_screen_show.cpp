@@ -38,15 +38,8 @@ void TF_PrecificacaoProdutos::FormShow() {
 }
 
 void TF_PrecificacaoProdutos::preencheAlmoxarifadoPadrao() {
-  dataaccess::Query query(session::mainConnection());
-  query.sql().add("SELECT almoxarifado_padrao             ");
-  query.sql().add("  FROM zepra_ven.parametros            ");
-  query.sql().add(" WHERE codigo_empresa = :codigo_empresa");
-  query.paramByName("codigo_empresa").setAsFloat(session::RetornaEmpresa());
-  query.open();
-  query.first();
-  const dataaccess::Field& warehouse = query.fieldByName("almoxarifado_padrao");
-  if (!warehouse.isNull()) setAlmoxarifadoText(codeText(warehouse.asFloat()));
+  const std::optional<double> warehouse = almoxarifadoPadrao(session::mainConnection(), session::RetornaEmpresa());
+  if (warehouse) setAlmoxarifadoText(codeText(*warehouse));
   m_selection->edtAlmoxarifadoExit();
 }
 

@@ -63,6 +63,24 @@ std::string codeText(double value) {
   return text;
 }
 
+std::optional<double> almoxarifadoPadrao(dataaccess::Connection& connection, double codigoEmpresa) {
+  dataaccess::Query query(connection);
+  query.sql().add("SELECT almoxarifado_padrao             ");
+  query.sql().add("  FROM zepra_ven.parametros            ");
+  query.sql().add(" WHERE codigo_empresa = :codigo_empresa");
+  query.paramByName("codigo_empresa").setAsFloat(codigoEmpresa);
+  query.open();
+  query.first();
+  const dataaccess::Field& warehouse = query.fieldByName("almoxarifado_padrao");
+  if (query.eof() || warehouse.isNull()) return std::nullopt;
+  return warehouse.asFloat();
+}
+
+std::string tipoPrecoReferencia(const dataaccess::Query& tabelaPreco) {
+  if (!tabelaPreco.active() || tabelaPreco.isEmpty()) return {};
+  return tabelaPreco.fieldByName("TIPO_PRECO").asString();
+}
+
 double numericFieldValue(const std::string& text) { return dataaccess::tryParseFloat(text).value_or(0.0); }
 
 bool isNonZeroInteger(const std::string& text) { return dataaccess::tryParseInteger(text).value_or(0) != 0; }

@@ -52,6 +52,15 @@ class ReferenceSelectionControls {
   virtual void focusNumeroTabela() = 0;
 };
 
+// The default warehouse of a company (ZEPRA_VEN.PARAMETROS), as the screen
+// fills it in when shown; nothing when the company has none. Database errors
+// leave it.
+std::optional<double> almoxarifadoPadrao(dataaccess::Connection& connection, double codigoEmpresa);
+
+// TIPO_PRECO of the accepted reference table (Q_TabelaPreco's current row);
+// empty when the query was never opened or holds no row.
+std::string tipoPrecoReferencia(const dataaccess::Query& tabelaPreco);
+
 // F_PesquisaGlobal7's Open with the fixed arguments of both searches (result
 // column 1, search column 2, operator "Contendo", word search): the first
 // column of the confirmed row, or nothing when the user cancels.

@@ -1,6 +1,8 @@
 // Checks, statement and copy of the worksheet load; see worksheet_loader.h.
 #include "pricing/worksheet_loader.h"
 
+#include "dataaccess/mem_table.h"
+
 #include <vector>
 
 #include "dataaccess/format_settings.h"
@@ -81,6 +83,18 @@ void copyWorksheetRows(dataaccess::DataSet& source, dataaccess::DataSet& workshe
       worksheet.cancel();
       throw;
     }
+  }
+}
+
+void loadWorksheet(dataaccess::Query& mainTable, dataaccess::MemTable& worksheet,
+                   const WorksheetParameters& parameters) {
+  try {
+    worksheet.emptyTable();
+    openWorksheetStatement(mainTable, parameters);
+    copyWorksheetRows(mainTable, worksheet);
+  } catch (...) {
+    worksheet.emptyTable();
+    throw;
   }
 }
 

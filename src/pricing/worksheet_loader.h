@@ -16,6 +16,7 @@
 
 namespace dataaccess {
 class DataSet;
+class MemTable;
 class Query;
 }  // namespace dataaccess
 
@@ -75,5 +76,12 @@ void openWorksheetStatement(dataaccess::Query& mainTable, const WorksheetParamet
 // before-post handler runs for it. A failing row is cancelled and its error
 // passed on; rows before it stay.
 void copyWorksheetRows(dataaccess::DataSet& source, dataaccess::DataSet& worksheet);
+
+// The load after its checks: the worksheet emptied, the statement opened on
+// mainTable and its rows copied. On any error the worksheet is left empty
+// (half a worksheet would price from figures nobody can tell apart from a
+// complete one) and the error goes on.
+void loadWorksheet(dataaccess::Query& mainTable, dataaccess::MemTable& worksheet,
+                   const WorksheetParameters& parameters);
 
 }  // namespace pricing

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "checker.h"
+#include "explanation_json.h"
+#include "formula/formula_explanation.h"
 #include "formula/number_text.h"
 #include "formula/price_sheet.h"
 #include "json.h"
@@ -23,7 +25,7 @@ constexpr int kReadFailed = 1;
 constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsageHead =
-    "usage: formula-check [--locale pt-BR|en] [--json] [--name NAME=VALUE]... FORMULA\n"
+    "usage: formula-check [--locale pt-BR|en] [--json] [--explain] [--name NAME=VALUE]... FORMULA\n"
     "       formula-check [--locale pt-BR|en] --batch < lines\n"
     "\n"
     "Evaluates FORMULA as the formula of the name 'valor' of the price sheet, with\n"
@@ -31,6 +33,9 @@ constexpr std::string_view kUsageHead =
     "screen reads or why the read fails. VALUE is written in the locale's format.\n"
     "--locale  pt-BR (decimal comma, ';' between arguments; the default) or en\n"
     "--json    print one JSON object: kind, value, read, message\n"
+    "--explain print the evaluation tree with each sub-expression's value, the\n"
+    "          inputs the formula uses and the reading rule applied to 'valor'\n"
+    "          (with --json: formula, tree, inputs, value, rule, read, message)\n"
     "--batch   read JSON lines {\"formula\": \"...\", \"names\": {\"preco_base\": 10.5},\n"
     "          \"locale\": \"en\"} (names and locale optional; a name's value is a number\n"
     "          or a text in the locale's format) and write one JSON result per line\n"
@@ -150,6 +155,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   Locale locale = *localeNamed("pt-BR");
   bool json = false;
   bool batch = false;
+  bool explain = false;
   std::vector<std::pair<std::string, std::string>> names;
   std::optional<std::string> formulaText;
   for (int index = 0; index < argumentCount; ++index) {
@@ -164,6 +170,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     }
     if (argument == "--json") {
       json = true;
+    } else if (argument == "--explain") {
+      explain = true;
     } else if (argument == "--batch") {
       batch = true;
     } else if (argument == "--locale") {
@@ -186,6 +194,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   }
   if (batch) {
     if (formulaText || !names.empty()) return usageError(streams, "--batch reads its formulas from standard input");
+    if (explain) return usageError(streams, "--explain explains one formula, not a --batch");
     return runBatch(streams, locale);
   }
   if (!formulaText) return usageError(streams, "no formula given");
@@ -199,6 +208,12 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     const auto number = formula::parseNumberText(text, locale.format);
     if (!number) return valueError(streams, "--name " + name + ": '" + text + "' is not a number");
     request.inputs.emplace_back(name, *number);
+  }
+  if (explain) {
+    const formula::FormulaExplanation explanation =
+        formula::explainPriceFormula(request.formula, request.inputs, locale.format, locale.language);
+    streams.out << (json ? explanationJson(explanation) + "\n" : formula::explanationText(explanation));
+    return explanation.read ? 0 : kReadFailed;
   }
   try {
     Checker checker(locale);

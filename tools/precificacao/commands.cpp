@@ -1,0 +1,307 @@
+// The five commands: each one the sequence of rule calls a user's clicks make
+// on the screen, with the answers the command line gave.
+#include "commands.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <optional>
+
+#include "batch_session.h"
+#include "console_user_interface.h"
+#include "dataaccess/data_set.h"
+#include "formula/text_folding.h"
+#include "options.h"
+#include "preview_rows.h"
+#include "price_file.h"
+#include "pricing/price_application.h"
+#include "pricing/pricing_history.h"
+#include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_selection.h"
+#include "progress.h"
+#include "row_output.h"
+
+namespace precificacao {
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+struct Run {
+  const Options& options;
+  BatchSession& session;
+  RowOutput& output;
+  ConsoleUserInterface& userInterface;
+  std::istream& in;
+  int status() const { return userInterface.failed() ? kFailed : 0; }
+};
+
+std::optional<std::string> databasePassword(std::ostream& err, const std::string& user) {
+  if (const char* fromEnvironment = std::getenv("PRECIFICACAO_DB_PASSWORD")) return std::string(fromEnvironment);
+  if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
+  err << "Senha de " << user << ": " << std::flush;
+  termios saved{};
+  ::tcgetattr(STDIN_FILENO, &saved);
+  termios silent = saved;
+  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+  std::string password;
+  std::getline(std::cin, password);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  err << "\n";
+  return password;
+}
+
+int fieldIndex(dataaccess::DataSet& dataSet, std::string_view name) {
+  for (int index = 0; index < dataSet.fieldCount(); ++index) {
+    if (formula::equalIgnoringCase(dataSet.field(index).name(), name)) return index;
+  }
+  throw UsageError("a planilha não tem o campo " + std::string(name));
+}
+
+std::optional<double> numberOf(const dataaccess::Value& value) {
+  if (const auto* real = std::get_if<double>(&value)) return *real;
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
+  if (const auto* decimal = std::get_if<dataaccess::Decimal>(&value)) return decimal->toDouble();
+  return std::nullopt;
+}
+
+bool prepareWorksheet(Run& run) {
+  return run.session.chooseWarehouse(run.options.warehouse) && run.session.chooseTable(run.options.table) &&
+         run.session.loadWorksheet(run.options.basis, run.options.months);
+}
+
+int load(Run& run) {
+  if (!prepareWorksheet(run)) return kFailed;
+  run.output.writeAll(run.session.worksheet());
+  return run.status();
+}
+
+// The records of the worksheet whose item keys the file names, their prices written as adjusted.
+std::optional<std::vector<int>> adjustFromFile(Run& run) {
+  std::vector<AdjustedPrice> prices;
+  if (run.options.pricesFile == "-") {
+    prices = readAdjustedPrices(run.in);
+  } else {
+    std::ifstream file(run.options.pricesFile);
+    if (!file) throw std::runtime_error("não foi possível ler " + run.options.pricesFile);
+    prices = readAdjustedPrices(file);
+  }
+  dataaccess::DataSet& worksheet = run.session.worksheet();
+  const int keyIndex = fieldIndex(worksheet, pricing::fields::SEQUENCIAL_ITEM_PRECO);
+  std::vector<int> records;
+  for (const AdjustedPrice& price : prices) {
+    int found = -1;
+    for (int record = 0; record < worksheet.recordCount() && found < 0; ++record) {
+      if (numberOf(worksheet.valueAt(record, keyIndex)) == price.sequencialItemPreco) found = record;
+    }
+    if (found < 0) {
+      run.userInterface.showMessage("O item " + pricing::codeText(price.sequencialItemPreco) +
+                                        " não está na planilha carregada.",
+                                    session::MessageIcon::Error);
+      return std::nullopt;
+    }
+    records.push_back(found);
+  }
+  pricing::MarcarRegistros(worksheet, records, 1);
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    worksheet.setRecNo(records[index] + 1);
+    worksheet.edit();
+    worksheet.fieldByName(pricing::fields::AJUSTADO).setAsFloat(prices[index].ajustado);
+    run.session.margins().viewPlanilhaAJUSTADOPropertiesEditValueChanged();
+    worksheet.post();
+  }
+  return records;
+}
+
+// The records the filters show, given the margin over the basis and adjusted to the calculated price.
+std::optional<std::vector<int>> adjustByMargin(Run& run) {
+  dataaccess::DataSet& worksheet = run.session.worksheet();
+  std::vector<std::pair<int, std::string>> filters;
+  for (const auto& [name, value] : run.options.filters) filters.emplace_back(fieldIndex(worksheet, name), value);
+  std::vector<int> records;
+  for (int record = 0; record < worksheet.recordCount(); ++record) {
+    bool shown = true;
+    for (const auto& [index, wanted] : filters) {
+      const dataaccess::Value value = worksheet.valueAt(record, index);
+      double number = 0;
+      const auto [stop, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+      const bool wantedIsNumber = error == std::errc() && stop == wanted.data() + wanted.size();
+      if (const auto given = numberOf(value); given && wantedIsNumber) {
+        shown = shown && *given == number;
+      } else {
+        shown = shown && worksheet.textAt(record, index) == wanted;
+      }
+    }
+    if (shown) records.push_back(record);
+  }
+  pricing::MarcarRegistros(worksheet, records, 1);
+  pricing::WorksheetMargins& margins = run.session.margins();
+  if (margins.btnAplicarMargemClick(worksheet, records, run.session.basis(), *run.options.margin,
+                                    run.userInterface) != pricing::MarginOutcome::Done ||
+      margins.btnRecalcularMargemClick(worksheet, records, run.userInterface) != pricing::MarginOutcome::Done) {
+    return std::nullopt;
+  }
+  return records;
+}
+
+OutputRow latestApplication(Run& run) {
+  dataaccess::Query query(run.session.connection());
+  query.sql().add("SELECT id_historico_precificacao, atualizou_tabela_filha");
+  query.sql().add("  FROM zepra_ven.historico_precificacao");
+  query.sql().add(" WHERE sequencial_tabela_preco = :sequencial_tabela_preco");
+  query.sql().add(" ORDER BY id_historico_precificacao DESC");
+  query.paramByName("sequencial_tabela_preco").setAsFloat(run.session.selection().vSequencialTabelaPreco());
+  query.open();
+  query.first();
+  return {{"ID_HISTORICO_PRECIFICACAO", OutputValue::number(query.fieldByName("id_historico_precificacao").asFloat())},
+          {"ATUALIZOU_TABELA_FILHA", OutputValue::number(query.fieldByName("atualizou_tabela_filha").asFloat())}};
+}
+
+// What the apply would do to the dependent tables; nothing is written.
+int preview(Run& run, const std::vector<int>& records) {
+  pricing::ReferenceSelection& selection = run.session.selection();
+  pricing::CascadePreviewer previewer(
+      run.session.connection(),
+      {[&selection] { return selection.vEmpresaAlmoxarifado(); },
+       [&selection] { return pricing::tipoPrecoReferencia(selection.Q_TabelaPreco()); }});
+  const std::vector<pricing::NewReferencePrice> prices =
+      pricing::selectedNewPrices(run.session.worksheet(), records);
+  writeCascadePreview(run.output, previewer.preview(selection.vSequencialTabelaPreco(), prices));
+  return run.status();
+}
+
+int apply(Run& run) {
+  if (!prepareWorksheet(run)) return kFailed;
+  const std::optional<std::vector<int>> records =
+      run.options.margin ? adjustByMargin(run) : adjustFromFile(run);
+  if (!records) return kFailed;
+  if (run.options.dryRun) return preview(run, *records);
+  pricing::ApplyScreenValues screen;
+  screen.vFormulaValida = run.session.selection().vFormulaValida();
+  screen.vSequencialTabelaPreco = run.session.selection().vSequencialTabelaPreco();
+  screen.numeroTabelaText = run.session.numeroTabela();
+  screen.tabelaPrecoCaption = run.session.tabelaPreco();
+  screen.baseCalculoText = std::string(pricing::baseCalculoTexts[run.session.basis()]);
+  const int selected = pricing::ContaSelecionados(run.session.worksheet(), *records);
+  if (pricing::btnAplicarPrecosClick(run.session.connection(), run.session.worksheet(), *records, screen,
+                                     run.session.pass(), run.session.margins(),
+                                     run.userInterface) != pricing::ApplyOutcome::Applied) {
+    return kFailed;
+  }
+  OutputRow summary = latestApplication(run);
+  summary.emplace_back("SELECIONADOS", OutputValue::number(selected));
+  run.output.write(summary);
+  return run.status();
+}
+
+int history(Run& run) {
+  pricing::PricingHistory history(run.session.connection());
+  if (!history.localiza(run.options.from, run.options.to, run.userInterface)) return kFailed;
+  if (run.options.products) {
+    run.output.writeAll(history.Q_HistoricoProduto());
+  } else {
+    run.output.writeAll(history.Q_Historico(), {"SELECIONA"});
+  }
+  return run.status();
+}
+
+double idArgument(const std::string& text) {
+  double id = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (text.empty() || error != std::errc() || stop != text.data() + text.size() || id <= 0) {
+    throw UsageError("'" + text + "' não é o número de uma atualização");
+  }
+  return id;
+}
+
+int undo(Run& run) {
+  const double id = idArgument(run.options.argument);
+  if (!run.session.chooseWarehouse(run.options.warehouse)) return kFailed;
+  if (!run.options.table.empty() && !run.session.chooseTable(run.options.table)) return kFailed;
+  dataaccess::Query when(run.session.connection());
+  when.sql().add("SELECT data FROM zepra_ven.historico_precificacao");
+  when.sql().add(" WHERE id_historico_precificacao = :id_historico_precificacao");
+  when.paramByName("id_historico_precificacao").setAsFloat(id);
+  when.open();
+  if (when.isEmpty()) {
+    run.userInterface.showMessage("A atualização " + run.options.argument + " não existe.",
+                                  session::MessageIcon::Error);
+    return kFailed;
+  }
+  const double day = std::floor(when.fieldByName("data").asDateTime());
+  pricing::PricingHistory history(run.session.connection());
+  if (!history.localiza(day, day, run.userInterface)) return kFailed;
+  dataaccess::Query& headers = history.Q_Historico();
+  if (!headers.locate("ID_HISTORICO_PRECIFICACAO", id)) return kFailed;
+  const int record = headers.recNo() - 1;
+  headers.edit();
+  headers.fieldByName("SELECIONA").setAsFloat(1);
+  headers.post();
+  const std::vector<int> records{record};
+  if (history.btnDesfazerAtualizacaoClick(records, run.session.pass(), run.userInterface, {}) !=
+      pricing::UndoOutcome::Undone) {
+    return kFailed;
+  }
+  run.output.write({{"ID_HISTORICO_PRECIFICACAO", OutputValue::number(id)},
+                    {"DESFEITA", OutputValue::number(1)}});
+  return run.status();
+}
+
+int repriceDependents(Run& run) {
+  if (!run.session.chooseWarehouse(run.options.warehouse) || !run.session.chooseTable(run.options.argument)) {
+    return kFailed;
+  }
+  pricing::DependentTablePass& pass = run.session.pass();
+  pass.vAtualizouFilha = false;
+  pass.AtualizaTabelasFilhas(run.session.selection().vSequencialTabelaPreco());
+  run.output.write({{"SEQUENCIAL_TABELA_PRECO", OutputValue::number(run.session.selection().vSequencialTabelaPreco())},
+                    {"ATUALIZOU_TABELA_FILHA", OutputValue::number(pass.vAtualizouFilha ? 1 : 0)}});
+  return run.status();
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  try {
+    const Options options = parseOptions(arguments);
+    if (options.help) {
+      out << usage();
+      return 0;
+    }
+    const std::optional<std::string> password = databasePassword(err, options.user);
+    if (!password) {
+      err << "precificacao: defina PRECIFICACAO_DB_PASSWORD (sem terminal para pedir a senha)\n";
+      return kUsage;
+    }
+    ConsoleUserInterface userInterface(err);
+    BatchSession batch(options, *password, userInterface);
+    Progress progress(err, standardErrorIsTerminal());
+    batch.setProgress([&](double dependentKey, int done, int total) {
+      progress.update("tabela " + pricing::codeText(dependentKey), done, total);
+    });
+    RowOutput output(out, options.format);
+    Run run{options, batch, output, userInterface, in};
+    if (options.command == "load") return load(run);
+    if (options.command == "apply") return apply(run);
+    if (options.command == "history") return history(run);
+    if (options.command == "undo") return undo(run);
+    return repriceDependents(run);
+  } catch (const UsageError& error) {
+    err << "precificacao: " << error.what() << "\n\n" << usage();
+    return kUsage;
+  } catch (const std::exception& error) {
+    err << "precificacao: erro: " << error.what() << "\n";
+    return kFailed;
+  }
+}
+
+}  // namespace precificacao
