@@ -10,6 +10,7 @@
 #include "dataaccess/query.h"
 #include "forms/qt_user_interface.h"
 #include "forms/search_dialogs.h"
+#include "pricing/screen_caption.h"
 #include "pricing/screen_opening.h"
 #include "session/connection_text.h"
 
@@ -67,7 +68,7 @@ void PricingModule::showPricingScreen(bool modal) {
 void PricingModule::startUserInterface() {
   // Each step is skipped when already done, so a failed start is retried.
   m_userInterface.start();
-  forms::installQtUserInterface(QString::fromUtf8("Precificação Produtos"));
+  forms::installQtUserInterface(QString::fromUtf8(pricing::kTituloPrecificacao));
   forms::createSearchDialogs(m_globalLibrary->DBXConnection());
 }
 

@@ -112,7 +112,7 @@ class HistoryTreeView : public QTreeView {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                     QString::fromUtf8(textoSemDados));
+                     QString::fromUtf8(kTextoSemDados));
   }
 };
 

@@ -68,11 +68,11 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
     return ApplyOutcome::FormulaInvalid;
   }
   if (ContaSelecionados(MemPlanilha, filteredRecords) == 0) {
-    userInterface.showMessage(textoNaoHaSelecionados, session::MessageIcon::Warning);
+    userInterface.showMessage(kTextoNaoHaSelecionados, session::MessageIcon::Warning);
     return ApplyOutcome::NothingSelected;
   }
   if (ExisteAjustadoZerado(MemPlanilha, filteredRecords)) {
-    userInterface.showMessage(textoAjustadoMaiorQueZero, session::MessageIcon::Warning);
+    userInterface.showMessage(kTextoAjustadoMaiorQueZero, session::MessageIcon::Warning);
     return ApplyOutcome::AdjustedNotPositive;
   }
   if (!userInterface.askYesNo(textoConfirmaAplicacao(screen), session::MessageIcon::Confirmation)) {
@@ -83,7 +83,7 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
   const dataaccess::DetachedControls guard(MemPlanilha);
   applySelectedRows(connection, MemPlanilha, filteredRecords, screen, pass, userInterface);
   margins.setAlteracao(false);
-  userInterface.showMessage(textoAtualizacaoConcluida, session::MessageIcon::Information);
+  userInterface.showMessage(kTextoAtualizacaoConcluida, session::MessageIcon::Information);
   return ApplyOutcome::Applied;
 }
 

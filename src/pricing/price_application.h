@@ -28,10 +28,10 @@ namespace pricing {
 class DependentTablePass;
 class WorksheetMargins;
 
-inline constexpr const char* textoNaoHaSelecionados = "Não há registros selecionados para aplicar preços!";
-inline constexpr const char* textoAjustadoMaiorQueZero =
+inline constexpr const char* kTextoNaoHaSelecionados = "Não há registros selecionados para aplicar preços!";
+inline constexpr const char* kTextoAjustadoMaiorQueZero =
     "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" maior que zero!";
-inline constexpr const char* textoAtualizacaoConcluida = "Atualização concluída com sucesso!";
+inline constexpr const char* kTextoAtualizacaoConcluida = "Atualização concluída com sucesso!";
 
 // What the click reads from the screen.
 struct ApplyScreenValues {

@@ -30,7 +30,7 @@ void bindPeriod(dataaccess::Query& query, double dataInicial, double dataFinal) 
 }  // namespace
 
 std::string textoConfirmaDesfazerComRepreficados(int repricedItems) {
-  std::string text = textoConfirmaDesfazer;
+  std::string text = kTextoConfirmaDesfazer;
   if (repricedItems <= 0) return text;
   text += "\n";
   text += repricedItems == 1 ? "1 produto desta atualização teve o preço alterado depois dela"
@@ -54,11 +54,11 @@ PricingHistory::~PricingHistory() = default;
 bool PricingHistory::localiza(std::optional<double> dataInicial, std::optional<double> dataFinal,
                               session::UserInterface& userInterface) {
   if (!dataInicial || !dataFinal) {
-    userInterface.showMessage(textoDatasNulas, session::MessageIcon::Warning);
+    userInterface.showMessage(kTextoDatasNulas, session::MessageIcon::Warning);
     return false;
   }
   if (std::floor(*dataFinal) < std::floor(*dataInicial)) {
-    userInterface.showMessage(textoDataInicialMaior, session::MessageIcon::Warning);
+    userInterface.showMessage(kTextoDataInicialMaior, session::MessageIcon::Warning);
     return false;
   }
   const session::BusyCursor busy(userInterface);
@@ -104,11 +104,11 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
   if (!historico.active() || historico.isEmpty()) return UndoOutcome::NothingListed;
   const int ticked = ContaHistoricoSelecionado(filteredRecords);
   if (ticked == 0) {
-    userInterface.showMessage(textoNenhumSelecionado, session::MessageIcon::Warning);
+    userInterface.showMessage(kTextoNenhumSelecionado, session::MessageIcon::Warning);
     return UndoOutcome::NoneTicked;
   }
   if (ticked > 1) {
-    userInterface.showMessage(textoApenasUmRegistro, session::MessageIcon::Warning);
+    userInterface.showMessage(kTextoApenasUmRegistro, session::MessageIcon::Warning);
     return UndoOutcome::SeveralTicked;
   }
 

@@ -30,12 +30,12 @@ namespace pricing {
 
 class DependentTablePass;
 
-inline constexpr const char* textoDatasNulas = "Data Inicial e Data Final não podem ser nulas!";
-inline constexpr const char* textoDataInicialMaior = "Data inicial não pode ser maior que a final!";
-inline constexpr const char* textoNenhumSelecionado = "Não foi selecionado um registro.";
-inline constexpr const char* textoApenasUmRegistro =
+inline constexpr const char* kTextoDatasNulas = "Data Inicial e Data Final não podem ser nulas!";
+inline constexpr const char* kTextoDataInicialMaior = "Data inicial não pode ser maior que a final!";
+inline constexpr const char* kTextoNenhumSelecionado = "Não foi selecionado um registro.";
+inline constexpr const char* kTextoApenasUmRegistro =
     "É permitido selecionar apenas um registro para desfazer a atualização .";
-inline constexpr const char* textoConfirmaDesfazer =
+inline constexpr const char* kTextoConfirmaDesfazer =
     "Deseja desfazer o Processo de Atualização do Registro Selecionado?";
 
 // The undo's question; with items re-priced since the application, a line

@@ -65,7 +65,7 @@ QPushButton* searchButton(const char* name, QWidget* parent) {
 }
 
 QLabel* descriptionLabel(const char* name, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(textoNenhum), parent);
+  auto* label = new QLabel(QString::fromUtf8(kTextoNenhum), parent);
   label->setObjectName(name);
   // "<Nenhum>" must not be taken for markup.
   label->setTextFormat(Qt::PlainText);
@@ -82,7 +82,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
       m_planilha(std::make_unique<dataaccess::MemTable>()),
       m_search(openGlobalSearch) {
   setObjectName("F_PrecificacaoProdutos");
-  setWindowTitle(QString::fromUtf8(tituloPrecificacao));
+  setWindowTitle(QString::fromUtf8(kTituloPrecificacao));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setWindowState(windowState() | Qt::WindowMaximized);
 

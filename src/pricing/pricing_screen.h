@@ -27,6 +27,7 @@
 #include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
 #include "pricing/reference_selection.h"
+#include "pricing/screen_caption.h"
 
 class QComboBox;
 class QLabel;
@@ -59,8 +60,6 @@ class PricingHistory;
 struct ListedProduct;
 class WorksheetButtonBar;
 class WorksheetGrid;
-
-inline constexpr const char* tituloPrecificacao = "Precificação Produtos";
 
 class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private ReferenceSelectionControls {
   Q_OBJECT

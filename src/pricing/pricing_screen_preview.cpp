@@ -24,7 +24,7 @@ void TF_PrecificacaoProdutos::btnPreVisualizarClick() {
     if (!m_planilha->active() || m_planilha->isEmpty()) return;
     const std::vector<NewReferencePrice> prices = selectedNewPrices(*m_planilha, grdPlanilha->filteredRecords());
     if (prices.empty()) {
-      session::userInterface().showMessage(textoNaoHaSelecionados, session::MessageIcon::Warning);
+      session::userInterface().showMessage(kTextoNaoHaSelecionados, session::MessageIcon::Warning);
       return;
     }
     CascadePreview preview;

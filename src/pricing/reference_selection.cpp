@@ -6,6 +6,7 @@
 
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
+#include "pricing/screen_caption.h"
 #include "session/shared_routines.h"
 #include "session/user_interface.h"
 
@@ -48,7 +49,6 @@ constexpr const char* kTabelaPrecoLines[] = {
 
 // The screen's caption titles the warehouse message; the table message has
 // its own title.
-constexpr const char* kScreenCaption = "Precificação Produtos";
 constexpr const char* kTituloAtencao = " Atenção ";
 
 void inform(const std::string& text, session::MessageIcon icon, const std::string& title = {}) {
@@ -118,13 +118,13 @@ void ReferenceSelection::btnAlmoxarifadoClick() {
 void ReferenceSelection::edtAlmoxarifadoExit() {
   const double warehouse = numericFieldValue(m_controls.almoxarifadoText());
   if (warehouse == 0) {
-    m_controls.setDescAlmoxarifado(textoNenhum);
+    m_controls.setDescAlmoxarifado(kTextoNenhum);
     return;
   }
   const std::optional<std::string> name =
       session::RetornaValorCampo(kWarehouseTable, "nome", kWarehouseKey, "", dataaccess::Value(warehouse));
   if (!name) {
-    inform(textoAlmoxarifadoNaoEncontrado, session::MessageIcon::Information, kScreenCaption);
+    inform(kTextoAlmoxarifadoNaoEncontrado, session::MessageIcon::Information, kTituloPrecificacao);
     m_controls.setDescAlmoxarifado("");
     m_empresaAlmoxarifado = 0;
     m_controls.focusAlmoxarifado();
@@ -145,12 +145,12 @@ void ReferenceSelection::esqueceTabela() {
   m_formulaValida = false;
   m_tabelaPreco->close();
   m_controls.setNumeroTabelaText("0");
-  m_controls.setTabelaPreco(textoNenhum);
+  m_controls.setTabelaPreco(kTextoNenhum);
 }
 
 void ReferenceSelection::btnPesquisaNumeroTabelaClick() {
   if (!isNonZeroInteger(m_controls.almoxarifadoText())) {
-    inform(textoInformarAlmoxarifado, session::MessageIcon::Information);
+    inform(kTextoInformarAlmoxarifado, session::MessageIcon::Information);
     m_controls.setNumeroTabelaText("");
     m_controls.focusAlmoxarifado();
     return;
@@ -166,7 +166,7 @@ void ReferenceSelection::edtNumeroTabelaExit() {
   const std::string numberText = m_controls.numeroTabelaText();
   const double number = numericFieldValue(numberText);
   if (numericFieldValue(m_controls.almoxarifadoText()) == 0 && number != 0) {
-    inform(textoInformarAlmoxarifado, session::MessageIcon::Information);
+    inform(kTextoInformarAlmoxarifado, session::MessageIcon::Information);
     m_controls.setNumeroTabelaText("");
     m_controls.focusAlmoxarifado();
     return;
@@ -175,7 +175,7 @@ void ReferenceSelection::edtNumeroTabelaExit() {
   if (number == 0) {
     m_controls.setNumeroTabelaText("0");
     m_formulaValida = false;
-    m_controls.setTabelaPreco(textoNenhum);
+    m_controls.setTabelaPreco(kTextoNenhum);
     return;
   }
 
@@ -185,7 +185,7 @@ void ReferenceSelection::edtNumeroTabelaExit() {
   query.paramByName("NUMERO_TABELA").setAsString(numberText);
   query.open();
   if (query.isEmpty()) {
-    inform(textoTabelaNaoLocalizada, session::MessageIcon::Warning, kTituloAtencao);
+    inform(kTextoTabelaNaoLocalizada, session::MessageIcon::Warning, kTituloAtencao);
     m_controls.focusNumeroTabela();
     m_controls.setTabelaPreco("");
     m_formulaValida = false;

@@ -28,10 +28,10 @@ class Query;
 
 namespace pricing {
 
-inline constexpr const char* textoNenhum = "<Nenhum>";
-inline constexpr const char* textoAlmoxarifadoNaoEncontrado = "O almoxarifado informado não foi encontrado!";
-inline constexpr const char* textoInformarAlmoxarifado = "É necessário informar um \"Almoxarifado\".";
-inline constexpr const char* textoTabelaNaoLocalizada =
+inline constexpr const char* kTextoNenhum = "<Nenhum>";
+inline constexpr const char* kTextoAlmoxarifadoNaoEncontrado = "O almoxarifado informado não foi encontrado!";
+inline constexpr const char* kTextoInformarAlmoxarifado = "É necessário informar um \"Almoxarifado\".";
+inline constexpr const char* kTextoTabelaNaoLocalizada =
     "Número de Tabela não localizado!\nVerifique se o número foi digitado corretamente.";
 
 // The controls of the top panel as the rules see them. Texts are what the

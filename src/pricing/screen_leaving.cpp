@@ -4,7 +4,7 @@
 namespace pricing {
 
 bool confirmaSaida(bool alteracao, session::UserInterface& ui) {
-  return !alteracao || ui.askYesNo(textoSairSemAplicar, session::MessageIcon::Confirmation);
+  return !alteracao || ui.askYesNo(kTextoSairSemAplicar, session::MessageIcon::Confirmation);
 }
 
 }  // namespace pricing

@@ -8,7 +8,7 @@
 
 namespace pricing {
 
-inline constexpr const char* textoSairSemAplicar =
+inline constexpr const char* kTextoSairSemAplicar =
     "Os Preços de alguns produtos já foram Ajustados! Deseja sair sem aplicar?";
 
 // True when the screen may close; alteracao is the screen's Alteracao flag.

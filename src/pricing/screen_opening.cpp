@@ -38,7 +38,7 @@ void ExibeFormulario(TF_PrecificacaoProdutos* screen, bool modal) {
   }
   const std::unique_ptr<TF_PrecificacaoProdutos> modalScreen(screen);
   if (!serverClockAcceptable(server, local)) {
-    session::userInterface().showMessage(textoRelogioDiferente, session::MessageIcon::Warning);
+    session::userInterface().showMessage(kTextoRelogioDiferente, session::MessageIcon::Warning);
     return;
   }
   modalScreen->exec();

@@ -20,7 +20,7 @@ namespace pricing {
 
 class TF_PrecificacaoProdutos;
 
-inline constexpr const char* textoRelogioDiferente = "Data/hora do servidor é muito diferente do computador local.";
+inline constexpr const char* kTextoRelogioDiferente = "Data/hora do servidor é muito diferente do computador local.";
 
 // The screen of the latest opening; null once that screen is destroyed.
 extern QPointer<TF_PrecificacaoProdutos> F_PrecificacaoProdutos;

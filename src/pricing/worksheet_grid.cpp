@@ -365,9 +365,9 @@ QString WorksheetGrid::overlayText() const { return m_overlay->isVisible() || is
 void WorksheetGrid::updateOverlay() {
   QString text;
   if (m_updateDepth > 0) {
-    text = QString::fromUtf8(textoAguarde);
+    text = QString::fromUtf8(kTextoAguarde);
   } else if (m_groupModel->rowCount() == 0) {
-    text = QString::fromUtf8(textoSemDados);
+    text = QString::fromUtf8(kTextoSemDados);
   }
   m_overlay->setText(text);
   m_overlay->setVisible(!text.isEmpty());

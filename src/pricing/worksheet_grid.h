@@ -59,8 +59,8 @@ class WorksheetTreeView;
 // Item indexes of cbAgrupamento.
 enum class Agrupamento { FamiliaGrupo = 0, LinhaProduto = 1 };
 
-inline constexpr const char* textoSemDados = "< Não há dados >";
-inline constexpr const char* textoAguarde = "     Aguarde...     ";
+inline constexpr const char* kTextoSemDados = "< Não há dados >";
+inline constexpr const char* kTextoAguarde = "     Aguarde...     ";
 
 class WorksheetGrid : public QWidget {
   Q_OBJECT

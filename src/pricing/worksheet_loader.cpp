@@ -28,18 +28,18 @@ bool hasWorksheetStatement(const dataaccess::Query& query) {
 
 LoadCheck validateLoad(const LoadInputs& inputs, session::UserInterface& ui) {
   if (numericFieldValue(inputs.almoxarifadoText) == 0) {
-    ui.showMessage(textoAlmoxarifadoNaoInformado, session::MessageIcon::Warning);
+    ui.showMessage(kTextoAlmoxarifadoNaoInformado, session::MessageIcon::Warning);
     return LoadCheck::AlmoxarifadoNaoInformado;
   }
   if (numericFieldValue(inputs.numeroTabelaText) == 0) {
-    ui.showMessage(textoTabelaNaoInformada, session::MessageIcon::Warning);
+    ui.showMessage(kTextoTabelaNaoInformada, session::MessageIcon::Warning);
     return LoadCheck::TabelaNaoInformada;
   }
   if (inputs.media == 0) {
-    ui.showMessage(textoMediaNaoInformada, session::MessageIcon::Warning);
+    ui.showMessage(kTextoMediaNaoInformada, session::MessageIcon::Warning);
     return LoadCheck::MediaNaoInformada;
   }
-  if (inputs.alteracao && !ui.askYesNo(textoLimparAjustes, session::MessageIcon::Confirmation)) {
+  if (inputs.alteracao && !ui.askYesNo(kTextoLimparAjustes, session::MessageIcon::Confirmation)) {
     return LoadCheck::Declined;
   }
   return LoadCheck::Proceed;

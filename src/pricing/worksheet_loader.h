@@ -26,10 +26,10 @@ class UserInterface;
 
 namespace pricing {
 
-inline constexpr const char* textoAlmoxarifadoNaoInformado = "Almoxarifado não informado!";
-inline constexpr const char* textoTabelaNaoInformada = "Tabela de Referência não informada!";
-inline constexpr const char* textoMediaNaoInformada = "Média dos Últimos Meses não informada!";
-inline constexpr const char* textoLimparAjustes =
+inline constexpr const char* kTextoAlmoxarifadoNaoInformado = "Almoxarifado não informado!";
+inline constexpr const char* kTextoTabelaNaoInformada = "Tabela de Referência não informada!";
+inline constexpr const char* kTextoMediaNaoInformada = "Média dos Últimos Meses não informada!";
+inline constexpr const char* kTextoLimparAjustes =
     "Os Preços de alguns produtos já foram Ajustados! Deseja limpar estes valores e efetuar uma nova consulta?";
 
 // What the checks read from the screen.

@@ -123,15 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela \"800 - "
                     "REFERENCIA\"."},
         RefusalCase{"NoSelection", true, {row(830001, 0, 15.0)}, {}, ApplyOutcome::NothingSelected,
-                    pricing::textoNaoHaSelecionados},
+                    pricing::kTextoNaoHaSelecionados},
         RefusalCase{"SelectedRowHiddenByTheFilter", true, {row(830001, 0, 15.0), row(830002, 1, 15.0)}, {0},
-                    ApplyOutcome::NothingSelected, pricing::textoNaoHaSelecionados},
+                    ApplyOutcome::NothingSelected, pricing::kTextoNaoHaSelecionados},
         RefusalCase{"AdjustedZero", true, {row(830001, 1, 15.0), row(830002, 1, 0.0)}, {},
-                    ApplyOutcome::AdjustedNotPositive, pricing::textoAjustadoMaiorQueZero},
+                    ApplyOutcome::AdjustedNotPositive, pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"AdjustedEmpty", true, {row(830001, 1, dataaccess::Null{})}, {},
-                    ApplyOutcome::AdjustedNotPositive, pricing::textoAjustadoMaiorQueZero},
+                    ApplyOutcome::AdjustedNotPositive, pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"AdjustedNegative", true, {row(830001, 1, -1.0)}, {}, ApplyOutcome::AdjustedNotPositive,
-                    pricing::textoAjustadoMaiorQueZero},
+                    pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"HiddenZeroIsIgnoredAndNoWritesNothing", true, {row(830001, 1, 15.0), row(830002, 1, 0.0)},
                     {0}, ApplyOutcome::Declined, ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
@@ -168,7 +168,7 @@ TEST_P(PriceApplicationOnDriver, WritesItemsHistoryAndDependentsAndReturnsToTheR
 
   EXPECT_EQ(click(*worksheet), ApplyOutcome::Applied);
 
-  EXPECT_EQ(m_userInterface.texts().back(), pricing::textoAtualizacaoConcluida);
+  EXPECT_EQ(m_userInterface.texts().back(), pricing::kTextoAtualizacaoConcluida);
   EXPECT_GT(m_userInterface.busyPushes, 0) << "the busy cursor while writing";
   EXPECT_EQ(m_userInterface.busyDepth, 0);
   EXPECT_FALSE(m_margins.Alteracao());
@@ -195,7 +195,7 @@ TEST_F(PriceApplicationTest, ApplyingTwiceRecordsTheLoadedPreviousPriceAndNoChil
   EXPECT_EQ(click(*worksheet), ApplyOutcome::Applied);
   EXPECT_EQ(m_database.text("SELECT atualizou_tabela_filha FROM zepra_ven__historico_precificacao"), "0; 0");
   EXPECT_EQ(m_database.text("SELECT preco_anterior FROM zepra_ven__hist_precificacao_prod"), "4; 4");
-  EXPECT_EQ(m_userInterface.texts().back(), pricing::textoAtualizacaoConcluida);
+  EXPECT_EQ(m_userInterface.texts().back(), pricing::kTextoAtualizacaoConcluida);
 }
 
 TEST_F(PriceApplicationTest, ASequenceFailingHalfwayLeavesAnUndoablePartialApplication) {

@@ -131,9 +131,9 @@ TEST_P(HistoryPeriod, RefusedPeriodsWarnAndSearchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryPeriod,
-    testing::Values(PeriodCase{"NoStart", std::nullopt, kWriteToday, pricing::textoDatasNulas},
-                    PeriodCase{"NoEnd", kWriteToday, std::nullopt, pricing::textoDatasNulas},
-                    PeriodCase{"StartAfterEnd", kWriteToday, kWriteToday - 1, pricing::textoDataInicialMaior}),
+    testing::Values(PeriodCase{"NoStart", std::nullopt, kWriteToday, pricing::kTextoDatasNulas},
+                    PeriodCase{"NoEnd", kWriteToday, std::nullopt, pricing::kTextoDatasNulas},
+                    PeriodCase{"StartAfterEnd", kWriteToday, kWriteToday - 1, pricing::kTextoDataInicialMaior}),
     [](const testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PricingHistoryTest, UndoWarnsAboutTicksAndDoesNothingWithoutAList) {
@@ -148,8 +148,8 @@ TEST_F(PricingHistoryTest, UndoWarnsAboutTicksAndDoesNothingWithoutAList) {
   // The second tick hidden by the view's filter: one left, and No changes nothing.
   EXPECT_EQ(undo({0}), UndoOutcome::Declined);
   EXPECT_EQ(m_userInterface.texts(),
-            (std::vector<std::string>{pricing::textoNenhumSelecionado, pricing::textoApenasUmRegistro,
-                                      pricing::textoConfirmaDesfazer}));
+            (std::vector<std::string>{pricing::kTextoNenhumSelecionado, pricing::kTextoApenasUmRegistro,
+                                      pricing::kTextoConfirmaDesfazer}));
   EXPECT_EQ(prices(), "830001, 15; 830002, 25; 840001, 30");
   EXPECT_EQ(m_collapsed + m_searchedAgain, 0);
 }

@@ -127,7 +127,7 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
 
-  ASSERT_EQ(ui.texts().back(), textoAtualizacaoConcluida);
+  ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
   EXPECT_EQ(ui.texts().front().rfind("Confirma a atualização do Preço Ajustado", 0), 0u);
   EXPECT_EQ(referencePrices(), "15; 20; 8");
   EXPECT_EQ(committed("SELECT count(*), max(atualizou_tabela_filha) FROM zepra_ven__historico_precificacao"), "1, 1");
@@ -148,13 +148,13 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   EXPECT_EQ(historyView()->model()->rowCount(historyView()->model()->index(0, 0)), 4);
 
   QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
-  EXPECT_EQ(ui.texts().back(), textoNenhumSelecionado);
+  EXPECT_EQ(ui.texts().back(), kTextoNenhumSelecionado);
   clickTick(0);
   EXPECT_EQ(screen->ContaHistoricoSelecionado(), 1);
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
 
-  EXPECT_EQ(ui.texts().back(), textoConfirmaDesfazer);
+  EXPECT_EQ(ui.texts().back(), kTextoConfirmaDesfazer);
   EXPECT_EQ(referencePrices(), "7.5; 10; 4");
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
   EXPECT_EQ(historyView()->model()->rowCount(), 0) << "searched again";
@@ -165,7 +165,7 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
 TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
   showAndLoad();
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
-  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoNaoHaSelecionados});
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoNaoHaSelecionados});
   tickAllWithMargin();
   ui.yesNoAnswers = {false};
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
@@ -182,14 +182,14 @@ TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {
   screen->DataFinal->selectAll();
   QTest::keyClick(screen->DataFinal, Qt::Key_Delete);
   QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
-  EXPECT_EQ(ui.texts().back(), textoDatasNulas);
+  EXPECT_EQ(ui.texts().back(), kTextoDatasNulas);
   EXPECT_TRUE(screen->Data->hasFocus());
 
   screen->DataFinal->setFocus();
   screen->DataFinal->setCursorPosition(0);
   QTest::keyClicks(screen->DataFinal, "14032024");
   QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
-  EXPECT_EQ(ui.texts().back(), textoDataInicialMaior);
+  EXPECT_EQ(ui.texts().back(), kTextoDataInicialMaior);
   EXPECT_FALSE(screen->history().Q_Historico().active());
 }
 
@@ -239,7 +239,7 @@ TEST_F(PricingScreenApplyTest, PreviewShowsWhatTheApplyThenWritesAndWritesNothin
 
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
-  ASSERT_EQ(ui.texts().back(), textoAtualizacaoConcluida);
+  ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
   std::string expected;
   for (double price : previewed) expected += (expected.empty() ? "" : "; ") + QString::number(price).toStdString();
   EXPECT_EQ(committed("SELECT preco FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930004 ORDER BY preco"),

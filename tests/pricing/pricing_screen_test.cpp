@@ -89,7 +89,7 @@ TEST_F(PricingScreenTest, ShowingSetsUpTheWorksheetTab) {
   EXPECT_EQ(screen->grdPlanilha->agrupamento(), Agrupamento::FamiliaGrupo);
   EXPECT_EQ(screen->cbBaseCalculo->currentText(), QString::fromUtf8("Última Entrada"));
   EXPECT_EQ(screen->edtMedia->value(), 3);
-  EXPECT_EQ(screen->lblTabelaPreco->text(), QString::fromUtf8(textoNenhum));
+  EXPECT_EQ(screen->lblTabelaPreco->text(), QString::fromUtf8(kTextoNenhum));
 
   for (QWidget* hidden : std::initializer_list<QWidget*>{screen->btnNovo, screen->btnAltera, screen->btnExclui,
                                                          screen->btnFiltro, screen->btnImprime,
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DefaultWarehouseCase{"Company9", "9", 90, QString::fromUtf8("Depósito Fixture"), 9, "edtNumeroTabela"},
         DefaultWarehouseCase{"Company1", "1", 1, QString::fromUtf8("CD Principal"), 1, "edtNumeroTabela"},
-        DefaultWarehouseCase{"CompanyWithoutDefault", "4", 0, QString::fromUtf8(textoNenhum), 0,
+        DefaultWarehouseCase{"CompanyWithoutDefault", "4", 0, QString::fromUtf8(kTextoNenhum), 0,
                              "edtAlmoxarifado"},
-        DefaultWarehouseCase{"NoCompany", "", 0, QString::fromUtf8(textoNenhum), 0, "edtAlmoxarifado"}),
+        DefaultWarehouseCase{"NoCompany", "", 0, QString::fromUtf8(kTextoNenhum), 0, "edtAlmoxarifado"}),
     [](const ::testing::TestParamInfo<DefaultWarehouseCase>& info) { return std::string(info.param.label); });
 
 TEST_F(PricingScreenTest, LeavingTheFieldsRunsTheirChecks) {
@@ -144,7 +144,7 @@ TEST_F(PricingScreenTest, LeavingTheFieldsRunsTheirChecks) {
   screen->edtAlmoxarifado->setFocus();
   screen->edtAlmoxarifado->setText("77");
   screen->edtNumeroTabela->setFocus();
-  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoAlmoxarifadoNaoEncontrado});
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoAlmoxarifadoNaoEncontrado});
   EXPECT_EQ(screen->lblDescAlmoxarifado->text(), QString());
   EXPECT_EQ(screen->focusWidget(), screen->edtAlmoxarifado);
 
@@ -195,9 +195,9 @@ TEST_F(PricingScreenTest, LocalizaLoadsTheWorksheetWithTheGridFrozen) {
 
   EXPECT_TRUE(ui.texts().empty()) << ui.texts().front();
   EXPECT_EQ(worksheetCodes(), (std::vector<double>{990001, 990002, 990003}));
-  EXPECT_EQ(overlayWhileCopying, std::vector<QString>(3, QString::fromUtf8(textoAguarde)));
+  EXPECT_EQ(overlayWhileCopying, std::vector<QString>(3, QString::fromUtf8(kTextoAguarde)));
   EXPECT_FALSE(screen->grdPlanilha->isUpdating());
-  EXPECT_NE(screen->grdPlanilha->overlayText(), QString::fromUtf8(textoAguarde));
+  EXPECT_NE(screen->grdPlanilha->overlayText(), QString::fromUtf8(kTextoAguarde));
   EXPECT_EQ(screen->grdPlanilha->filteredRecords().size(), 3u);
   EXPECT_TRUE(screen->MainTable->active());
   EXPECT_FALSE(screen->Alteracao());
@@ -231,9 +231,9 @@ TEST_P(LoadRefusal, LeavesTheWorksheetAndFocusesTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadRefusal,
-                         ::testing::Values(RefusalCase{"NoWarehouse", "", "900", textoAlmoxarifadoNaoInformado,
+                         ::testing::Values(RefusalCase{"NoWarehouse", "", "900", kTextoAlmoxarifadoNaoInformado,
                                                        "edtAlmoxarifado"},
-                                           RefusalCase{"NoTable", "90", "0", textoTabelaNaoInformada,
+                                           RefusalCase{"NoTable", "90", "0", kTextoTabelaNaoInformada,
                                                        "edtNumeroTabela"}),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
 
@@ -250,7 +250,7 @@ TEST_F(PricingScreenTest, ChangedWorksheetIsKeptOnNoAndReloadedOnYes) {
 
   ui.yesNoAnswers = {false};
   screen->btnLocalizaClick();
-  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoLimparAjustes});
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoLimparAjustes});
   planilha.first();
   EXPECT_EQ(planilha.fieldByName(fields::AJUSTADO).asFloat(), 99);
   EXPECT_TRUE(screen->Alteracao());

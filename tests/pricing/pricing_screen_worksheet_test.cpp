@@ -312,8 +312,8 @@ TEST_P(Leaving, WithUnappliedAdjustmentsAsksFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Leaving,
     ::testing::Values(LeavingCase{"Unchanged", false, {}, {}, true},
-                      LeavingCase{"ChangedAndYes", true, {true}, {textoSairSemAplicar}, true},
-                      LeavingCase{"ChangedAndNo", true, {false}, {textoSairSemAplicar}, false}),
+                      LeavingCase{"ChangedAndYes", true, {true}, {kTextoSairSemAplicar}, true},
+                      LeavingCase{"ChangedAndNo", true, {false}, {kTextoSairSemAplicar}, false}),
     [](const ::testing::TestParamInfo<LeavingCase>& info) { return std::string(info.param.label); });
 
 TEST_F(WorksheetTabTest, AWarehouseOfAnotherCompanyClearsTheTable) {
@@ -329,7 +329,7 @@ TEST_F(WorksheetTabTest, AWarehouseOfAnotherCompanyClearsTheTable) {
   EXPECT_EQ(screen->vEmpresaAlmoxarifado(), 1);
   EXPECT_EQ(screen->vSequencialTabelaPreco(), 0);
   EXPECT_FALSE(screen->vFormulaValida());
-  EXPECT_EQ(screen->lblTabelaPreco->text(), QString::fromUtf8(textoNenhum));
+  EXPECT_EQ(screen->lblTabelaPreco->text(), QString::fromUtf8(kTextoNenhum));
   EXPECT_EQ(numericFieldValue(screen->edtNumeroTabela->text().toStdString()), 0);
   EXPECT_TRUE(ui.texts().empty());
 }

@@ -20,8 +20,8 @@ class FakeControls : public ReferenceSelectionControls {
  public:
   std::string almoxarifado;
   std::string numeroTabela;
-  std::string descAlmoxarifado = textoNenhum;
-  std::string tabelaPreco = textoNenhum;
+  std::string descAlmoxarifado = kTextoNenhum;
+  std::string tabelaPreco = kTextoNenhum;
   std::string focused;
 
   std::string almoxarifadoText() const override { return almoxarifado; }
@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarehouseCase{"OwnCompany", "90", "Depósito Fixture", 9, {}, ""},
         WarehouseCase{"OtherCompanysWarehouseIsAccepted", "3", "Câmara Fria", 2, {}, ""},
         WarehouseCase{"InactiveTypedByHandIsAccepted", "91", "Fixture Inativo", 9, {}, ""},
-        WarehouseCase{"Unknown", "77", "", 0, {textoAlmoxarifadoNaoEncontrado}, "almoxarifado"},
-        WarehouseCase{"EmptyKeepsTheCompany", "", textoNenhum, 9, {}, ""},
-        WarehouseCase{"ZeroKeepsTheCompany", "0", textoNenhum, 9, {}, ""}),
+        WarehouseCase{"Unknown", "77", "", 0, {kTextoAlmoxarifadoNaoEncontrado}, "almoxarifado"},
+        WarehouseCase{"EmptyKeepsTheCompany", "", kTextoNenhum, 9, {}, ""},
+        WarehouseCase{"ZeroKeepsTheCompany", "0", kTextoNenhum, 9, {}, ""}),
     [](const ::testing::TestParamInfo<WarehouseCase>& info) { return std::string(info.param.label); });
 
 struct TableCase {
@@ -139,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela \"901 - TABELA "
                    "COM ERRO\"."},
                   "tabela"},
-        TableCase{"OnlyInAnotherCompany", "905", "905", "", 0, false, {textoTabelaNaoLocalizada}, "tabela"},
-        TableCase{"Unknown", "12345", "12345", "", 0, false, {textoTabelaNaoLocalizada}, "tabela"},
-        TableCase{"Zero", "0", "0", textoNenhum, 0, false, {}, ""},
-        TableCase{"Empty", "", "0", textoNenhum, 0, false, {}, ""}),
+        TableCase{"OnlyInAnotherCompany", "905", "905", "", 0, false, {kTextoTabelaNaoLocalizada}, "tabela"},
+        TableCase{"Unknown", "12345", "12345", "", 0, false, {kTextoTabelaNaoLocalizada}, "tabela"},
+        TableCase{"Zero", "0", "0", kTextoNenhum, 0, false, {}, ""},
+        TableCase{"Empty", "", "0", kTextoNenhum, 0, false, {}, ""}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ReferenceSelectionTest, NotFoundMessagesCarryTheirOwnTitles) {
@@ -176,7 +176,7 @@ TEST_F(ReferenceSelectionTest, TableWithoutWarehouseIsRefusedBeforeAnyCheck) {
   leaveTable("900");
   controls.almoxarifado = "";
   leaveTable("901");
-  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoInformarAlmoxarifado});
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoInformarAlmoxarifado});
   EXPECT_EQ(controls.numeroTabela, "");
   EXPECT_EQ(controls.focused, "almoxarifado");
   EXPECT_EQ(selection.vSequencialTabelaPreco(), 930001) << "the refusal ends before the key is reset";
@@ -197,7 +197,7 @@ TEST_F(ReferenceSelectionTest, AWarehouseOfAnotherCompanyForgetsTheAcceptedTable
   EXPECT_FALSE(selection.vFormulaValida());
   EXPECT_FALSE(selection.Q_TabelaPreco().active());
   EXPECT_EQ(controls.numeroTabela, "0");
-  EXPECT_EQ(controls.tabelaPreco, textoNenhum);
+  EXPECT_EQ(controls.tabelaPreco, kTextoNenhum);
   EXPECT_TRUE(ui.texts().empty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(ReferenceSelectionTest, TableSearchNeedsAWarehouseAndSearchesItsCompany) 
   controls.numeroTabela = "900";
   selection.btnPesquisaNumeroTabelaClick();
   EXPECT_TRUE(searches.empty());
-  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoInformarAlmoxarifado});
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoInformarAlmoxarifado});
   EXPECT_EQ(controls.numeroTabela, "");
   EXPECT_EQ(controls.focused, "almoxarifado");
 

@@ -101,7 +101,7 @@ TEST_P(ModalOpening, ShownOnlyWhenTheClocksAgreeAndDestroyedAfterwards) {
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(ui.texts().empty());
   } else {
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{textoRelogioDiferente});
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoRelogioDiferente});
     EXPECT_EQ(ui.shown[0].icon, session::MessageIcon::Warning);
   }
 }

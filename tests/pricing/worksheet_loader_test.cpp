@@ -43,17 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoadChecks,
     ::testing::Values(
         CheckCase{"AllMissingNamesTheWarehouseFirst", {"", "", 0, true}, {}, LoadCheck::AlmoxarifadoNaoInformado,
-                  {textoAlmoxarifadoNaoInformado}},
+                  {kTextoAlmoxarifadoNaoInformado}},
         CheckCase{"WarehouseNotANumber", {"abc", "900", 3, false}, {}, LoadCheck::AlmoxarifadoNaoInformado,
-                  {textoAlmoxarifadoNaoInformado}},
+                  {kTextoAlmoxarifadoNaoInformado}},
         CheckCase{"WarehouseZero", {" 0 ", "900", 3, false}, {}, LoadCheck::AlmoxarifadoNaoInformado,
-                  {textoAlmoxarifadoNaoInformado}},
-        CheckCase{"TableMissing", {"90", "", 0, true}, {}, LoadCheck::TabelaNaoInformada, {textoTabelaNaoInformada}},
-        CheckCase{"TableZero", {"90", "0", 3, false}, {}, LoadCheck::TabelaNaoInformada, {textoTabelaNaoInformada}},
-        CheckCase{"MonthsZero", {"90", "900", 0, true}, {}, LoadCheck::MediaNaoInformada, {textoMediaNaoInformada}},
+                  {kTextoAlmoxarifadoNaoInformado}},
+        CheckCase{"TableMissing", {"90", "", 0, true}, {}, LoadCheck::TabelaNaoInformada, {kTextoTabelaNaoInformada}},
+        CheckCase{"TableZero", {"90", "0", 3, false}, {}, LoadCheck::TabelaNaoInformada, {kTextoTabelaNaoInformada}},
+        CheckCase{"MonthsZero", {"90", "900", 0, true}, {}, LoadCheck::MediaNaoInformada, {kTextoMediaNaoInformada}},
         CheckCase{"UnchangedWorksheetAsksNothing", {"90", "900", 3, false}, {}, LoadCheck::Proceed, {}},
-        CheckCase{"ChangedWorksheetYes", {"90", "900", 3, true}, {true}, LoadCheck::Proceed, {textoLimparAjustes}},
-        CheckCase{"ChangedWorksheetNo", {"90", "900", 3, true}, {false}, LoadCheck::Declined, {textoLimparAjustes}}),
+        CheckCase{"ChangedWorksheetYes", {"90", "900", 3, true}, {true}, LoadCheck::Proceed, {kTextoLimparAjustes}},
+        CheckCase{"ChangedWorksheetNo", {"90", "900", 3, true}, {false}, LoadCheck::Declined, {kTextoLimparAjustes}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.label); });
 
 TEST(WarehouseParameter, PlainNumberOrConversionError) {

@@ -68,12 +68,12 @@ BatchSession::ProcessWide::~ProcessWide() {
 bool BatchSession::chooseWarehouse(std::optional<double> warehouse) {
   if (!warehouse) warehouse = pricing::almoxarifadoPadrao(connection(), session::RetornaEmpresa());
   if (!warehouse) {
-    m_userInterface.showMessage(pricing::textoInformarAlmoxarifado, session::MessageIcon::Warning);
+    m_userInterface.showMessage(pricing::kTextoInformarAlmoxarifado, session::MessageIcon::Warning);
     return false;
   }
   m_almoxarifado = pricing::codeText(*warehouse);
   m_selection->edtAlmoxarifadoExit();
-  return m_selection->vEmpresaAlmoxarifado() != 0 && m_descAlmoxarifado != pricing::textoNenhum;
+  return m_selection->vEmpresaAlmoxarifado() != 0 && m_descAlmoxarifado != pricing::kTextoNenhum;
 }
 
 bool BatchSession::chooseTable(const std::string& numeroTabela) {

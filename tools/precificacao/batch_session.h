@@ -86,9 +86,9 @@ class BatchSession : private pricing::ReferenceSelectionControls {
   session::TGlobal_Library m_library;
   ProcessWide m_installed;
   std::string m_almoxarifado;
-  std::string m_descAlmoxarifado = pricing::textoNenhum;
+  std::string m_descAlmoxarifado = pricing::kTextoNenhum;
   std::string m_numeroTabela;
-  std::string m_tabelaPreco = pricing::textoNenhum;
+  std::string m_tabelaPreco = pricing::kTextoNenhum;
   std::unique_ptr<pricing::ReferenceSelection> m_selection;
   dataaccess::MemTable m_worksheet;
   std::unique_ptr<dataaccess::Query> m_mainTable;
