@@ -135,7 +135,7 @@ QVariant WorksheetTableModel::headerData(int section, Qt::Orientation orientatio
     return {};
   }
   if (role == Qt::ToolTipRole && columnAt(section).field == fields::AJUSTADO) {
-    return QString::fromUtf8(textoAjustadoAbaixoDaBase);
+    return QString::fromUtf8(kTextoAjustadoAbaixoDaBase);
   }
   if (role == Qt::DisplayRole) {
     return QString::fromUtf8(columnAt(section).caption.data(), static_cast<qsizetype>(columnAt(section).caption.size()));

@@ -27,7 +27,7 @@ class DataSet;
 namespace pricing {
 
 // The tooltip of "Ajustado", which explains its mark.
-inline constexpr const char* textoAjustadoAbaixoDaBase =
+inline constexpr const char* kTextoAjustadoAbaixoDaBase =
     "Preço ajustado. Em lilás: abaixo da base de cálculo (margem ajustada negativa) ou zerado.";
 
 class WorksheetTableModel : public QAbstractTableModel, private dataaccess::DataSetObserver {

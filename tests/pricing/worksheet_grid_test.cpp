@@ -296,7 +296,7 @@ TEST_F(WorksheetGridTest, MarksAdjustedPricesBelowTheBasisOrZero) {
   }
   const int adjusted = WorksheetGroupModel::toGroupColumn(columnIndexByField(fields::AJUSTADO));
   EXPECT_EQ(grid->groupModel().headerData(adjusted, Qt::Horizontal, Qt::ToolTipRole).toString(),
-            QString::fromUtf8(textoAjustadoAbaixoDaBase));
+            QString::fromUtf8(kTextoAjustadoAbaixoDaBase));
 }
 
 TEST_F(WorksheetGridTest, ASelectedRowKeepsTheSelectionColours) {
