@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -37,6 +38,12 @@ TEST(BlockContention, ReadThenWriteBlocksWaitForTheWriterInsteadOfFailing) {
     }
   });
 
+  // The blocks start once the writer is writing: on a busy machine its
+  // thread may take a while to get going, and blocks run alone contend
+  // with nothing.
+  for (int waited = 0; inserts == 0 && waited < 30000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   auto connection = database.open();
   int failures = 0;
   std::string firstFailure;
