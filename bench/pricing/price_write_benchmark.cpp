@@ -38,6 +38,7 @@
 #include "pricing/worksheet_fields.h"
 #include "session/global_library.h"
 #include "session/scripted_user_interface.h"
+#include "dataaccess/connection.h"
 #include "suitedb/suite_database.h"
 
 namespace {
@@ -71,6 +72,8 @@ class WriteBenchDatabase {
 
     session::InstallationSettings settings;
     settings.rolePassword = kRolePassword;
+    // The development database's logon, as the module installs it at load.
+    dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
     m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
     session::Global_Library = m_library.get();
     m_library->configureConnection(session::ConnectionText{path, suitedb::defaultUser, suitedb::defaultPassword, "1"});

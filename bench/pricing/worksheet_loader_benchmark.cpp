@@ -20,6 +20,7 @@
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_loader.h"
 #include "session/global_library.h"
+#include "dataaccess/connection.h"
 #include "suitedb/suite_database.h"
 #include "bench_application.h"
 
@@ -42,6 +43,8 @@ class LoadDatabase {
 
     session::InstallationSettings settings;
     settings.rolePassword = kRolePassword;
+    // The development database's logon, as the module installs it at load.
+    dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
     m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
     m_library->configureConnection(session::ConnectionText{path, suitedb::defaultUser, suitedb::defaultPassword, "1"});
     m_library->DBXConnection().open();

@@ -13,10 +13,14 @@
 #include "pricing/screen_caption.h"
 #include "pricing/screen_opening.h"
 #include "session/connection_text.h"
+#include "suitedb/suite_database.h"
 
 namespace module {
 
 PricingModule::PricingModule() {
+  // The embedded driver opens the development database, whose logon checks
+  // the user and registers the suite's routines.
+  dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
   m_globalLibrary = std::make_unique<session::TGlobal_Library>();
   session::Global_Library = m_globalLibrary.get();
   dataaccess::setShortDateFormat("dd/mm/yyyy");

@@ -10,7 +10,6 @@
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
 #include "session/notification_log.h"
-#include "suitedb/suite_database.h"
 
 namespace session {
 
@@ -66,9 +65,6 @@ void runSetCompany(dataaccess::Connection& connection, double company) {
 }  // namespace
 
 TGlobal_Library::TGlobal_Library(SettingsSource source) : m_settingsSource(std::move(source)) {
-  // The embedded driver opens the development database, whose logon checks
-  // the user and registers the suite's routines.
-  dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
   for (const char* line : {"DriverName=Oracle", "Database=", "User_Name=", "Password=", "RowsetSize=20",
                            "BlobSize=-1", "ErrorResourceFile=", "Oracle TransIsolation=ReadCommited",
                            "OS Authentication=False", "Multiple Transaction=False", "Trim Char=False"}) {

@@ -28,9 +28,10 @@ class TGlobal_Library {
  public:
   using SettingsSource = std::function<InstallationSettings()>;
 
-  // Creates the data module (FormCreate: the threads connection closed) and
-  // installs the development database's logon for the embedded driver. The
-  // settings are read from source each time a connection needs them.
+  // Creates the data module (FormCreate: the threads connection closed). The
+  // settings are read from source each time a connection needs them. The
+  // embedded driver's logon (dataaccess::setEmbeddedSessionSetup) is the
+  // program's to install: the module and the tools do it at start.
   explicit TGlobal_Library(SettingsSource source = [] { return loadInstallationSettings(); });
   ~TGlobal_Library();
   TGlobal_Library(const TGlobal_Library&) = delete;

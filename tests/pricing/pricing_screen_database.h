@@ -186,6 +186,8 @@ class ScreenSession {
       settings.oracleClient = OCI_STANDIN_LIBRARY;
       ::setenv("OCI_STANDIN_CLOCK", std::to_string(kNow).c_str(), 1);
     }
+    // The development database's logon, as the module installs it at load.
+    dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
     m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
     session::Global_Library = m_library.get();
     m_library->configureConnection(

@@ -18,6 +18,7 @@
 #include "session/global_library.h"
 #include "session/notification_log.h"
 #include "session/shared_routines.h"
+#include "dataaccess/connection.h"
 #include "suitedb/suite_database.h"
 
 namespace session {
@@ -42,6 +43,8 @@ class SessionDatabase : public ::testing::Test {
   void SetUp() override {
     m_settings.rolePassword = kRolePassword;
     m_settings.pointOfSalePassword = "pdvpassword0001x";
+    // The development database's logon, as the module installs it at load.
+    dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
     m_library = std::make_unique<TGlobal_Library>([this] { return m_settings; });
     Global_Library = m_library.get();
   }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "dataaccess/connection.h"
+#include "suitedb/suite_database.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ void printUsage(std::ostream& stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The embedded driver opens the development database, whose logon checks
+  // the user and registers the suite's routines.
+  dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
     printUsage(arguments.empty() ? std::cerr : std::cout);

@@ -12,6 +12,7 @@
 
 #include "oracompat/connection.h"
 #include "session/global_library.h"
+#include "dataaccess/connection.h"
 #include "suitedb/suite_database.h"
 
 namespace pricing::testing {
@@ -92,6 +93,8 @@ WriteDatabase::WriteDatabase(WriteDriver driver) {
     settings.oracleClient = OCI_STANDIN_LIBRARY;
     ::setenv("OCI_STANDIN_CLOCK", std::to_string(kWriteToday + 0.4375).c_str(), 1);
   }
+  // The development database's logon, as the module installs it at load.
+  dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
   m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
   session::Global_Library = m_library.get();
   m_library->configureConnection(
