@@ -5,33 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "support/case_file.h"
-#include "support/pricing_fixture.h"
 #include "support/test_database.h"
 
 namespace oracompat::testing {
 namespace {
-
-// Small tables for the join shapes: people, their cities, the cities' states.
-constexpr const char* kJoinTables = R"sql(
-CREATE TABLE teste__pessoa (id NUMBER(4), nome VARCHAR2(20), cidade_id NUMBER(4));
-CREATE TABLE teste__cidade (id NUMBER(4), nome VARCHAR2(20) NOT NULL, estado_id NUMBER(4));
-CREATE TABLE teste__estado (id NUMBER(4), sigla VARCHAR2(2));
-INSERT INTO teste__pessoa VALUES (1, 'Ana', 10), (2, 'Bia', 20), (3, 'Caio', NULL);
-INSERT INTO teste__cidade VALUES (10, 'Recife', 100), (20, 'Natal', NULL);
-INSERT INTO teste__estado VALUES (100, 'PE');
-CREATE TABLE zepra_fis__empresa (codigo_empresa NUMBER(4), uf VARCHAR2(2), razao_social VARCHAR2(60),
-  nome_fantasia VARCHAR2(60));
-INSERT INTO zepra_fis__empresa VALUES (1, 'PE', 'Zeta Ltda', 'Zeta'), (2, 'RN', 'Alfa SA', 'Alfa'),
-  (12, 'PB', 'Beta ME', 'Beta');
-)sql";
 
 class CorpusTest : public ::testing::TestWithParam<SqlCase> {
  protected:
   static void SetUpTestSuite() {
     s_database = std::make_unique<TemporaryDatabase>();
     s_connection = s_database->open();
-    installPricingFixture(*s_connection);
-    executeRaw(*s_connection, kJoinTables);
+    installCaseTables(*s_connection);
     s_connection->addProcedure("ZEPRA.SET_NLS_PARAMETERS", {0, 0, [](RoutineContext&, std::span<const Value>) {}});
     s_connection->addProcedure("ZEPRA.PKG_ZEPRA.SET_EMPRESA",
                                {1, 1, [](RoutineContext& context, std::span<const Value> arguments) {

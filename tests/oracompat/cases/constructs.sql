@@ -133,6 +133,7 @@ select nome from teste.pessoa where id = :id
 -- error ORA-01722: invalid number
 
 -- case BindsStoredAsTheColumnTypeWants
+-- embedded only: the driver reads NUMBER(4) as an integer, so the 2.5 kept in the column reads as 2
 -- bind id = '7'
 -- bind nome = 5.0
 -- bind cidade = 2.5

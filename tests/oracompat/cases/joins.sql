@@ -60,12 +60,14 @@ select p.nome, q.n from teste.pessoa p, (select cidade_id, count(*) n from teste
 -- row 'Caio', NULL
 
 -- case TableFunctionOnOptionalSide
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 -- bind codigo_almoxarifado = 7.0
 select p.sequencial_produto, cc.codigo_material from zepra_ven.produto p, table (zepra_mat.ppl_conta_corrente_estoque .fnc_conta_corrente_estoque(trunc(sysdate), trunc(sysdate), 1, user, 0, :codigo_almoxarifado)) cc where cc.codigo_material(+) = p.codigo_material and p.sequencial_produto <= 2 order by 1
 -- row 1, 11
 -- row 2, NULL
 
 -- case TableFunctionWrittenBeforeTheTableItReads
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 select p.sequencial_produto, s.sequencial_produto from table (zepra_mat.pkg_saldo_estoque.ppl_saldo_comercial_disponivel(7, p.codigo_material, trunc(sysdate), trunc(sysdate))) s, zepra_ven.produto p where p.sequencial_produto <= 2 order by 1
 -- row 1, 1
 -- row 2, 2

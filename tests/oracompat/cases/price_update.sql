@@ -47,6 +47,7 @@ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
 -- row 1, 0
 
 -- case ItemInsertTakesSequenceInValues
+-- embedded only: the driver reads NUMBER(p,4) as four-decimal fixed point, so the 8.812345 kept in the column reads as 8.8123
 -- bind SEQUENCIAL_PRODUTO = 2.0
 -- bind SEQUENCIAL_TABELA_PRECO = 20.0
 -- bind PRECO = 8.812345

@@ -34,6 +34,7 @@ SELECT nome FROM zepra_mat.almoxarifado WHERE codigo_almoxarifado = :1
 -- no rows
 
 -- case CompanyListToCharAndFunctionInWhere
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social, razao_social desc_empresa_faturamento, nome_fantasia from zepra_fis.empresa where zepra.permissao_empresa(codigo_empresa) = 1 order by razao_social
 -- row 2, 'RN', '( 02) Alfa SA', 'Alfa SA', 'Alfa'
 -- row 12, 'PB', '( 12) Beta ME', 'Beta ME', 'Beta'

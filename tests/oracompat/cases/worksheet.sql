@@ -13,6 +13,7 @@ select fat.data_faturamento, sum(fat.quantidade_peso) quantidade_peso from zepra
 -- row 45364, 12
 
 -- case StockByCompanyStockForm
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 -- bind codigo_empresa = 1.0
 -- bind codigo_almoxarifado = 7.0
 select p.sequencial_produto, nvl(case when pa.forma_estoque_comercial = 'S' then (select peso from table (zepra_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual(:codigo_empresa ,:codigo_almoxarifado ,p.codigo_material, trunc(sysdate)))) when pa.forma_estoque_comercial in ('F', 'C') then (select sum(le.peso) from zepra_pcp.lote_entrada le where le.sequencial_produto = p.sequencial_produto and le.cancelado = 0 and le.codigo_almoxarifado = :codigo_almoxarifado and le.expedido = 0) else 0 end, 0) estoque from zepra_ven.produto p, zepra_ven.parametros pa where p.sequencial_produto = 1 order by pa.codigo_empresa
@@ -35,6 +36,7 @@ select round(decode(b, 0, 0, (((12.5 / b) - 1) * 100)), 4) margem from (select 6
 -- cheese sells on two days and has 1.5 in transit and 2 requested: both count
 -- once, and so does the transit in TOTAL (110 + 1.5).
 -- case WorksheetStatementBasis0
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 -- bind CODIGO_EMPRESA = 1.0
 -- bind CODIGO_ALMOXARIFADO = 7.0
 -- bind BASE = 0
@@ -45,6 +47,7 @@ select round(decode(b, 0, 0, (((12.5 / b) - 1) * 100)), 4) margem from (select 6
 -- row 0, 1, 5, 'Mercearia ( 5 )', 'L2', 'Bebidas', 200, 'Vinho', 'UN', 2, 12, 4, 6, 0, 2, 2, 0, 2, 0, 0, 0, 0, 0, 0, 8, 'Bloqueado', 0, 8, 0, 8, 8, 0, 50, 'Laticinios ( 50 )', 1002, 8, 'S', 8, 8, 120, 3, 124
 
 -- case WorksheetStatementBasis1
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 -- bind CODIGO_EMPRESA = 1.0
 -- bind CODIGO_ALMOXARIFADO = 7.0
 -- bind BASE = 1
@@ -55,6 +58,7 @@ select round(decode(b, 0, 0, (((12.5 / b) - 1) * 100)), 4) margem from (select 6
 -- row 0, 1, 5, 'Mercearia ( 5 )', 'L2', 'Bebidas', 200, 'Vinho', 'UN', 2, 12, 4, 6, 0, 2, 2, 0, 2, 0, 0, 0, 0, 0, 0, 8, 'Bloqueado', 0, 0, 0, 0, 0, 0, 50, 'Laticinios ( 50 )', 1002, 8, 'S', 0, 8, 120, 3, 124
 
 -- case WorksheetStatementBasis2
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 -- bind CODIGO_EMPRESA = 1.0
 -- bind CODIGO_ALMOXARIFADO = 7.0
 -- bind BASE = 2
@@ -65,6 +69,7 @@ select round(decode(b, 0, 0, (((12.5 / b) - 1) * 100)), 4) margem from (select 6
 -- row 0, 1, 5, 'Mercearia ( 5 )', 'L2', 'Bebidas', 200, 'Vinho', 'UN', 2, 12, 4, 6, 0, 2, 2, 0, 2, 0, 0, 0, 0, 0, 0, 8, 'Bloqueado', 33.3333, 6, 33.3333, 7.999998, 7.999998, 33.3333, 50, 'Laticinios ( 50 )', 1002, 8, 'S', 6, 8, 120, 3, 124
 
 -- case WorksheetStatementBasis3
+-- embedded only: its routines are the fixture's stubs; the stand-in server registers the development database's own, which read tables the fixture lacks
 -- bind CODIGO_EMPRESA = 1.0
 -- bind CODIGO_ALMOXARIFADO = 7.0
 -- bind BASE = 3

@@ -9,6 +9,7 @@
 
 #include "pricing/statements/atualiza_preco_statement.h"
 #include "pricing/statements/worksheet_statement.h"
+#include "support/pricing_fixture.h"
 
 namespace oracompat::testing {
 namespace {
@@ -134,7 +135,26 @@ void readFile(const std::filesystem::path& path, std::vector<SqlCase>& cases) {
   }
 }
 
+// Small tables for the join shapes: people, their cities, the cities' states.
+constexpr const char* kJoinTables = R"sql(
+CREATE TABLE teste__pessoa (id NUMBER(4), nome VARCHAR2(20), cidade_id NUMBER(4));
+CREATE TABLE teste__cidade (id NUMBER(4), nome VARCHAR2(20) NOT NULL, estado_id NUMBER(4));
+CREATE TABLE teste__estado (id NUMBER(4), sigla VARCHAR2(2));
+INSERT INTO teste__pessoa VALUES (1, 'Ana', 10), (2, 'Bia', 20), (3, 'Caio', NULL);
+INSERT INTO teste__cidade VALUES (10, 'Recife', 100), (20, 'Natal', NULL);
+INSERT INTO teste__estado VALUES (100, 'PE');
+CREATE TABLE zepra_fis__empresa (codigo_empresa NUMBER(4), uf VARCHAR2(2), razao_social VARCHAR2(60),
+  nome_fantasia VARCHAR2(60));
+INSERT INTO zepra_fis__empresa VALUES (1, 'PE', 'Zeta Ltda', 'Zeta'), (2, 'RN', 'Alfa SA', 'Alfa'),
+  (12, 'PB', 'Beta ME', 'Beta');
+)sql";
+
 }  // namespace
+
+void installCaseTables(Connection& connection) {
+  installPricingFixture(connection);
+  executeRaw(connection, kJoinTables);
+}
 
 std::vector<SqlCase> readCaseFiles(const std::string& folder) {
   std::vector<std::filesystem::path> paths;

@@ -27,6 +27,10 @@ struct SqlCase {
   std::string embeddedOnly;  // why the case cannot run through the driver
 };
 
+// The tables the cases read: the pricing fixture (its routines and clock
+// included) and the small tables of the join shapes.
+void installCaseTables(Connection& connection);
+
 // Every case of every *.sql file of the folder, files in name order. Throws
 // std::runtime_error naming the file and line of a malformed case.
 std::vector<SqlCase> readCaseFiles(const std::string& folder);
