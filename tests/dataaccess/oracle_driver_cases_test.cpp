@@ -112,8 +112,13 @@ class OracleDriverCasesTest : public ::testing::TestWithParam<SqlCase> {
   static inline std::unique_ptr<Connection> s_connection;
 };
 
-SqlOutcome runThroughDriver(Connection& connection, const SqlCase& sqlCase) {
-  SqlOutcome outcome;
+// What the driver gave, with the error's code (0 when it has none).
+struct DriverOutcome : SqlOutcome {
+  int code = 0;
+};
+
+DriverOutcome runThroughDriver(Connection& connection, const SqlCase& sqlCase) {
+  DriverOutcome outcome;
   try {
     Query statement(connection);
     statement.sql().setText(sqlCase.text);
@@ -134,6 +139,7 @@ SqlOutcome runThroughDriver(Connection& connection, const SqlCase& sqlCase) {
   } catch (const DatabaseError& error) {
     outcome.failed = true;
     outcome.message = error.what();
+    outcome.code = error.code();
   }
   return outcome;
 }
@@ -143,10 +149,14 @@ TEST_P(OracleDriverCasesTest, GivesTheOracleResult) {
   if (!sqlCase.embeddedOnly.empty()) GTEST_SKIP() << sqlCase.embeddedOnly;
   // Every case leaves the database as it found it.
   s_connection->startTransaction();
-  const SqlOutcome outcome = runThroughDriver(*s_connection, sqlCase);
+  const DriverOutcome outcome = runThroughDriver(*s_connection, sqlCase);
   s_connection->rollback();
   const std::string failure = oracompat::testing::mismatch(sqlCase, outcome);
   EXPECT_TRUE(failure.empty()) << sqlCase.file << ":" << sqlCase.line << ": " << sqlCase.name << ": " << failure;
+  // The code travels apart from the text: the screen's handling keys on it.
+  if (sqlCase.error && sqlCase.errorText.rfind("ORA-", 0) == 0) {
+    EXPECT_EQ(outcome.code, std::stoi(sqlCase.errorText.substr(4, 5))) << sqlCase.name << ": " << outcome.message;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialect, OracleDriverCasesTest,
