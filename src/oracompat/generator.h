@@ -81,6 +81,10 @@ class Generator {
   Generated name(const ast::Expression& expression, const Scope* scope);
   Generated call(const ast::Expression& expression, const Scope* scope);
   Generated builtin(const ast::Expression& expression, const std::string& function, const Scope* scope);
+  // built-in functions' table (generator_builtin.cpp)
+  struct BuiltinCall;
+  struct BuiltinFunction;
+  static const BuiltinFunction* findBuiltin(std::string_view name);
   Generated binary(const ast::Expression& expression, const Scope* scope);
   Generated scalarSubquery(const ast::Expression& expression, const Scope* scope);
   std::string comparedOperand(const ast::Expression& operand, const Generated& generated, ValueType otherType);
