@@ -334,6 +334,19 @@ std::vector<CorpusCase> corpus() {
                        "select round(2.675, 2), round(-2.5), round(1234.5678, -2), round(0.00005, 4), round(7) from dual",
                        "2.68, -3, 1200, .0001, 7"));
   cases.push_back(rows("TruncOfNumbers", "select trunc(2.679, 2), trunc(-2.5), trunc(129, -1) from dual", "2.67, -2, 120"));
+  cases.push_back(rows("TextFunctionsGiveNullForEmptyText",
+                       "select substr('abc', 0, 2), substr('abc', 4), replace('abc', 'b'), replace('abc', 'b', 'x'), "
+                       "replace('abc', 'b', null), ltrim('  a'), rtrim('a  '), ltrim('  ') from dual",
+                       "'ab', NULL, 'ac', 'axc', 'ac', 'a', 'a', NULL"));
+  cases.push_back(rows("NullAndListFunctions",
+                       "select nvl2(null, 1, 2), nvl2('a', 1, 2), nullif(1, 1), coalesce(null, null, 4), "
+                       "greatest(3, 7, 5), least('b', 'a'), length('abc'), instr('abc', 'c'), abs(-2), mod(7, 3) "
+                       "from dual",
+                       "2, 1, NULL, 4, 7, 'a', 3, 3, 2, 1"));
+  cases.push_back(fails("UnknownBuiltinFunction", "select foo(1) from dual", "ORA-00904: FOO: invalid identifier"));
+  cases.push_back(fails("FunctionWithTooFewArguments", "select nvl(1) from dual", "ORA-00909"));
+  cases.push_back(fails("FunctionWithTooManyArguments", "select substr('a', 1, 2, 3) from dual", "ORA-00909"));
+  cases.push_back(fails("DistinctInNonAggregate", "select nvl(distinct 1, 2) from dual", "DISTINCT is not allowed in NVL"));
   cases.push_back(rows("RoundAndTruncWithHugePlaces",
                        "select round(1.5, 2147483647), round(1.5, -2147483648), trunc(2.5, 1e300), round(1.5, 1e19) "
                        "from dual",
