@@ -35,6 +35,14 @@ select round(2.675, 2), round(-2.5), round(1234.5678, -2), round(0.00005, 4), ro
 select trunc(2.679, 2), trunc(-2.5), trunc(129, -1) from dual
 -- row 2.67, -2, 120
 
+-- case TextFunctionsGiveNullForEmptyText
+select substr('abc', 0, 2), substr('abc', 4), replace('abc', 'b'), replace('abc', 'b', 'x'), replace('abc', 'b', null), ltrim('  a'), rtrim('a  '), ltrim('  ') from dual
+-- row 'ab', NULL, 'ac', 'axc', 'ac', 'a', 'a', NULL
+
+-- case NullAndListFunctions
+select nvl2(null, 1, 2), nvl2('a', 1, 2), nullif(1, 1), coalesce(null, null, 4), greatest(3, 7, 5), least('b', 'a'), length('abc'), instr('abc', 'c'), abs(-2), mod(7, 3) from dual
+-- row 2, 1, NULL, 4, 7, 'a', 3, 3, 2, 1
+
 -- case RoundAndTruncWithHugePlaces
 select round(1.5, 2147483647), round(1.5, -2147483648), trunc(2.5, 1e300), round(1.5, 1e19) from dual
 -- row 1.5, 0, 2.5, 1.5

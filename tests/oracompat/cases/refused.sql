@@ -64,3 +64,19 @@ BEGIN UPDATE zepra_ven.tabela_preco SET descricao_errada = 'x'; COMMIT; END;
 -- case QuotedKnownColumnAndStringStayApart
 select "NUMERO_TABELA", 'NUMERO_TABELA' from zepra_ven.tabela_preco where sequencial_tabela_preco = 10
 -- row 501, 'NUMERO_TABELA'
+
+-- case UnknownBuiltinFunction
+select foo(1) from dual
+-- error ORA-00904: FOO: invalid identifier
+
+-- case FunctionWithTooFewArguments
+select nvl(1) from dual
+-- error ORA-00909
+
+-- case FunctionWithTooManyArguments
+select substr('a', 1, 2, 3) from dual
+-- error ORA-00909
+
+-- case DistinctInNonAggregate
+select nvl(distinct 1, 2) from dual
+-- error DISTINCT is not allowed in NVL
