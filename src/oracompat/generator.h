@@ -71,6 +71,18 @@ class Generator {
   GeneratedQuery query(const ast::Query& query, const Scope* outer);
   GeneratedQuery core(const ast::SelectCore& core, const Scope* outer, const std::vector<ast::OrderItem>* orderBy,
                       bool wrapLimit);
+  // A query block while it is generated, phase by phase: its FROM items,
+  // its conditions sorted into joins and filters, its select list, its tail.
+  struct Block;
+  void blockSources(Block& block, const Scope* outer);
+  void blockConditions(Block& block);
+  bool readRownumLimit(const ast::Expression& term, Block& block);
+  std::string blockFrom(Block& block);
+  std::string blockSelectList(Block& block, GeneratedQuery& result);
+  std::string blockTail(Block& block, const std::vector<ast::OrderItem>* orderBy,
+                        const std::vector<OutputColumn>& columns);
+  int sourceInBlock(const ast::Expression& name, const Scope& scope) const;
+  std::string condition(const ast::Expression& term, const Scope& scope);
   Source tableSource(const ast::FromItem& item);
   std::string storedTableName(const ast::NamePath& path, std::size_t offset) const;
   std::string orderBy(const std::vector<ast::OrderItem>& items, const Scope* scope,
@@ -81,6 +93,10 @@ class Generator {
   Generated name(const ast::Expression& expression, const Scope* scope);
   Generated call(const ast::Expression& expression, const Scope* scope);
   Generated builtin(const ast::Expression& expression, const std::string& function, const Scope* scope);
+  // built-in functions' table (generator_builtin.cpp)
+  struct BuiltinCall;
+  struct BuiltinFunction;
+  static const BuiltinFunction* findBuiltin(std::string_view name);
   Generated binary(const ast::Expression& expression, const Scope* scope);
   Generated scalarSubquery(const ast::Expression& expression, const Scope* scope);
   std::string comparedOperand(const ast::Expression& operand, const Generated& generated, ValueType otherType);

@@ -206,14 +206,41 @@ std::string Generator::orderBy(const std::vector<OrderItem>& items, const Scope*
   return sql;
 }
 
-GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const std::vector<OrderItem>* order,
-                               bool wrapLimit) {
-  const bool markersRead = m_outerJoinMarkersRead;
-  m_outerJoinMarkersRead = false;
-  // FROM items.
+struct Generator::Block {
+  explicit Block(const SelectCore& selectCore) : core(selectCore) {}
+
+  const SelectCore& core;
   Scope scope;
-  scope.parent = outer;
-  std::vector<const RoutineEntry*> functions(core.from.size(), nullptr);
+  // Per FROM item: the table function it calls, when it calls one.
+  std::vector<const RoutineEntry*> functions;
+  std::vector<JoinNode> nodes;
+  // Per FROM item: the (+) conditions that join it, when it is optional.
+  std::vector<std::vector<const Expression*>> joinTerms;
+  std::vector<const Expression*> filters;  // the WHERE conditions
+  std::string limit;                       // from ROWNUM, when any
+  bool hasAggregate = false;
+};
+
+// The FROM item of this block a column name points at, or -1.
+int Generator::sourceInBlock(const Expression& name, const Scope& scope) const {
+  const ColumnTarget target = resolveColumn(name.path, &scope);
+  return target.depth == 0 ? static_cast<int>(target.source) : -1;
+}
+
+// The (+) markers have been read by then: the condition is generated without
+// them.
+std::string Generator::condition(const Expression& term, const Scope& scope) {
+  const bool consumed = m_outerJoinMarkersRead;
+  m_outerJoinMarkersRead = true;
+  std::string sql = expression(term, &scope).sql;
+  m_outerJoinMarkersRead = consumed;
+  return sql;
+}
+
+void Generator::blockSources(Block& block, const Scope* outer) {
+  const SelectCore& core = block.core;
+  block.scope.parent = outer;
+  block.functions.assign(core.from.size(), nullptr);
   for (std::size_t index = 0; index < core.from.size(); ++index) {
     const FromItem& item = core.from[index];
     Source source;
@@ -241,7 +268,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
           fail(item.function->begin, 6553,
                "PLS-306: wrong number or types of arguments in call to '" + qualified + "'");
         }
-        functions[index] = routine;
+        block.functions[index] = routine;
         source.alias = item.hasAlias ? item.alias : item.function->path.back().text;
         std::vector<OutputColumn> columns;
         for (const std::string& column : routine->columns) columns.push_back(OutputColumn{column, ValueType::Unknown});
@@ -249,72 +276,70 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
         break;
       }
     }
-    scope.sources.push_back(std::move(source));
+    block.scope.sources.push_back(std::move(source));
   }
 
-  auto sourceOf = [&](const Expression& name) -> int {
-    const ColumnTarget target = resolveColumn(name.path, &scope);
-    return target.depth == 0 ? static_cast<int>(target.source) : -1;
-  };
-
-  std::vector<JoinNode> nodes(core.from.size());
+  block.nodes.assign(core.from.size(), JoinNode{});
   // Table functions read the items their arguments name.
   for (std::size_t index = 0; index < core.from.size(); ++index) {
-    if (functions[index] == nullptr) continue;
+    if (block.functions[index] == nullptr) continue;
+    const auto& arguments = core.from[index].function->children;
     std::vector<NameUse> names;
     bool hasSubquery = false;
-    for (const auto& argument : core.from[index].function->children) {
-      collectNames(*argument, nullptr, names, hasSubquery);
-    }
+    for (const auto& argument : arguments) collectNames(*argument, nullptr, names, hasSubquery);
     for (const NameUse& use : names) {
-      const int source = sourceOf(*use.name);
-      if (source >= 0) nodes[index].dependsOn.push_back(static_cast<std::size_t>(source));
+      const int source = sourceInBlock(*use.name, block.scope);
+      if (source >= 0) block.nodes[index].dependsOn.push_back(static_cast<std::size_t>(source));
     }
-    std::string sql = quoteIdentifier(functions[index]->sqliteName) + "(";
-    for (std::size_t argument = 0; argument < core.from[index].function->children.size(); ++argument) {
+    std::string sql = quoteIdentifier(block.functions[index]->sqliteName) + "(";
+    for (std::size_t argument = 0; argument < arguments.size(); ++argument) {
       if (argument > 0) sql += ", ";
-      sql += expression(*core.from[index].function->children[argument], &scope).sql;
+      sql += expression(*arguments[argument], &block.scope).sql;
     }
-    scope.sources[index].sql = sql + ") AS " + quoteIdentifier(scope.sources[index].alias);
+    block.scope.sources[index].sql = sql + ") AS " + quoteIdentifier(block.scope.sources[index].alias);
   }
+}
 
-  // WHERE: ROWNUM limits, (+) join conditions, plain conditions.
+// A ROWNUM comparison becomes the block's LIMIT; false when the term is
+// none.
+bool Generator::readRownumLimit(const Expression& term, Block& block) {
+  if (term.kind != ExpressionKind::Binary) return false;
+  const Expression& left = *term.children[0];
+  const Expression& right = *term.children[1];
+  auto isRownum = [](const Expression& side) {
+    return side.kind == ExpressionKind::Name && side.path.size() == 1 && !side.path[0].quoted &&
+           side.path[0].text == "ROWNUM";
+  };
+  const bool rownumLeft = isRownum(left);
+  const bool rownumRight = isRownum(right);
+  if (!rownumLeft && !rownumRight) return false;
+  const Expression& bound = rownumLeft ? right : left;
+  std::string op = term.text;
+  if (rownumRight) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+  if (bound.kind != ExpressionKind::Number && bound.kind != ExpressionKind::Bind) {
+    fail(term.begin, "unsupported construct ROWNUM compared with an expression");
+  }
+  if (!block.limit.empty()) fail(term.begin, "unsupported construct ROWNUM used twice");
+  const std::string value = expression(bound, &block.scope).sql;
+  if (op == "<=") {
+    block.limit = value;
+  } else if (op == "<") {
+    block.limit = "(" + value + ") - 1";
+  } else if (op == "=" && bound.kind == ExpressionKind::Number) {
+    block.limit = std::atof(bound.text.c_str()) == 1.0 ? "1" : "0";
+  } else {
+    fail(term.begin, "unsupported construct ROWNUM " + term.text);
+  }
+  return true;
+}
+
+// WHERE: ROWNUM limits, (+) join conditions, plain conditions.
+void Generator::blockConditions(Block& block) {
   std::vector<const Expression*> terms;
-  splitConjunction(core.where.get(), terms);
-  std::vector<std::vector<const Expression*>> joinTerms(core.from.size());
-  std::vector<const Expression*> filters;
-  std::string limit;
+  splitConjunction(block.core.where.get(), terms);
+  block.joinTerms.assign(block.core.from.size(), {});
   for (const Expression* term : terms) {
-    if (term->kind == ExpressionKind::Binary) {
-      const Expression& left = *term->children[0];
-      const Expression& right = *term->children[1];
-      auto isRownum = [](const Expression& side) {
-        return side.kind == ExpressionKind::Name && side.path.size() == 1 && !side.path[0].quoted &&
-               side.path[0].text == "ROWNUM";
-      };
-      const bool rownumLeft = isRownum(left);
-      const bool rownumRight = isRownum(right);
-      if (rownumLeft || rownumRight) {
-        const Expression& bound = rownumLeft ? right : left;
-        std::string op = term->text;
-        if (rownumRight) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-        if (bound.kind != ExpressionKind::Number && bound.kind != ExpressionKind::Bind) {
-          fail(term->begin, "unsupported construct ROWNUM compared with an expression");
-        }
-        if (!limit.empty()) fail(term->begin, "unsupported construct ROWNUM used twice");
-        const std::string value = expression(bound, &scope).sql;
-        if (op == "<=") {
-          limit = value;
-        } else if (op == "<") {
-          limit = "(" + value + ") - 1";
-        } else if (op == "=" && bound.kind == ExpressionKind::Number) {
-          limit = std::atof(bound.text.c_str()) == 1.0 ? "1" : "0";
-        } else {
-          fail(term->begin, "unsupported construct ROWNUM " + term->text);
-        }
-        continue;
-      }
-    }
+    if (readRownumLimit(*term, block)) continue;
     std::vector<NameUse> names;
     bool hasSubquery = false;
     collectNames(*term, nullptr, names, hasSubquery);
@@ -325,7 +350,7 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
         throw Error::numbered(1719, "outer join operator (+) not allowed in operand of " +
                               std::string(use.forbidden) + " at " + describePosition(m_source, use.name->begin));
       }
-      const int source = sourceOf(*use.name);
+      const int source = sourceInBlock(*use.name, block.scope);
       if (source < 0) {
         fail(use.name->begin, "(+) on a column of no table of this query block");
       }
@@ -336,62 +361,61 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
       optional = source;
     }
     if (optional < 0) {
-      filters.push_back(term);
+      block.filters.push_back(term);
       continue;
     }
     if (hasSubquery) {
       throw Error::numbered(1799, "a column may not be outer-joined to a subquery at " +
                             describePosition(m_source, term->begin));
     }
-    JoinNode& node = nodes[static_cast<std::size_t>(optional)];
+    JoinNode& node = block.nodes[static_cast<std::size_t>(optional)];
     node.optional = true;
     for (const NameUse& use : names) {
-      const int source = sourceOf(*use.name);
+      const int source = sourceInBlock(*use.name, block.scope);
       if (source >= 0 && source != optional) node.dependsOn.push_back(static_cast<std::size_t>(source));
     }
-    joinTerms[static_cast<std::size_t>(optional)].push_back(term);
+    block.joinTerms[static_cast<std::size_t>(optional)].push_back(term);
   }
 
-  makeFilteredJoinsInner(nodes, joinTerms, filters, [&](const Expression& name) { return sourceOf(name); });
+  makeFilteredJoinsInner(block.nodes, block.joinTerms, block.filters,
+                         [&](const Expression& name) { return sourceInBlock(name, block.scope); });
+}
 
-  // The (+) markers have been read: generate the conditions without them.
-  auto generateTerm = [&](const Expression* term) {
-    const bool consumed = m_outerJoinMarkersRead;
-    m_outerJoinMarkersRead = true;
-    std::string sql = expression(*term, &scope).sql;
-    m_outerJoinMarkersRead = consumed;
-    return sql;
-  };
-
+// The FROM clause: the items in dependency order, optional ones as LEFT
+// JOINs on their (+) conditions.
+std::string Generator::blockFrom(Block& block) {
+  Scope& scope = block.scope;
   std::string fromSql;
-  if (!(scope.sources.size() == 1 && scope.sources[0].dual)) {
-    const std::vector<std::size_t> order = orderJoinNodes(nodes);
-    for (std::size_t position = 0; position < order.size(); ++position) {
-      const std::size_t index = order[position];
-      const Source& source = scope.sources[index];
-      if (position == 0) {
-        fromSql = " FROM " + source.sql;
-        // An optional item with nothing before it is an ordinary filter.
-        for (const Expression* term : joinTerms[index]) filters.push_back(term);
-        continue;
-      }
-      if (!nodes[index].optional) {
-        fromSql += ", " + source.sql;
-        continue;
-      }
-      if (scope.sources[index].columns) {
-        for (OutputColumn& column : *scope.sources[index].columns) column.notNull = false;
-      }
-      fromSql += " LEFT JOIN " + source.sql + " ON ";
-      for (std::size_t term = 0; term < joinTerms[index].size(); ++term) {
-        if (term > 0) fromSql += " AND ";
-        fromSql += generateTerm(joinTerms[index][term]);
-      }
+  if (scope.sources.size() == 1 && scope.sources[0].dual) return fromSql;
+  const std::vector<std::size_t> order = orderJoinNodes(block.nodes);
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    const std::size_t index = order[position];
+    const Source& source = scope.sources[index];
+    const std::vector<const Expression*>& joinTerms = block.joinTerms[index];
+    if (position == 0) {
+      fromSql = " FROM " + source.sql;
+      // An optional item with nothing before it is an ordinary filter.
+      for (const Expression* term : joinTerms) block.filters.push_back(term);
+      continue;
+    }
+    if (!block.nodes[index].optional) {
+      fromSql += ", " + source.sql;
+      continue;
+    }
+    if (scope.sources[index].columns) {
+      for (OutputColumn& column : *scope.sources[index].columns) column.notNull = false;
+    }
+    fromSql += " LEFT JOIN " + source.sql + " ON ";
+    for (std::size_t term = 0; term < joinTerms.size(); ++term) {
+      if (term > 0) fromSql += " AND ";
+      fromSql += condition(*joinTerms[term], scope);
     }
   }
+  return fromSql;
+}
 
-  // Select list.
-  GeneratedQuery result;
+std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
+  const SelectCore& core = block.core;
   std::string selectSql = core.distinct ? "SELECT DISTINCT " : "SELECT ";
   bool firstItem = true;
   auto addColumn = [&](const std::string& sql, const OutputColumn& column) {
@@ -400,11 +424,10 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
     selectSql += sql + " AS " + quoteIdentifier(column.name);
     result.columns.push_back(column);
   };
-  bool hasAggregate = false;
   for (const SelectItem& item : core.items) {
     if (item.star) {
       bool matched = false;
-      for (const Source& source : scope.sources) {
+      for (const Source& source : block.scope.sources) {
         if (!item.starQualifier.empty() && source.alias != item.starQualifier.back().text) continue;
         matched = true;
         const std::string qualifier = source.alias.empty() ? std::string() : quoteIdentifier(source.alias) + ".";
@@ -426,42 +449,66 @@ GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const
       }
       continue;
     }
-    if (containsAggregate(*item.expression)) hasAggregate = true;
-    const Generated generated = expression(*item.expression, &scope);
+    if (containsAggregate(*item.expression)) block.hasAggregate = true;
+    const Generated generated = expression(*item.expression, &block.scope);
     addColumn(generated.sql, OutputColumn{item.alias.empty() ? columnName(*item.expression) : item.alias,
                                           generated.type});
   }
+  return selectSql;
+}
 
-  std::string sql = selectSql + fromSql;
-  if (!filters.empty()) {
+// WHERE, GROUP BY, HAVING, ORDER BY and LIMIT.
+std::string Generator::blockTail(Block& block, const std::vector<OrderItem>* order,
+                                 const std::vector<OutputColumn>& columns) {
+  const SelectCore& core = block.core;
+  std::string sql;
+  if (!block.filters.empty()) {
     sql += " WHERE ";
-    for (std::size_t index = 0; index < filters.size(); ++index) {
+    for (std::size_t index = 0; index < block.filters.size(); ++index) {
       if (index > 0) sql += " AND ";
-      sql += generateTerm(filters[index]);
+      sql += condition(*block.filters[index], block.scope);
     }
   }
   if (!core.groupBy.empty()) {
     sql += " GROUP BY ";
     for (std::size_t index = 0; index < core.groupBy.size(); ++index) {
       if (index > 0) sql += ", ";
-      sql += expression(*core.groupBy[index], &scope).sql;
+      sql += expression(*core.groupBy[index], &block.scope).sql;
     }
   }
-  if (core.having) sql += " HAVING " + expression(*core.having, &scope).sql;
+  if (core.having) sql += " HAVING " + expression(*core.having, &block.scope).sql;
   const bool ordered = order != nullptr && !order->empty();
-  if (ordered) sql += orderBy(*order, &scope, result.columns);
-  if (!limit.empty()) {
+  if (ordered) sql += orderBy(*order, &block.scope, columns);
+  if (!block.limit.empty()) {
     // ROWNUM counts rows before grouping, DISTINCT and ORDER BY of its own
     // block; LIMIT would count after them.
-    if (ordered || core.distinct || !core.groupBy.empty() || hasAggregate) {
+    if (ordered || core.distinct || !core.groupBy.empty() || block.hasAggregate) {
       fail(core.offset, "unsupported construct ROWNUM in a query block with ORDER BY, GROUP BY, DISTINCT or an "
                         "aggregate (put the ordered query in an inline view)");
     }
     // Over an ordered inline view the rows arrive in the view's order: SQLite
     // keeps a subquery's ORDER BY when the query around it has a LIMIT.
-    sql += " LIMIT " + limit;
-    if (wrapLimit) sql = "SELECT * FROM (" + sql + ")";
+    sql += " LIMIT " + block.limit;
   }
+  return sql;
+}
+
+GeneratedQuery Generator::core(const SelectCore& core, const Scope* outer, const std::vector<OrderItem>* order,
+                               bool wrapLimit) {
+  const bool markersRead = m_outerJoinMarkersRead;
+  m_outerJoinMarkersRead = false;
+  Block block(core);
+  // The order of the phases matters: the FROM clause makes the columns of
+  // outer-joined items nullable before ORDER BY reads them, and a text with
+  // several faults reports the same one first.
+  blockSources(block, outer);
+  blockConditions(block);
+  const std::string fromSql = blockFrom(block);
+  GeneratedQuery result;
+  const std::string selectSql = blockSelectList(block, result);
+  std::string sql = selectSql + fromSql + blockTail(block, order, result.columns);
+  // A LIMIT inside a set operation must keep to its own branch.
+  if (!block.limit.empty() && wrapLimit) sql = "SELECT * FROM (" + sql + ")";
   result.sql = std::move(sql);
   m_outerJoinMarkersRead = markersRead;
   return result;
