@@ -252,6 +252,7 @@ CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const 
       continue;
     }
     table.products.reserve(rows.size());
+    if (!rows.empty()) table.formula = rows.front().formula;
     for (std::size_t index = 0; index < rows.size(); ++index) {
       const ListedProduct& row = rows[index];
       PreviewProduct& product = table.products.emplace_back();
@@ -260,6 +261,7 @@ CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const 
       product.sequencialItemPreco = row.novoProduto == 1.0 ? 0 : row.sequencialItemPreco;
       product.precoAnterior = row.preco;
       product.precoBase = row.precoBase;
+      product.formulaInputs = priceFormulaInputs(row);
       product.precoNovo = row.preco;
       const auto found = prices.byProduct.find(row.sequencialProduto);
       product.referenceBelowBasis = found != prices.byProduct.end() && found->second.belowBasis;

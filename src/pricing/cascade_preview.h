@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "pricing/dependent_table_pass.h"
+#include "pricing/price_formula_loading.h"
 
 namespace dataaccess {
 class Connection;
@@ -66,6 +67,7 @@ struct PreviewProduct {
   double precoNovo = 0;  // the price after the pass (an update is stored rounded to 4 places)
   std::optional<int> situacao;  // the adjustment line's situation; empty when no line is written
   bool referenceBelowBasis = false;  // its new reference price is below basis or zero
+  PriceFormulaInputs formulaInputs{};  // what the formula was given, precoBase among them
 
   // The dependent table has the product after the pass (precoNovo is its price).
   bool holdsItem() const {
@@ -84,6 +86,7 @@ struct PreviewFailure {
 struct DependentTablePreview {
   double sequencialTabelaPreco = 0;
   std::string numeroTabela;
+  std::string formula;  // the table's stored formula; blank: the base price is the price
   int updates = 0;
   int inserts = 0;
   int deletions = 0;

@@ -3,7 +3,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFontDatabase>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -11,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dataaccess/format_settings.h"
+#include "pricing/cascade_preview_explanation.h"
 #include "pricing/cascade_preview_rows.h"
 #include "pricing/pricing_screen_guard.h"
 #include "session/export_grid.h"
@@ -87,7 +91,8 @@ QTableView* makeTable(const session::GridExportModel& rows, QWidget* parent) {
 
 }  // namespace
 
-CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidget* parent) : QDialog(parent) {
+CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidget* parent)
+    : QDialog(parent), m_tables(preview.tables) {
   setObjectName("dlgPreVisualizacao");
   setWindowTitle(QString::fromUtf8("Pré-visualização"));
   auto* layout = new QVBoxLayout(this);
@@ -101,11 +106,13 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
 
   if (!preview.belowBasis.empty()) {
     addTab(QString::fromUtf8("Abaixo da Base (%1)").arg(preview.belowBasis.size()),
-           QString::fromUtf8("Preços ajustados abaixo da base de cálculo ou zerados"), belowBasisRows(preview));
+           QString::fromUtf8("Preços ajustados abaixo da base de cálculo ou zerados"), belowBasisRows(preview),
+           std::nullopt);
   }
-  for (const DependentTablePreview& table : preview.tables) {
+  for (std::size_t index = 0; index < m_tables.size(); ++index) {
+    const DependentTablePreview& table = m_tables[index];
     addTab(QString::fromStdString("Tabela " + table.numeroTabela), QString::fromStdString(tableSummary(table)),
-           tableRows(table));
+           tableRows(table), index);
   }
   if (preview.tables.empty()) {
     layout->insertWidget(1, new QLabel(QString::fromUtf8("Nenhuma tabela é baseada na tabela de referência."), this));
@@ -115,18 +122,30 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   m_export = new QPushButton(QString::fromUtf8("&Exportar para Excel"), this);
   m_export->setObjectName("btnExportar");
   m_export->setEnabled(!m_rows.empty());
+  m_explain = new QPushButton(QString::fromUtf8("Ex&plicar"), this);
+  m_explain->setObjectName("btnExplicar");
+  m_explain->setToolTip(QString::fromUtf8("Como o novo preço do produto selecionado saiu da fórmula da tabela"));
   auto* close = new QPushButton(QString::fromUtf8("&Fechar"), this);
   close->setObjectName("btnFechar");
   buttons->addStretch(1);
+  buttons->addWidget(m_explain);
   buttons->addWidget(m_export);
   buttons->addWidget(close);
   layout->addLayout(buttons);
   connect(m_export, &QPushButton::clicked, this, [this] { runGuarded([&] { exportCurrent(); }); });
+  connect(m_explain, &QPushButton::clicked, this, [this] {
+    runGuarded([&] {
+      if (const PreviewProduct* product = selectedProduct()) showExplanation(m_tabs->currentIndex(), *product);
+    });
+  });
+  connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateExplainButton(); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  updateExplainButton();
   resize(900, 520);
 }
 
-void CascadePreviewDialog::addTab(const QString& title, const QString& summary, session::GridExportModel rows) {
+void CascadePreviewDialog::addTab(const QString& title, const QString& summary, session::GridExportModel rows,
+                                  std::optional<std::size_t> tableIndex) {
   auto* page = new QWidget(m_tabs);
   auto* layout = new QVBoxLayout(page);
   auto* label = new QLabel(summary, page);
@@ -135,9 +154,68 @@ void CascadePreviewDialog::addTab(const QString& title, const QString& summary, 
   layout->addWidget(label);
   QTableView* view = makeTable(rows, page);
   layout->addWidget(view, 1);
+  const int tabIndex = static_cast<int>(m_views.size());
   m_views.push_back(view);
   m_rows.push_back(std::move(rows));
+  m_tableOfTab.push_back(tableIndex);
   m_tabs->addTab(page, title);
+  if (!tableIndex) return;
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateExplainButton(); });
+  connect(view, &QTableView::doubleClicked, this, [this, tabIndex](const QModelIndex& index) {
+    runGuarded([&] {
+      if (const PreviewProduct* product = productAt(tabIndex, index.row())) showExplanation(tabIndex, *product);
+    });
+  });
+}
+
+const PreviewProduct* CascadePreviewDialog::productAt(int tabIndex, int viewRow) const {
+  if (tabIndex < 0 || viewRow < 0) return nullptr;
+  const std::optional<std::size_t> tableIndex = m_tableOfTab.at(static_cast<std::size_t>(tabIndex));
+  if (!tableIndex) return nullptr;
+  const QAbstractItemModel* model = table(tabIndex)->model();
+  if (viewRow >= model->rowCount()) return nullptr;
+  const auto original = model->index(viewRow, 0).data(kRowIndexRole).toULongLong();
+  return &m_tables.at(*tableIndex).products.at(original);
+}
+
+const PreviewProduct* CascadePreviewDialog::selectedProduct() const {
+  const int tabIndex = m_tabs->currentIndex();
+  if (tabIndex < 0) return nullptr;
+  const QModelIndexList selected = table(tabIndex)->selectionModel()->selectedRows();
+  if (selected.size() != 1) return nullptr;
+  return productAt(tabIndex, selected.front().row());
+}
+
+void CascadePreviewDialog::updateExplainButton() { m_explain->setEnabled(selectedProduct() != nullptr); }
+
+void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& product) {
+  const DependentTablePreview& table = m_tables.at(*m_tableOfTab.at(static_cast<std::size_t>(tabIndex)));
+  if (m_explanation == nullptr) {
+    m_explanation = new QDialog(this);
+    m_explanation->setObjectName("dlgExplicacao");
+    auto* layout = new QVBoxLayout(m_explanation);
+    m_explanationText = new QPlainTextEdit(m_explanation);
+    m_explanationText->setObjectName("txtExplicacao");
+    m_explanationText->setReadOnly(true);
+    m_explanationText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The tree is indented by blanks: it needs equal widths to read.
+    m_explanationText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(m_explanationText, 1);
+    auto* close = new QPushButton(QString::fromUtf8("&Fechar"), m_explanation);
+    close->setObjectName("btnFechar");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, m_explanation, &QDialog::accept);
+    m_explanation->resize(640, 420);
+  }
+  m_explanation->setWindowTitle(
+      QString::fromStdString("Explicação do preço: produto " + product.codigoProduto + ", tabela " + table.numeroTabela));
+  m_explanationText->setPlainText(QString::fromStdString(explainPreviewProduct(table, product)));
+  m_explanation->show();
+  m_explanation->raise();
+  m_explanation->activateWindow();
 }
 
 session::GridExportModel CascadePreviewDialog::currentExportModel() const {

@@ -2,16 +2,19 @@
 // selected rows would do to every dependent table, one tab per table (the
 // reference prices below their basis first, when there are any), each a
 // sortable table under a line of counts. "Exportar para Excel" writes the
-// current tab, in its current order, with the grid export. Nothing here
-// writes to the database.
+// current tab, in its current order, with the grid export. "Explicar" (or a
+// double click on a product's row) shows how the selected product's new price
+// came out of its table's formula. Nothing here writes to the database.
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
 #include "pricing/cascade_preview.h"
 #include "session/export_grid_model.h"
 
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -28,18 +31,32 @@ class CascadePreviewDialog : public QDialog {
   // The table of tab index.
   QTableView* table(int index) const { return m_views.at(static_cast<std::size_t>(index)); }
   QPushButton* btnExportar() const { return m_export; }
+  QPushButton* btnExplicar() const { return m_explain; }
+  // The read-only view of the last explanation shown; nullptr before the first.
+  QPlainTextEdit* explanationText() const { return m_explanationText; }
 
   // The current tab's rows in the order its table shows them.
   session::GridExportModel currentExportModel() const;
 
  private:
-  void addTab(const QString& title, const QString& summary, session::GridExportModel rows);
+  void addTab(const QString& title, const QString& summary, session::GridExportModel rows,
+              std::optional<std::size_t> tableIndex);
   void exportCurrent();
+  // The product of the tab's table shown at viewRow (the view may be sorted).
+  const PreviewProduct* productAt(int tabIndex, int viewRow) const;
+  const PreviewProduct* selectedProduct() const;
+  void updateExplainButton();
+  void showExplanation(int tabIndex, const PreviewProduct& product);
 
   QTabWidget* m_tabs;
   QPushButton* m_export;
+  QPushButton* m_explain;
+  QDialog* m_explanation = nullptr;
+  QPlainTextEdit* m_explanationText = nullptr;
   std::vector<QTableView*> m_views;
   std::vector<session::GridExportModel> m_rows;
+  std::vector<std::optional<std::size_t>> m_tableOfTab;  // index into m_tables; none for the below-basis tab
+  std::vector<DependentTablePreview> m_tables;
 };
 
 }  // namespace pricing

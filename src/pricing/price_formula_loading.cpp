@@ -27,27 +27,19 @@ std::string falhaPrecoProduto(const std::string& codigoProduto, const std::strin
   return "Falha no preço do produto de código " + codigoProduto + " da tabela " + numeroTabela + " -> " + message;
 }
 
-void CarregaVariaveis(formula::Workbook& XLS, const ListedProduct& row, session::UserInterface& userInterface) {
-  // In the sheet's row order, `valor` (row 12) left out.
-  const std::array<std::pair<std::string_view, double>, 15> inputs = {{
-      {"percentual_comissao", row.percentualComissao},
-      {"percentual_margem", row.percentualMargem},
-      {"percentual_investimento", row.percentualInvestimentos},
-      {"percentual_taxa_contratual", row.percentualTaxaContratual},
-      {"percentual_prazo_pagto", row.percentualPrazoPagamento},
-      {"percentual_imposto", row.percentualImpostos},
-      {"preco_base", row.precoBase},
-      {"frete_kg", row.freteKg},
-      {"frete_tonelada", row.freteTonelada},
-      {"quilometragem", row.quantidadeKm},
-      {"permite_desconto", row.permiteDesconto},
-      {"venda_liberada", row.vendaLiberada},
-      {"sob_consulta", row.sobConsulta},
-      {"permite_alterar_preco", row.permiteAlterarPreco},
-      {"forma_apuracao", row.formaApuracao},
-  }};
-  for (const auto& [name, value] : inputs) XLS.setNameValue(name, value);
+PriceFormulaInputs priceFormulaInputs(const ListedProduct& row) {
+  return {row.percentualComissao, row.percentualMargem,        row.percentualInvestimentos,
+          row.percentualTaxaContratual, row.percentualPrazoPagamento, row.percentualImpostos,
+          row.precoBase,          row.freteKg,                 row.freteTonelada,
+          row.quantidadeKm,       row.permiteDesconto,         row.vendaLiberada,
+          row.sobConsulta,        row.permiteAlterarPreco,     row.formaApuracao};
+}
 
+void CarregaVariaveis(formula::Workbook& XLS, const ListedProduct& row, session::UserInterface& userInterface) {
+  const PriceFormulaInputs values = priceFormulaInputs(row);
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    XLS.setNameValue(kPriceFormulaInputNames[index], values[index]);
+  }
   if (const auto formulaText = formula::priceFormulaText(row.formula)) {
     try {
       XLS.setNameFormula(formula::kPriceResultName, *formulaText);

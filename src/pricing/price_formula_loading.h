@@ -8,8 +8,10 @@
 //   double price = workbook.readNameAsNumber("valor");   // may throw ReadError
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace formula {
 class Workbook;
@@ -22,6 +24,17 @@ class UserInterface;
 namespace pricing {
 
 struct ListedProduct;
+
+// The price sheet's fifteen inputs, in the sheet's row order (`valor` left out).
+inline constexpr std::array<std::string_view, 15> kPriceFormulaInputNames = {
+    "percentual_comissao", "percentual_margem",    "percentual_investimento", "percentual_taxa_contratual",
+    "percentual_prazo_pagto", "percentual_imposto", "preco_base",             "frete_kg",
+    "frete_tonelada",      "quilometragem",        "permite_desconto",        "venda_liberada",
+    "sob_consulta",        "permite_alterar_preco", "forma_apuracao"};
+
+// The row's values of those inputs, in the same order.
+using PriceFormulaInputs = std::array<double, kPriceFormulaInputNames.size()>;
+PriceFormulaInputs priceFormulaInputs(const ListedProduct& row);
 
 // A formula workbook in the process-wide number format, with messages and
 // error values in Portuguese.

@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -20,6 +22,8 @@ namespace {
 
 PreviewProduct updated(const char* codigo, double before, double after) {
   PreviewProduct product;
+  product.formulaInputs[6] = after / 1.1;  // preco_base, as the table's formula reads it
+  product.formulaInputs[1] = 10;           // percentual_margem
   product.codigoProduto = codigo;
   product.sequencialItemPreco = 1;
   product.precoAnterior = before;
@@ -35,6 +39,7 @@ CascadePreview handMade() {
   preview.belowBasis.push_back({830002, 4, 10, "880002"});
   DependentTablePreview& table = preview.tables.emplace_back();
   table.numeroTabela = "801";
+  table.formula = "ARRED(preco_base*(1+percentual_margem/100);2)";
   table.updates = 3;
   table.linesBySituation = {3, 0, 0};
   table.products = {updated("880001", 20, 22), updated("880002", 20, 8), updated("880003", 20, 26)};
@@ -82,6 +87,68 @@ TEST_F(CascadePreviewDialogTest, ExportFollowsTheOrderSortedByAHeaderClick) {
   EXPECT_EQ(codes(), (std::vector<std::string>{"880002", "880001", "880003"}));
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
   EXPECT_EQ(codes(), (std::vector<std::string>{"880003", "880001", "880002"}));
+}
+
+// Clicks a cell of the view's row at viewRow: twice when doubled.
+void clickRow(QTableView* view, int viewRow, bool doubled) {
+  const QPoint point = view->visualRect(view->model()->index(viewRow, 0)).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  if (doubled) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+}
+
+TEST_F(CascadePreviewDialogTest, ExplainsTheSelectedProductsPriceFromTheTablesFormula) {
+  CascadePreviewDialog dialog(handMade());
+  dialog.show();
+  EXPECT_FALSE(dialog.btnExplicar()->isEnabled());  // below-basis tab: no formula behind those prices
+  dialog.tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(dialog.btnExplicar()->isEnabled());  // nothing selected yet
+
+  clickRow(dialog.table(1), 0, false);
+  ASSERT_TRUE(dialog.btnExplicar()->isEnabled());
+  QTest::mouseClick(dialog.btnExplicar(), Qt::LeftButton);
+  ASSERT_NE(dialog.explanationText(), nullptr);
+  EXPECT_TRUE(dialog.explanationText()->isReadOnly());
+  EXPECT_TRUE(dialog.explanationText()->isVisible());
+  const std::string first = dialog.explanationText()->toPlainText().toStdString();
+  for (const char* part : {"Tabela 801, produto 880001", "fórmula: ARRED(preco_base*(1+percentual_margem/100);2)",
+                           "preco_base = 20", "percentual_margem = 10", "preço: 22\n",
+                           "resultado na tabela: Atualização, novo preço 22,0000"}) {
+    EXPECT_NE(first.find(part), std::string::npos) << part << " not in:\n" << first;
+  }
+
+  // Sorted by Variação % the first row is 880002; a double click explains that one.
+  QHeaderView* header = dialog.table(1)->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(6) + 5, header->height() / 2));
+  clickRow(dialog.table(1), 0, true);
+  const std::string second = dialog.explanationText()->toPlainText().toStdString();
+  EXPECT_NE(second.find("produto 880002"), std::string::npos) << second;
+  EXPECT_NE(second.find("preço: 8\n"), std::string::npos) << second;
+  EXPECT_NE(second.find("novo preço 8,0000"), std::string::npos) << second;
+}
+
+TEST_F(CascadePreviewDialogTest, ExplainsAFormulaThatDoesNotParseAndABlankOne) {
+  struct Case {
+    const char* formula;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"preco_base*(2", "erro de sintaxe: "},
+      {"", "fórmula em branco: o preço base é a fórmula de valor"},
+  };
+  for (const Case& given : cases) {
+    SCOPED_TRACE(given.formula);
+    CascadePreview preview = handMade();
+    preview.tables.front().formula = given.formula;
+    CascadePreviewDialog dialog(preview);
+    dialog.show();
+    dialog.tabs()->setCurrentIndex(1);
+    clickRow(dialog.table(1), 2, true);
+    ASSERT_NE(dialog.explanationText(), nullptr);
+    const std::string text = dialog.explanationText()->toPlainText().toStdString();
+    EXPECT_NE(text.find(given.says), std::string::npos) << text;
+    EXPECT_NE(text.find("produto 880003"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "dataaccess/mem_table.h"
 #include "formula/workbook.h"
 #include "oracompat/number_text.h"
+#include "pricing/cascade_preview_explanation.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/price_application.h"
 #include "pricing/price_formula_loading.h"
@@ -300,6 +301,12 @@ TEST_F(CascadePreviewTest, FlaggedPricesComeFirstAndLargestChangesAreByMagnitude
   EXPECT_DOUBLE_EQ(*child.products[child.largestChanges[0]].relativeChange(), -0.6);
   EXPECT_EQ(child.updates, 4);
   EXPECT_EQ(child.linesBySituation, (std::array<int, 3>{4, 0, 0}));
+
+  // The explanation evaluates the inputs the decision used: the new reference price as the base.
+  const std::string explained = pricing::explainPreviewProduct(child, child.products[0]);
+  for (const char* part : {"preco_base = 4", "preço: 8\n", "Atualização, novo preço 8"}) {
+    EXPECT_NE(explained.find(part), std::string::npos) << part << " not in:\n" << explained;
+  }
 }
 
 TEST_F(CascadePreviewTest, AFormulaTheEngineCannotTakeStopsItsTableAtTheFirstProduct) {

@@ -78,6 +78,7 @@ class PrecificacaoToolTest : public testing::Test {
   void TearDown() override {
     unsetenv("PRECIFICACAO_ROLE_PASSWORD");
     unsetenv("PRECIFICACAO_DB_PASSWORD");
+    unsetenv("PRECIFICACAO_SETTINGS");
   }
 
   RunResult execute(const std::string& program, const std::vector<std::string>& arguments,
@@ -154,6 +155,53 @@ TEST_F(PrecificacaoToolTest, AWrongPasswordFailsWithoutShowingIt) {
   EXPECT_TRUE(contains(result.errors, "precificacao: erro: ")) << result.errors;
   EXPECT_FALSE(contains(result.errors, "segredo-errado")) << result.errors;
   EXPECT_EQ(result.output, "");
+}
+
+// The password's sources in order: the environment, the owner-only settings
+// file, the terminal (there is none here, so a missing one is a usage error).
+TEST_F(PrecificacaoToolTest, TakesThePasswordFromTheEnvironmentThenTheSettingsFile) {
+  const auto settingsFile = [&](const std::string& name, const std::string& password,
+                                std::filesystem::perms permissions) {
+    const std::string path = m_folder + "/" + name;
+    std::ofstream(path) << "PRECIFICACAO_DB_PASSWORD=" << password << "\n";
+    std::filesystem::permissions(path, permissions);
+    return path;
+  };
+  using std::filesystem::perms;
+  const std::string right = settingsFile("right.conf", "demo", perms::owner_read | perms::owner_write);
+  const std::string wrong = settingsFile("wrong.conf", "segredo-do-arquivo", perms::owner_read | perms::owner_write);
+  const std::string shared = settingsFile("shared.conf", "demo", perms::owner_read | perms::group_read);
+  struct Case {
+    const char* name;
+    const char* environmentPassword;  // nullptr: unset
+    std::string settings;             // empty: unset
+    int status;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"settings file only", nullptr, right, 0, ""},
+      {"environment wins over the file", "demo", wrong, 0, ""},
+      {"a wrong environment password is not mended by the file", "segredo-errado", right, 1, "precificacao: erro: "},
+      {"a file others can read is refused", nullptr, shared, 1, "(PRECIFICACAO_SETTINGS)"},
+      {"no password and no terminal", nullptr, "", 2, "defina PRECIFICACAO_DB_PASSWORD"},
+  };
+  for (const Case& given : cases) {
+    SCOPED_TRACE(given.name);
+    if (given.environmentPassword != nullptr) {
+      setenv("PRECIFICACAO_DB_PASSWORD", given.environmentPassword, 1);
+    } else {
+      unsetenv("PRECIFICACAO_DB_PASSWORD");
+    }
+    if (!given.settings.empty()) setenv("PRECIFICACAO_SETTINGS", given.settings.c_str(), 1);
+    const RunResult result = tool({"load", "--warehouse", "1", "--table", "10"});
+    unsetenv("PRECIFICACAO_SETTINGS");
+    EXPECT_EQ(result.status, given.status) << result.errors;
+    EXPECT_TRUE(contains(result.errors, given.says)) << result.errors;
+    EXPECT_EQ(result.output.empty(), given.status != 0);
+    for (const char* secret : {"segredo-do-arquivo", "segredo-errado"}) {
+      EXPECT_FALSE(contains(result.errors, secret)) << result.errors;
+    }
+  }
 }
 
 TEST_F(PrecificacaoToolTest, LoadsTheWorksheetAsJsonLinesOrCsv) {

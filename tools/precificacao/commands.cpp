@@ -26,6 +26,7 @@
 #include "pricing/worksheet_selection.h"
 #include "progress.h"
 #include "row_output.h"
+#include "session/installation_settings.h"
 
 namespace precificacao {
 
@@ -43,8 +44,12 @@ struct Run {
   int status() const { return userInterface.failed() ? kFailed : 0; }
 };
 
+// PRECIFICACAO_DB_PASSWORD from the environment, else from the installation
+// settings file, else typed on the terminal; nothing when there is no terminal.
+// Throws session::SettingsError for an unreadable or unsafe settings file.
 std::optional<std::string> databasePassword(std::ostream& err, const std::string& user) {
-  if (const char* fromEnvironment = std::getenv("PRECIFICACAO_DB_PASSWORD")) return std::string(fromEnvironment);
+  const session::InstallationSettings settings = session::loadInstallationSettings();
+  if (!settings.databasePassword.empty()) return settings.databasePassword;
   if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
   err << "Senha de " << user << ": " << std::flush;
   termios saved{};
@@ -279,7 +284,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     }
     const std::optional<std::string> password = databasePassword(err, options.user);
     if (!password) {
-      err << "precificacao: defina PRECIFICACAO_DB_PASSWORD (sem terminal para pedir a senha)\n";
+      err << "precificacao: defina PRECIFICACAO_DB_PASSWORD, no ambiente ou no arquivo PRECIFICACAO_SETTINGS"
+             " (sem terminal para pedir a senha)\n";
       return kUsage;
     }
     ConsoleUserInterface userInterface(err);

@@ -66,7 +66,8 @@ std::string usage() {
          "\n"
          "--warehouse: o almoxarifado padrão da empresa da sessão quando omitido.\n"
          "--basis: 0 Preço Tabela Referencia (padrão), 1 Última Entrada, 2 CMP, 3 Última Compra.\n"
-         "Senha do banco: PRECIFICACAO_DB_PASSWORD ou pedida no terminal, nunca na linha de comando.\n"
+         "Senha do banco: PRECIFICACAO_DB_PASSWORD (no ambiente ou no arquivo PRECIFICACAO_SETTINGS) ou pedida\n"
+         "no terminal, nunca na linha de comando.\n"
          "Saída: linhas JSON (padrão) ou CSV; mensagens em stderr; progresso em stderr quando é um terminal.\n"
          "Estado de saída: 0 concluído, 1 falha ou recusa, 2 erro de uso.\n";
 }
