@@ -2,9 +2,6 @@
 // on the screen, with the answers the command line gave.
 #include "commands.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +24,7 @@
 #include "progress.h"
 #include "row_output.h"
 #include "session/installation_settings.h"
+#include "session/terminal_password.h"
 
 namespace precificacao {
 
@@ -50,18 +48,7 @@ struct Run {
 std::optional<std::string> databasePassword(std::ostream& err, const std::string& user) {
   const session::InstallationSettings settings = session::loadInstallationSettings();
   if (!settings.databasePassword.empty()) return settings.databasePassword;
-  if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
-  err << "Senha de " << user << ": " << std::flush;
-  termios saved{};
-  ::tcgetattr(STDIN_FILENO, &saved);
-  termios silent = saved;
-  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-  std::string password;
-  std::getline(std::cin, password);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  err << "\n";
-  return password;
+  return session::readPasswordFromTerminal(err, "Senha de " + user + ": ");
 }
 
 int fieldIndex(dataaccess::DataSet& dataSet, std::string_view name) {

@@ -1,41 +1,20 @@
 // Reading the database password without a command line; see database_password.h.
 #include "database_password.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <iostream>
 
 #include "session/installation_settings.h"
+#include "session/terminal_password.h"
 #include "suitedb/suite_database.h"
 
 namespace suitedbtool {
-
-namespace {
-
-std::optional<std::string> askOnTerminal(const std::string& user) {
-  if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
-  std::cerr << "Password of " << user << ": " << std::flush;
-  termios saved{};
-  ::tcgetattr(STDIN_FILENO, &saved);
-  termios silent = saved;
-  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-  std::string password;
-  std::getline(std::cin, password);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  std::cerr << "\n";
-  return password;
-}
-
-}  // namespace
 
 std::string databasePassword(const std::optional<std::string>& fromOption, bool userGiven, const std::string& user) {
   if (fromOption) return *fromOption;
   const session::InstallationSettings settings = session::loadInstallationSettings();
   if (!settings.databasePassword.empty()) return settings.databasePassword;
   if (!userGiven) return suitedb::defaultPassword;
-  if (auto typed = askOnTerminal(user)) return *typed;
+  if (auto typed = session::readPasswordFromTerminal(std::cerr, "Password of " + user + ": ")) return *typed;
   throw MissingPassword("the password of " + user +
                         " is missing: set PRECIFICACAO_DB_PASSWORD (or it in the PRECIFICACAO_SETTINGS file),"
                         " or run on a terminal to be asked for it");
