@@ -7,6 +7,11 @@
 namespace pricing {
 
 long double roundToFourDecimals(long double value) {
+#ifdef __clang__
+  // Clang otherwise assumes the default floating-point environment and may
+  // move the arithmetic across the mode switches below (GCC keeps the order).
+#pragma STDC FENV_ACCESS ON
+#endif
   // nearbyintl follows the current rounding mode; make sure it is the
   // round-half-to-even one whatever a caller left behind.
   const int previousMode = std::fegetround();
