@@ -85,8 +85,19 @@ Connection::~Connection() = default;
 
 namespace {
 
+// SQLite counts its memory under a process-wide mutex on every allocation
+// unless told otherwise; nothing here reads the count, and a worksheet load
+// makes millions of small allocations. SQLite takes the setting only before
+// it starts (later it answers SQLITE_MISUSE and changes nothing), so the
+// first connection of the process makes it.
+void stopMemoryStatistics() {
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(once);
+}
+
 // The handle alone, configured but with nothing written to the file yet.
 std::unique_ptr<Connection::Impl> openHandle(Connection& owner, const std::string& path, int flags) {
+  stopMemoryStatistics();
   auto impl = std::make_unique<Connection::Impl>(owner);
   const int result = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
   if (result != SQLITE_OK) {

@@ -1,11 +1,14 @@
 // The SQLite functions that generated SQL calls where Oracle's meaning
 // differs from SQLite's own (names start with oracompat_): concatenation
 // that ignores NULL, real division, decimal ROUND/TRUNC, TO_CHAR, SYSDATE,
-// USER, NEXTVAL, case-sensitive LIKE, UPPER/LOWER of accented letters.
+// USER, NEXTVAL, case-sensitive LIKE, UPPER/LOWER of accented letters, and
+// the packed key of a wide GROUP BY.
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -383,6 +386,63 @@ void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments)
   sqlite3_result_value(context, arguments[1]);
 }
 
+// One blob for a whole GROUP BY list: two lists give the same blob exactly
+// when SQLite's grouping would put them in one group (NULLs together,
+// numbers by value whatever their storage class, texts and blobs byte for
+// byte), so the sorter compares one memcmp key instead of unpacking every
+// column, and keeps one previous key instead of copying each text.
+void appendKeyBytes(std::string& key, char tag, const void* bytes, std::size_t size) {
+  key.push_back(tag);
+  key.append(static_cast<const char*>(bytes), size);
+}
+
+void groupKeyFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  std::string key;
+  key.reserve(static_cast<std::size_t>(count) * 9);
+  for (int index = 0; index < count; ++index) {
+    sqlite3_value* value = arguments[index];
+    switch (sqlite3_value_type(value)) {
+      case SQLITE_NULL:
+        key.push_back('\0');
+        break;
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 integer = sqlite3_value_int64(value);
+        const double real = static_cast<double>(integer);
+        // An integer a double holds exactly keys as that double, so 2 and
+        // 2.0 meet; any other integer equals no real and keeps its own form.
+        if (real >= -9223372036854775808.0 && real < 9223372036854775808.0 &&
+            static_cast<sqlite3_int64>(real) == integer) {
+          appendKeyBytes(key, 'n', &real, sizeof real);
+        } else {
+          appendKeyBytes(key, 'i', &integer, sizeof integer);
+        }
+        break;
+      }
+      case SQLITE_FLOAT: {
+        double real = sqlite3_value_double(value);
+        if (real == 0) real = 0;  // -0.0 groups with 0
+        appendKeyBytes(key, 'n', &real, sizeof real);
+        break;
+      }
+      case SQLITE_TEXT: {
+        const auto* text = sqlite3_value_text(value);
+        const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
+        appendKeyBytes(key, 't', &size, sizeof size);
+        key.append(reinterpret_cast<const char*>(text), size);
+        break;
+      }
+      default: {
+        const auto* blob = sqlite3_value_blob(value);
+        const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
+        appendKeyBytes(key, 'b', &size, sizeof size);
+        if (size > 0) key.append(static_cast<const char*>(blob), size);
+        break;
+      }
+    }
+  }
+  sqlite3_result_blob64(context, key.data(), key.size(), SQLITE_TRANSIENT);
+}
+
 struct FunctionDefinition {
   const char* name;
   int argumentCount;
@@ -414,6 +474,7 @@ constexpr FunctionDefinition kFunctions[] = {
     {"oracompat_single_row", 2, true, singleRowFunction},
     {"oracompat_like", 2, true, likeFunction},
     {"oracompat_like", 3, true, likeFunction},
+    {"oracompat_group_key", -1, true, groupKeyFunction},
 };
 
 }  // namespace

@@ -101,6 +101,23 @@ select cidade_id, count(*) n from teste.pessoa group by cidade_id having count(*
 -- row 20, 1
 -- row NULL, 1
 
+-- case GroupByManyKeysGroupsAsOracleCompares
+select a, b, c, d, e, f, count(*) n, sum(v) s
+  from (select 1 a, 'x' b, null c, 2.5 d, 9007199254740993 e, 'y' f, 1 v from dual
+        union all select 1.0, 'x', null, 2.50, 9007199254740993, 'y', 2 from dual
+        union all select 1, 'x', null, 2.5, 9007199254740992, 'y', 4 from dual
+        union all select 1, 'x ', null, 2.5, 9007199254740993, 'y', 8 from dual
+        union all select 1, 'x', 0, 2.5, 9007199254740993, 'y', 16 from dual
+        union all select 1, 'x', -0.0, 2.5, 9007199254740993, 'y', 32 from dual
+        union all select 1, 'x', null, 2.5, 9007199254740993, null, 64 from dual)
+ group by a, b, c, d, e, f
+ order by s
+-- row 1, 'x', NULL, 2.5, 9007199254740993, 'y', 2, 3
+-- row 1, 'x', NULL, 2.5, 9007199254740992, 'y', 1, 4
+-- row 1, 'x ', NULL, 2.5, 9007199254740993, 'y', 1, 8
+-- row 1, 'x', 0, 2.5, 9007199254740993, 'y', 2, 48
+-- row 1, 'x', NULL, 2.5, 9007199254740993, NULL, 1, 64
+
 -- case SumAddsAsDecimals
 select decode(sum(v), 1.6, 'exata', 'binaria'), sum(w), sum(n) from (select 0.1 v, 1 w, null n from teste.pessoa union all select 0.1, 2, null from teste.pessoa union all select 0.1, 3, null from teste.pessoa union all select 0.7, 4, null from dual)
 -- row 'exata', 22, NULL
