@@ -11,11 +11,14 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-suppressions.txt:print_suppressions=0"
 cd "$build"
-# The host program unloads the module, and with it Qt, before the process
-# ends: leaks reported then carry no symbols (8 bytes from an unloaded
-# library, not yet traced to our code or Qt's). Those tests run with every
-# check but the leak check; all others with it.
-host_tests='^HostProgram\.'
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -E "$host_tests" "$@"
-ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -R "$host_tests" "$@"
+# The host program unloads the module, and with it Qt and its libraries,
+# before the process ends. One of them, libgomp (through libb2, Qt Core's
+# hash library), allocates 8 bytes in its constructor and keeps them in its
+# own globals: once it is unloaded the leak check no longer sees that
+# reference and reports a leak with no symbols. Keeping libgomp loaded for the
+# whole run keeps the reference visible, so every test runs with every check.
+gomp="$(ldd "$build/src/module/libprecificacao.so" 2>/dev/null | awk '/libgomp/ {print $3; exit}')"
+if [ -n "$gomp" ]; then
+  export LD_PRELOAD="$gomp${LD_PRELOAD:+:$LD_PRELOAD}"
+fi
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
