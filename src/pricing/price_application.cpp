@@ -61,7 +61,7 @@ bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int>
 ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
                                    std::span<const int> filteredRecords, const ApplyScreenValues& screen,
                                    DependentTablePass& pass, WorksheetMargins& margins,
-                                   session::UserInterface& userInterface) {
+                                   session::UserInterface& userInterface, double* idHistorico) {
   if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return ApplyOutcome::NothingLoaded;
   if (!screen.vFormulaValida) {
     userInterface.showMessage(textoFormulaInvalida(screen), session::MessageIcon::Warning);
@@ -81,13 +81,14 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
 
   pass.vAtualizouFilha = false;
   const dataaccess::DetachedControls guard(MemPlanilha);
-  applySelectedRows(connection, MemPlanilha, filteredRecords, screen, pass, userInterface);
+  const double applied = applySelectedRows(connection, MemPlanilha, filteredRecords, screen, pass, userInterface);
+  if (idHistorico != nullptr) *idHistorico = applied;
   margins.setAlteracao(false);
   userInterface.showMessage(kTextoAtualizacaoConcluida, session::MessageIcon::Information);
   return ApplyOutcome::Applied;
 }
 
-void applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
+double applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
                        std::span<const int> filteredRecords, const ApplyScreenValues& screen,
                        DependentTablePass& pass, session::UserInterface& userInterface) {
   const session::BusyCursor busy(userInterface);
@@ -129,6 +130,7 @@ void applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& 
       block.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(idHistorico);
     });
   }
+  return idHistorico;
 }
 
 }  // namespace pricing

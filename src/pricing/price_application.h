@@ -54,16 +54,19 @@ std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
 
 // The writes of a confirmed application, from the history header to the
-// child flag, under the busy cursor. Errors leave at once.
-void applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
+// child flag, under the busy cursor; gives the header's key
+// (ID_HISTORICO_PRECIFICACAO). Errors leave at once.
+double applySelectedRows(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
                        std::span<const int> filteredRecords, const ApplyScreenValues& screen,
                        DependentTablePass& pass, session::UserInterface& userInterface);
 
 // The whole click. Database errors leave it after the record number of
-// MemPlanilha and its views were restored; what was committed stays.
+// MemPlanilha and its views were restored; what was committed stays. When
+// the prices were applied and idHistorico is given, it receives the key of
+// the history header this application wrote.
 ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
                                    std::span<const int> filteredRecords, const ApplyScreenValues& screen,
                                    DependentTablePass& pass, WorksheetMargins& margins,
-                                   session::UserInterface& userInterface);
+                                   session::UserInterface& userInterface, double* idHistorico = nullptr);
 
 }  // namespace pricing

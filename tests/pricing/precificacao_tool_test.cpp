@@ -378,6 +378,17 @@ TEST_F(PrecificacaoToolTest, AppliesAMarginOverTheBasisToTheFilteredRows) {
             "{\"N\": 0}\n");
 }
 
+// Another job's application of the same table, with a larger key, must not
+// be taken for this one's.
+TEST_F(PrecificacaoToolTest, NamesItsOwnApplicationBesideAnotherOfTheSameTable) {
+  sql("insert into zepra_ven.historico_precificacao (id_historico_precificacao, sequencial_tabela_preco, usuario,"
+      " data, atualizou_tabela_filha) values (900, 10, user, sysdate, 0)");
+  const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--margin", "10"});
+  ASSERT_EQ(applied.status, 0) << applied.errors;
+  EXPECT_TRUE(contains(applied.output, "{\"ID_HISTORICO_PRECIFICACAO\":1,\"ATUALIZOU_TABELA_FILHA\":1,"))
+      << applied.output;
+}
+
 TEST_F(PrecificacaoToolTest, RepricesTheDependentsOfATable) {
   sql("BEGIN UPDATE zepra_ven.item_preco SET preco = 321.5 WHERE sequencial_tabela_preco = 10 AND preco > 0; "
       "COMMIT; END;");

@@ -144,15 +144,15 @@ std::optional<std::vector<int>> adjustByMargin(Run& run) {
   return records;
 }
 
-OutputRow latestApplication(Run& run) {
+// The history header the apply wrote, read back by its key: another job
+// applying to the same table at the same time writes headers of its own.
+OutputRow appliedHeader(Run& run, double idHistorico) {
   dataaccess::Query query(run.session.connection());
   query.sql().add("SELECT id_historico_precificacao, atualizou_tabela_filha");
   query.sql().add("  FROM zepra_ven.historico_precificacao");
-  query.sql().add(" WHERE sequencial_tabela_preco = :sequencial_tabela_preco");
-  query.sql().add(" ORDER BY id_historico_precificacao DESC");
-  query.paramByName("sequencial_tabela_preco").setAsFloat(run.session.selection().vSequencialTabelaPreco());
+  query.sql().add(" WHERE id_historico_precificacao = :id_historico_precificacao");
+  query.paramByName("id_historico_precificacao").setAsFloat(idHistorico);
   query.open();
-  query.first();
   return {{"ID_HISTORICO_PRECIFICACAO", OutputValue::number(query.fieldByName("id_historico_precificacao").asFloat())},
           {"ATUALIZOU_TABELA_FILHA", OutputValue::number(query.fieldByName("atualizou_tabela_filha").asFloat())}};
 }
@@ -183,12 +183,13 @@ int apply(Run& run) {
   screen.tabelaPrecoCaption = run.session.tabelaPreco();
   screen.baseCalculoText = std::string(pricing::baseCalculoTexts[run.session.basis()]);
   const int selected = pricing::ContaSelecionados(run.session.worksheet(), *records);
+  double idHistorico = 0;
   if (pricing::btnAplicarPrecosClick(run.session.connection(), run.session.worksheet(), *records, screen,
-                                     run.session.pass(), run.session.margins(),
-                                     run.userInterface) != pricing::ApplyOutcome::Applied) {
+                                     run.session.pass(), run.session.margins(), run.userInterface,
+                                     &idHistorico) != pricing::ApplyOutcome::Applied) {
     return kFailed;
   }
-  OutputRow summary = latestApplication(run);
+  OutputRow summary = appliedHeader(run, idHistorico);
   summary.emplace_back("SELECIONADOS", OutputValue::number(selected));
   run.output.write(summary);
   return run.status();
