@@ -30,6 +30,15 @@ for harness in "${harnesses[@]}"; do
   mkdir -p "$found" "$findings"
   limits=(-max_total_time="$seconds")
   [ -n "${PRECIFICACAO_FUZZ_RUNS:-}" ] && limits=(-runs="$PRECIFICACAO_FUZZ_RUNS")
+  # Inputs no longer than the thing they stand for needs: a numeric field's
+  # typed keys, a workbook of a hundred-odd cell operations (long texts are
+  # made by the harness), a settings file; the longest cost most per run
+  # and find nothing the shorter do not.
+  case "$harness" in
+    fuzz-num-edit) limits+=(-max_len=256) ;;
+    fuzz-xls) limits+=(-max_len=512) ;;
+    fuzz-session-text) limits+=(-max_len=1024) ;;
+  esac
   echo "== $harness"
   if ! (cd "$findings" && "$build/fuzz/$harness" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 \
           -print_final_stats=1 "$found" "$seeds" 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)'); then
