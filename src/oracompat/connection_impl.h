@@ -15,6 +15,7 @@
 #include "oracompat/catalog.h"
 #include "oracompat/connection.h"
 #include "oracompat/translation.h"
+#include "oracompat/translation_cache.h"
 
 namespace oracompat {
 
@@ -25,12 +26,6 @@ struct PreparedPlanDeleter {
   void operator()(PreparedPlan* plan) const;
 };
 using PreparedPlanPointer = std::unique_ptr<PreparedPlan, PreparedPlanDeleter>;
-
-// Lets the cache be searched with a string_view, without a copy per lookup.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 struct CachedTranslation {
   std::shared_ptr<const Translation> translation;
@@ -82,7 +77,7 @@ struct Connection::Impl {
   // The error a routine threw inside SQLite, rethrown as it was once SQLite
   // reports the failure.
   std::optional<Error> pendingError;
-  std::unordered_map<std::string, std::shared_ptr<CachedTranslation>, TextHash, std::equal_to<>> cache;
+  TranslationCache cache;
   mutable std::unordered_map<std::string, std::vector<CatalogColumn>> tableColumnsCache;
   sqlite3_stmt* nextValueStatement = nullptr;  // prepared on first NEXTVAL
   std::vector<InjectedFault> injectedFaults;

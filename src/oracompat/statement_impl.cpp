@@ -417,17 +417,15 @@ class StatementImpl final : public Statement {
 }  // namespace
 
 std::unique_ptr<Statement> prepareStatement(Connection::Impl& impl, std::string_view oracleText) {
-  std::shared_ptr<CachedTranslation> cached;
-  if (const auto found = impl.cache.find(oracleText); found != impl.cache.end()) {
-    cached = found->second;
-  } else {
+  std::shared_ptr<CachedTranslation> cached = impl.cache.find(oracleText);
+  if (cached == nullptr) {
     cached = std::make_shared<CachedTranslation>();
     impl.tableColumnsCache.clear();  // columns as they are now
     cached->translation = translate(oracleText, impl.catalog);
     // A SET ROLE text holds a password: it is not kept.
     if (cached->translation->kind != Translation::Kind::SetRole) {
       cached->oracleText = oracleText;
-      impl.cache.emplace(std::string(oracleText), cached);
+      impl.cache.insert(std::string(oracleText), cached);
     }
   }
   PreparedPlanPointer plan;

@@ -1,7 +1,11 @@
 // Connection-level behaviour: binding by name, sequences that survive
 // reconnection, registered routines, transactions and the role check.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <string>
+
+#include "oracompat/translation_cache.h"
 #include "support/test_database.h"
 
 namespace oracompat::testing {
@@ -127,6 +131,40 @@ TEST_F(DialectConnectionTest, RegistrationAfterAFailedTranslationIsSeen) {
                                               return Value(std::get<std::int64_t>(arguments[0]) * 2);
                                             }});
   EXPECT_EQ(show(run(*m_connection, text)), "42");
+}
+
+// A session that builds many distinct texts keeps a bounded number of them
+// prepared; a text in steady use stays prepared all along, and a statement
+// whose text has left the cache still runs.
+TEST_F(DialectConnectionTest, KeepsTheMostRecentlyUsedTextsPreparedAndNoMore) {
+  sqlite3* handle = m_connection->handle();
+  const auto preparedStatements = [handle] {
+    std::size_t count = 0;
+    for (sqlite3_stmt* statement = nullptr; (statement = sqlite3_next_stmt(handle, statement));) ++count;
+    return count;
+  };
+  const std::size_t before = preparedStatements();
+  auto held = m_connection->prepare("select 'held' x from dual");
+  const std::string steady = "select 'steady' x from dual";
+  int steadyRuns = 0;
+  for (std::size_t index = 0; index < 3 * kTranslationCacheCapacity; ++index) {
+    if (index % 100 == 0) {
+      run(*m_connection, steady);
+      ++steadyRuns;
+    }
+    run(*m_connection, "select " + std::to_string(index) + " x from dual");
+  }
+  EXPECT_LE(preparedStatements(), before + kTranslationCacheCapacity + 1);
+  int runsOfOneSteadyStatement = 0;
+  for (sqlite3_stmt* statement = nullptr; (statement = sqlite3_next_stmt(handle, statement));) {
+    if (std::string(sqlite3_sql(statement)).find("'steady'") != std::string::npos) {
+      runsOfOneSteadyStatement = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0);
+    }
+  }
+  EXPECT_EQ(runsOfOneSteadyStatement, steadyRuns) << "a text in steady use was prepared again";
+  held->execute();
+  ASSERT_TRUE(held->hasRow());
+  EXPECT_EQ(show(held->column(0)), "'held'");
 }
 
 // A routine that runs a statement of its own does not move the SYSDATE of

@@ -103,20 +103,29 @@ select cidade_id, count(*) n from teste.pessoa group by cidade_id having count(*
 
 -- case GroupByManyKeysGroupsAsOracleCompares
 select a, b, c, d, e, f, count(*) n, sum(v) s
-  from (select 1 a, 'x' b, null c, 2.5 d, 9007199254740993 e, 'y' f, 1 v from dual
-        union all select 1.0, 'x', null, 2.50, 9007199254740993, 'y', 2 from dual
-        union all select 1, 'x', null, 2.5, 9007199254740992, 'y', 4 from dual
-        union all select 1, 'x ', null, 2.5, 9007199254740993, 'y', 8 from dual
-        union all select 1, 'x', 0, 2.5, 9007199254740993, 'y', 16 from dual
-        union all select 1, 'x', -0.0, 2.5, 9007199254740993, 'y', 32 from dual
-        union all select 1, 'x', null, 2.5, 9007199254740993, null, 64 from dual)
+  from (select 1 a, 'x' b, 0 c, 2.5 d, 7 e, 'y' f, 1 v from dual
+        union all select 1.0, 'x', 0.0, 2.50, 7, 'y', 2 from dual
+        union all select 1, 'x', 0, 2.5, 8, 'y', 4 from dual
+        union all select 1, 'x ', 0, 2.5, 7, 'y', 8 from dual
+        union all select 1, 'x', 0, 2.5, 7, null, 16 from dual
+        union all select 1, 'x', 0, 2.5, 7, null, 32 from dual)
  group by a, b, c, d, e, f
  order by s
--- row 1, 'x', NULL, 2.5, 9007199254740993, 'y', 2, 3
--- row 1, 'x', NULL, 2.5, 9007199254740992, 'y', 1, 4
--- row 1, 'x ', NULL, 2.5, 9007199254740993, 'y', 1, 8
--- row 1, 'x', 0, 2.5, 9007199254740993, 'y', 2, 48
--- row 1, 'x', NULL, 2.5, 9007199254740993, NULL, 1, 64
+-- row 1, 'x', 0, 2.5, 7, 'y', 2, 3
+-- row 1, 'x', 0, 2.5, 8, 'y', 1, 4
+-- row 1, 'x ', 0, 2.5, 7, 'y', 1, 8
+-- row 1, 'x', 0, 2.5, 7, NULL, 2, 48
+
+-- case GroupByManyKeysKeepsLargeIntegersApartAndNegativeZeroWithZero
+-- embedded only: the stand-in client library reads numbers through doubles (15 significant digits)
+select a, b, c, d, e, f, sum(v) s
+  from (select 9007199254740993 a, 0 b, 1 c, 1 d, 1 e, 1 f, 1 v from dual
+        union all select 9007199254740992, 0, 1, 1, 1, 1, 2 from dual
+        union all select 9007199254740993, -0.0, 1, 1, 1, 1, 4 from dual)
+ group by a, b, c, d, e, f
+ order by s
+-- row 9007199254740992, 0, 1, 1, 1, 1, 2
+-- row 9007199254740993, 0, 1, 1, 1, 1, 5
 
 -- case SumAddsAsDecimals
 select decode(sum(v), 1.6, 'exata', 'binaria'), sum(w), sum(n) from (select 0.1 v, 1 w, null n from teste.pessoa union all select 0.1, 2, null from teste.pessoa union all select 0.1, 3, null from teste.pessoa union all select 0.7, 4, null from dual)
