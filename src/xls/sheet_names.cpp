@@ -23,12 +23,17 @@ std::u16string folded(std::u16string_view name) {
 }
 
 std::u16string sanitised(std::string_view wanted) {
+  // Only an apostrophe byte decodes to an apostrophe, so the leading ones go
+  // before decoding. Of the rest only the first 32 units can matter (31 kept,
+  // one more to see a surrogate pair cut), and every UTF-8 sequence, valid or
+  // not, takes at most 4 bytes per unit, so a few more than 4 x 32 bytes
+  // decode those exactly whatever the name's length.
+  wanted.remove_prefix(std::min(wanted.size(), wanted.find_first_not_of('\'')));
   std::u16string name;
-  utf8ToUtf16(wanted, name);
+  utf8ToUtf16(wanted.substr(0, 4 * (kMaxSheetNameLength + 2)), name);
   for (char16_t& unit : name) {
     if (isForbidden(unit)) unit = u'_';
   }
-  while (!name.empty() && name.front() == u'\'') name.erase(name.begin());
   truncateUtf16(name, kMaxSheetNameLength);
   while (!name.empty() && name.back() == u'\'') name.pop_back();
   if (name.empty()) name = u"Planilha";
@@ -37,9 +42,7 @@ std::u16string sanitised(std::string_view wanted) {
 
 }  // namespace
 
-bool SheetNames::taken(const std::u16string& name) const {
-  return std::find(m_foldedNames.begin(), m_foldedNames.end(), folded(name)) != m_foldedNames.end();
-}
+bool SheetNames::taken(const std::u16string& name) const { return m_foldedNames.contains(folded(name)); }
 
 std::u16string SheetNames::add(std::string_view wanted) {
   const std::u16string base = sanitised(wanted);
@@ -51,7 +54,7 @@ std::u16string SheetNames::add(std::string_view wanted) {
     truncateUtf16(stem, kMaxSheetNameLength - suffix.size());
     name = stem + suffix;
   }
-  m_foldedNames.push_back(folded(name));
+  m_foldedNames.insert(folded(name));
   return name;
 }
 

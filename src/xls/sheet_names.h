@@ -5,7 +5,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_set>
 
 namespace xls {
 
@@ -22,7 +22,7 @@ class SheetNames {
  private:
   bool taken(const std::u16string& name) const;
 
-  std::vector<std::u16string> m_foldedNames;
+  std::unordered_set<std::u16string> m_foldedNames;
 };
 
 }  // namespace xls

@@ -16,6 +16,18 @@ struct NamesCase {
   std::vector<std::string> expected;
 };
 
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string result;
+  for (std::size_t index = 0; index < times; ++index) result += text;
+  return result;
+}
+
+std::vector<std::string> numbered(const std::string& stem, int from, int to) {
+  std::vector<std::string> names;
+  for (int number = from; number <= to; ++number) names.push_back(stem + " (" + std::to_string(number) + ")");
+  return names;
+}
+
 class SheetNamesTest : public testing::TestWithParam<NamesCase> {};
 
 TEST_P(SheetNamesTest, MakesNamesValidAndUnique) {
@@ -37,7 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"LongContinuation",
                   {"0123456789012345678901234567890123", "0123456789012345678901234567890123"},
                   {"0123456789012345678901234567890", "012345678901234567890123456 (2)"}},
-        NamesCase{"LatinCase", {"AÇÃO", "ação"}, {"AÇÃO", "ação (2)"}}),
+        NamesCase{"LatinCase", {"AÇÃO", "ação"}, {"AÇÃO", "ação (2)"}},
+        // Only the start of a long name is decoded: what lies across the
+        // cut must come out as decoding the whole name would give it.
+        NamesCase{"Huge", {std::string(40000, 'x')}, {std::string(31, 'x')}},
+        NamesCase{"ApostrophesBeforeHuge", {std::string(40000, '\'') + "Vendas"}, {"Vendas"}},
+        NamesCase{"OnlyApostrophes", {std::string(1000, '\'')}, {"Planilha"}},
+        NamesCase{"ApostrophesThenForbidden", {"''a:b''"}, {"a_b"}},
+        NamesCase{"PairsAcrossTheCut", {repeated("\U0001F600", 40)}, {repeated("\U0001F600", 15)}},
+        NamesCase{"MalformedAcrossTheCut", {repeated("\xF0\x80\x80\x80", 50)}, {repeated("\uFFFD", 31)}},
+        NamesCase{"TwoBytesAcrossTheCut", {"a" + repeated("ç", 100)}, {"a" + repeated("ç", 30)}}),
     [](const testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
+
+TEST(SheetNamesManyTest, TwoHundredOfOneNameAreNumberedInTurn) {
+  xls::SheetNames names;
+  EXPECT_EQ(xls::utf16ToUtf8(names.add("Tabela")), "Tabela");
+  std::vector<std::string> given;
+  for (int sheet = 2; sheet <= 200; ++sheet) given.push_back(xls::utf16ToUtf8(names.add("TABELA")));
+  EXPECT_EQ(given, numbered("TABELA", 2, 200));
+}
 
 }  // namespace
