@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "support/repeated_text.h"
 #include "xls/unicode_text.h"
 
 namespace {
+
+using xls_test::repeated;
 
 struct NamesCase {
   const char* name;
   std::vector<std::string> wanted;
   std::vector<std::string> expected;
 };
-
-std::string repeated(const std::string& text, std::size_t times) {
-  std::string result;
-  for (std::size_t index = 0; index < times; ++index) result += text;
-  return result;
-}
 
 std::vector<std::string> numbered(const std::string& stem, int from, int to) {
   std::vector<std::string> names;

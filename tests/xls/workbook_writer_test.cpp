@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/repeated_text.h"
 #include "support/temporary_directory.h"
 #include "support/xlrd_read_back.h"
 #include "support/xls_file_check.h"
@@ -21,6 +22,8 @@
 #include "xls/write_error.h"
 
 namespace {
+
+using xls_test::repeated;
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -190,12 +193,6 @@ TEST_F(WorkbookFileTest, RowsWithoutCellsKeepTheRowNumbersOfTheOthers) {
   EXPECT_EQ(book.sheets[0].rows, 70);
   EXPECT_EQ(book.sheets[0].cell(69, 0).number, 69);
   EXPECT_EQ(book.sheets[0].outlineLevels.at(66), 1);
-}
-
-std::string repeated(const std::string& piece, std::size_t count) {
-  std::string text;
-  for (std::size_t index = 0; index < count; ++index) text += piece;
-  return text;
 }
 
 std::vector<std::string> manyDistinct(int count) {
