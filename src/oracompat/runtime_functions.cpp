@@ -391,14 +391,20 @@ void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 // numbers by value whatever their storage class, texts and blobs byte for
 // byte), so the sorter compares one memcmp key instead of unpacking every
 // column, and keeps one previous key instead of copying each text.
-void appendKeyBytes(std::string& key, char tag, const void* bytes, std::size_t size) {
-  key.push_back(tag);
-  key.append(static_cast<const char*>(bytes), size);
+// A tag byte and a fixed-size value in one append.
+template <typename Fixed>
+void appendKeyField(std::string& key, char tag, const Fixed& value) {
+  char field[1 + sizeof(Fixed)];
+  field[0] = tag;
+  std::memcpy(field + 1, &value, sizeof(Fixed));
+  key.append(field, sizeof field);
 }
 
 void groupKeyFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
-  std::string key;
-  key.reserve(static_cast<std::size_t>(count) * 9);
+  // Called once per row of a wide GROUP BY: the buffer is kept between calls
+  // so that a row costs no allocation of ours (SQLite copies the result).
+  thread_local std::string key;
+  key.clear();
   for (int index = 0; index < count; ++index) {
     sqlite3_value* value = arguments[index];
     switch (sqlite3_value_type(value)) {
@@ -412,29 +418,29 @@ void groupKeyFunction(sqlite3_context* context, int count, sqlite3_value** argum
         // 2.0 meet; any other integer equals no real and keeps its own form.
         if (real >= -9223372036854775808.0 && real < 9223372036854775808.0 &&
             static_cast<sqlite3_int64>(real) == integer) {
-          appendKeyBytes(key, 'n', &real, sizeof real);
+          appendKeyField(key, 'n', real);
         } else {
-          appendKeyBytes(key, 'i', &integer, sizeof integer);
+          appendKeyField(key, 'i', integer);
         }
         break;
       }
       case SQLITE_FLOAT: {
         double real = sqlite3_value_double(value);
         if (real == 0) real = 0;  // -0.0 groups with 0
-        appendKeyBytes(key, 'n', &real, sizeof real);
+        appendKeyField(key, 'n', real);
         break;
       }
       case SQLITE_TEXT: {
         const auto* text = sqlite3_value_text(value);
         const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
-        appendKeyBytes(key, 't', &size, sizeof size);
+        appendKeyField(key, 't', size);
         key.append(reinterpret_cast<const char*>(text), size);
         break;
       }
       default: {
         const auto* blob = sqlite3_value_blob(value);
         const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
-        appendKeyBytes(key, 'b', &size, sizeof size);
+        appendKeyField(key, 'b', size);
         if (size > 0) key.append(static_cast<const char*>(blob), size);
         break;
       }
