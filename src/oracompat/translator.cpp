@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "oracompat/error.h"
+#include "oracompat/filter_pushdown.h"
 #include "oracompat/generator.h"
 #include "oracompat/parser.h"
 #include "oracompat/stored_names.h"
@@ -81,7 +82,8 @@ std::shared_ptr<const Translation> translate(std::string_view oracleText, const 
     auto& names = translation->parameterNames;
     if (std::find(names.begin(), names.end(), token.text) == names.end()) names.push_back(token.text);
   }
-  const ast::Statement statement = parse(oracleText);
+  ast::Statement statement = parse(oracleText);
+  if (statement.kind == ast::Statement::Kind::Query && statement.query) pushDownFilters(*statement.query);
   Generator(oracleText, catalog, *translation).statement(statement);
   return translation;
 }
