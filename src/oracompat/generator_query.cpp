@@ -19,11 +19,6 @@ using namespace ast;
 
 namespace {
 
-// Below this many keys SQLite's own comparison is as cheap and can still use
-// an index; above the maximum the function could not take them all.
-constexpr std::size_t kPackedGroupKeyMinimum = 6;
-constexpr std::size_t kPackedGroupKeyMaximum = 100;
-
 void splitConjunction(const Expression* expression, std::vector<const Expression*>& terms) {
   if (expression == nullptr) return;
   if (expression->kind == ExpressionKind::Binary && expression->text == "AND") {
@@ -475,18 +470,11 @@ std::string Generator::blockTail(Block& block, const std::vector<OrderItem>* ord
     }
   }
   if (!core.groupBy.empty()) {
-    // A wide GROUP BY is sorted by one packed key (oracompat_group_key):
-    // SQLite would otherwise compare and copy every key column of every row,
-    // which dominates a grouping by twenty descriptive columns. The columns
-    // themselves still come out of the group's rows, all equal in them.
-    const bool packed = core.groupBy.size() >= kPackedGroupKeyMinimum &&
-                        core.groupBy.size() <= kPackedGroupKeyMaximum;
-    sql += packed ? " GROUP BY oracompat_group_key(" : " GROUP BY ";
+    sql += " GROUP BY ";
     for (std::size_t index = 0; index < core.groupBy.size(); ++index) {
       if (index > 0) sql += ", ";
       sql += expression(*core.groupBy[index], &block.scope).sql;
     }
-    if (packed) sql += ")";
   }
   if (core.having) sql += " HAVING " + expression(*core.having, &block.scope).sql;
   const bool ordered = order != nullptr && !order->empty();

@@ -1,8 +1,7 @@
 // The SQLite functions that generated SQL calls where Oracle's meaning
 // differs from SQLite's own (names start with oracompat_): concatenation
 // that ignores NULL, real division, decimal ROUND/TRUNC, TO_CHAR, SYSDATE,
-// USER, NEXTVAL, case-sensitive LIKE, UPPER/LOWER of accented letters, and
-// the packed key of a wide GROUP BY.
+// USER, NEXTVAL, case-sensitive LIKE and UPPER/LOWER of accented letters.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -386,69 +385,6 @@ void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments)
   sqlite3_result_value(context, arguments[1]);
 }
 
-// One blob for a whole GROUP BY list: two lists give the same blob exactly
-// when SQLite's grouping would put them in one group (NULLs together,
-// numbers by value whatever their storage class, texts and blobs byte for
-// byte), so the sorter compares one memcmp key instead of unpacking every
-// column, and keeps one previous key instead of copying each text.
-// A tag byte and a fixed-size value in one append.
-template <typename Fixed>
-void appendKeyField(std::string& key, char tag, const Fixed& value) {
-  char field[1 + sizeof(Fixed)];
-  field[0] = tag;
-  std::memcpy(field + 1, &value, sizeof(Fixed));
-  key.append(field, sizeof field);
-}
-
-void groupKeyFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
-  // Called once per row of a wide GROUP BY: the buffer is kept between calls
-  // so that a row costs no allocation of ours (SQLite copies the result).
-  thread_local std::string key;
-  key.clear();
-  for (int index = 0; index < count; ++index) {
-    sqlite3_value* value = arguments[index];
-    switch (sqlite3_value_type(value)) {
-      case SQLITE_NULL:
-        key.push_back('\0');
-        break;
-      case SQLITE_INTEGER: {
-        const sqlite3_int64 integer = sqlite3_value_int64(value);
-        const double real = static_cast<double>(integer);
-        // An integer a double holds exactly keys as that double, so 2 and
-        // 2.0 meet; any other integer equals no real and keeps its own form.
-        if (real >= -9223372036854775808.0 && real < 9223372036854775808.0 &&
-            static_cast<sqlite3_int64>(real) == integer) {
-          appendKeyField(key, 'n', real);
-        } else {
-          appendKeyField(key, 'i', integer);
-        }
-        break;
-      }
-      case SQLITE_FLOAT: {
-        double real = sqlite3_value_double(value);
-        if (real == 0) real = 0;  // -0.0 groups with 0
-        appendKeyField(key, 'n', real);
-        break;
-      }
-      case SQLITE_TEXT: {
-        const auto* text = sqlite3_value_text(value);
-        const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
-        appendKeyField(key, 't', size);
-        key.append(reinterpret_cast<const char*>(text), size);
-        break;
-      }
-      default: {
-        const auto* blob = sqlite3_value_blob(value);
-        const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
-        appendKeyField(key, 'b', size);
-        if (size > 0) key.append(static_cast<const char*>(blob), size);
-        break;
-      }
-    }
-  }
-  sqlite3_result_blob64(context, key.data(), key.size(), SQLITE_TRANSIENT);
-}
-
 struct FunctionDefinition {
   const char* name;
   int argumentCount;
@@ -480,7 +416,6 @@ constexpr FunctionDefinition kFunctions[] = {
     {"oracompat_single_row", 2, true, singleRowFunction},
     {"oracompat_like", 2, true, likeFunction},
     {"oracompat_like", 3, true, likeFunction},
-    {"oracompat_group_key", -1, true, groupKeyFunction},
 };
 
 }  // namespace
