@@ -73,6 +73,16 @@ struct Connection::Impl {
   // running now, for results kept within one execution.
   std::uint64_t executionCount = 0;
   std::uint64_t currentExecution = 0;
+  // The last result of each correlated scalar subquery of the execution
+  // running now, by the subquery's number in its statement; an entry of
+  // another execution is stale.
+  struct KeptSubquery {
+    std::uint64_t execution = 0;
+    std::vector<Value> columns;  // what the result was worked out for
+    Value result;
+    std::vector<Value> asked;    // what is being worked out now
+  };
+  std::vector<KeptSubquery> keptSubqueries;
   bool explicitTransaction = false;
   // The error a routine threw inside SQLite, rethrown as it was once SQLite
   // reports the failure.

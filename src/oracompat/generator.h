@@ -125,6 +125,18 @@ class Generator {
   // True while the WHERE terms of a block are written, whose (+) markers
   // the join analysis has already read.
   bool m_outerJoinMarkersRead = false;
+  // The scalar subqueries being written, innermost last: the columns of the
+  // blocks around each that it reads, as SQL, and whether its result depends
+  // on nothing else (no routine, no sequence), so that it may be kept.
+  struct Correlation {
+    const Scope* outer = nullptr;
+    std::vector<std::string> columns;
+    bool cacheable = true;
+  };
+  std::vector<Correlation> m_correlations;
+  // Noted on every open correlation: a routine or sequence is read.
+  void readsUncacheable();
+  void noteColumn(const ast::NamePath& path, const ColumnTarget& target, const Scope* scope, const std::string& sql);
 };
 
 // Helpers shared by the generator's files.

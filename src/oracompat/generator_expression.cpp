@@ -277,10 +277,12 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
       sequence += path[index].text;
     }
     const std::string stored = storedSequenceName(sequence);
+    readsUncacheable();
     return {"oracompat_nextval(" + quoteString(stored) + ")", ValueType::Number};
   }
   const std::string qualified = joinedPath(path);
   if (const RoutineEntry* routine = m_catalog.findRoutine(qualified)) {
+    readsUncacheable();
     if (routine->kind != RoutineEntry::Kind::Function) {
       fail(expression.begin, qualified + " is not a function");
     }
@@ -307,12 +309,14 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
   std::string sql;
   if (path.size() >= 2) sql = quoteIdentifier(path[path.size() - 2].text) + ".";
   sql += quoteIdentifier(path.back().text);
+  noteColumn(path, target, scope, sql);
   return {sql, target.type};
 }
 
 Generator::Generated Generator::call(const Expression& expression, const Scope* scope) {
   const std::string qualified = joinedPath(expression.path);
   if (const RoutineEntry* routine = m_catalog.findRoutine(qualified)) {
+    readsUncacheable();
     if (routine->kind == RoutineEntry::Kind::TableFunction) {
       fail(expression.begin, "table function " + qualified + " outside TABLE() in FROM");
     }
@@ -377,18 +381,63 @@ Generator::Generated Generator::binary(const Expression& expression, const Scope
           type};
 }
 
+void Generator::readsUncacheable() {
+  for (Correlation& correlation : m_correlations) correlation.cacheable = false;
+}
+
+// A column that a scalar subquery being written reads from a block around
+// it is part of its correlation. Only qualified names are taken: at the
+// subquery's place an unqualified one might name another column.
+void Generator::noteColumn(const NamePath& path, const ColumnTarget& target, const Scope* scope,
+                           const std::string& sql) {
+  if (m_correlations.empty() || target.depth < 0) return;
+  for (Correlation& correlation : m_correlations) {
+    int distance = 0;
+    const Scope* current = scope;
+    while (current != nullptr && current != correlation.outer) {
+      current = current->parent;
+      ++distance;
+    }
+    if (current == nullptr || target.depth < distance) continue;
+    if (path.size() < 2) {
+      correlation.cacheable = false;
+    } else if (std::find(correlation.columns.begin(), correlation.columns.end(), sql) == correlation.columns.end()) {
+      correlation.columns.push_back(sql);
+    }
+  }
+}
+
+// A correlated scalar subquery keeps its last result with the values of
+// the columns it reads from outside, as Oracle's scalar subquery caching
+// does, and runs again only when they change: rows of one product in a row
+// come out of a per-day grouping one after the other.
 Generator::Generated Generator::scalarSubquery(const Expression& expression, const Scope* scope) {
   const Query& subquery = *expression.query;
+  m_correlations.push_back(Correlation{scope, {}, true});
   const GeneratedQuery generated = query(subquery, scope);
+  Correlation correlation = std::move(m_correlations.back());
+  m_correlations.pop_back();
+  // What the subquery reads from outside the enclosing subqueries, it reads
+  // from outside them too.
+  for (Correlation& enclosing : m_correlations) {
+    if (!correlation.cacheable) enclosing.cacheable = false;
+  }
   if (generated.columns.size() != 1) fail(subquery.offset, 913, "too many values");
   // An aggregate without GROUP BY always gives exactly one row; anything
   // else is checked to give at most one (ORA-01427).
   const bool oneRow = subquery.cores.size() == 1 && subquery.cores[0].groupBy.empty() &&
                       !subquery.cores[0].items[0].star && containsAggregate(*subquery.cores[0].items[0].expression);
-  if (oneRow) return {"(" + generated.sql + ")", generated.columns[0].type};
-  return {"(SELECT oracompat_single_row(count(*), " + quoteIdentifier(generated.columns[0].name) +
-              ") FROM (SELECT * FROM (" + generated.sql + ") LIMIT 2))",
-          generated.columns[0].type};
+  std::string sql = oneRow ? "(" + generated.sql + ")"
+                           : "(SELECT oracompat_single_row(count(*), " + quoteIdentifier(generated.columns[0].name) +
+                                 ") FROM (SELECT * FROM (" + generated.sql + ") LIMIT 2))";
+  if (correlation.cacheable && !correlation.columns.empty()) {
+    const std::string site = std::to_string(++m_translation.cachedSubqueries);
+    std::string probe = "oracompat_subquery_kept(" + site;
+    for (const std::string& column : correlation.columns) probe += ", " + column;
+    sql = "CASE WHEN " + probe + ") THEN oracompat_subquery_result(" + site + ") ELSE oracompat_subquery_keep(" +
+          site + ", " + sql + ") END";
+  }
+  return {sql, generated.columns[0].type};
 }
 
 }  // namespace oracompat

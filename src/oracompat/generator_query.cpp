@@ -260,6 +260,7 @@ void Generator::blockSources(Block& block, const Scope* outer) {
         std::string qualified;
         for (const NamePart& part : item.function->path) qualified += (qualified.empty() ? "" : ".") + part.text;
         const RoutineEntry* routine = m_catalog.findRoutine(qualified);
+        readsUncacheable();
         if (routine == nullptr || routine->kind != RoutineEntry::Kind::TableFunction) {
           throw Error::numbered(904, qualified + ": invalid identifier (no such table function) at " +
                                describePosition(m_source, item.function->begin));

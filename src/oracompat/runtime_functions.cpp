@@ -385,6 +385,46 @@ void singleRowFunction(sqlite3_context* context, int, sqlite3_value** arguments)
   sqlite3_result_value(context, arguments[1]);
 }
 
+// The kept results of correlated scalar subqueries (Generator::
+// scalarSubquery): CASE WHEN kept(n, columns...) THEN result(n) ELSE keep(n,
+// (subquery)) END. None of the three is deterministic, so SQLite calls them
+// where written, once per evaluation.
+Connection::Impl::KeptSubquery* keptSubquery(sqlite3_context* context, sqlite3_value* site) {
+  auto& kept = implOf(context).keptSubqueries;
+  const sqlite3_int64 number = sqlite3_value_int64(site);
+  if (number < 1 || number > 100000) {
+    sqlite3_result_error(context, "oracompat: no such kept subquery", -1);
+    return nullptr;
+  }
+  if (kept.size() < static_cast<std::size_t>(number)) kept.resize(static_cast<std::size_t>(number));
+  return &kept[static_cast<std::size_t>(number - 1)];
+}
+
+void subqueryKeptFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
+  auto* entry = keptSubquery(context, arguments[0]);
+  if (entry == nullptr) return;
+  const std::uint64_t execution = implOf(context).currentExecution;
+  entry->asked.clear();
+  for (int index = 1; index < count; ++index) entry->asked.push_back(readValue(arguments[index]));
+  // Outside a statement's execution (execution 0) nothing is kept.
+  const bool kept = execution != 0 && entry->execution == execution && entry->columns == entry->asked;
+  sqlite3_result_int(context, kept ? 1 : 0);
+}
+
+void subqueryResultFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (auto* entry = keptSubquery(context, arguments[0])) resultValue(context, entry->result);
+}
+
+void subqueryKeepFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  auto* entry = keptSubquery(context, arguments[0]);
+  if (entry == nullptr) return;
+  entry->execution = implOf(context).currentExecution;
+  entry->columns = std::move(entry->asked);
+  entry->asked.clear();
+  entry->result = readValue(arguments[1]);
+  sqlite3_result_value(context, arguments[1]);
+}
+
 struct FunctionDefinition {
   const char* name;
   int argumentCount;
@@ -399,6 +439,9 @@ constexpr FunctionDefinition kFunctions[] = {
     // once per execution instead of once per row.
     {"oracompat_sysdate", 0, true, sysdateFunction},
     {"oracompat_user", 0, false, userFunction},
+    {"oracompat_subquery_kept", -1, false, subqueryKeptFunction},
+    {"oracompat_subquery_result", 1, false, subqueryResultFunction},
+    {"oracompat_subquery_keep", 2, false, subqueryKeepFunction},
     {"oracompat_nextval", 1, false, nextValueFunction},
     {"oracompat_concat", -1, true, concatFunction},
     {"oracompat_divide", 2, true, divideFunction},

@@ -41,6 +41,9 @@ struct Translation {
   std::string password;                   // SetRole
   std::vector<std::string> parameterNames;  // upper case, in order of first appearance
   bool usesSysdate = false;  // the statement reads the clock: snapshot it per execution
+  // Correlated scalar subqueries whose last result is kept, numbered from 1
+  // (the sites of oracompat_subquery_kept and its fellows).
+  int cachedSubqueries = 0;
 };
 
 }  // namespace oracompat
