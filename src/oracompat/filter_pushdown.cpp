@@ -247,15 +247,25 @@ const FromItem* starSource(const SelectCore& core, const SelectItem& star) {
 
 Presence exposes(const Query& query, const std::string& column);
 
-Presence exposesThroughStars(const SelectCore& core, const std::string& column) {
-  Presence found = Presence::No;
+// The inline view whose column of that name a star of the block brings in:
+// Yes with the view, No, or Unknown (a star over a table, or two views that
+// both have the column).
+struct StarColumn {
+  Presence presence = Presence::No;
+  const FromItem* source = nullptr;
+};
+
+StarColumn starColumn(const SelectCore& core, const std::string& column) {
+  StarColumn found;
   for (const SelectItem& item : core.items) {
     if (!item.star) continue;
     const FromItem* source = starSource(core, item);
-    if (source == nullptr || !source->derived) return Presence::Unknown;
+    if (source == nullptr || !source->derived) return {Presence::Unknown, nullptr};
     const Presence here = exposes(*source->derived, column);
-    if (here == Presence::Unknown) return Presence::Unknown;
-    if (here == Presence::Yes) found = Presence::Yes;
+    if (here == Presence::Unknown || (here == Presence::Yes && found.source != nullptr)) {
+      return {Presence::Unknown, nullptr};
+    }
+    if (here == Presence::Yes) found = {Presence::Yes, source};
   }
   return found;
 }
@@ -267,7 +277,7 @@ Presence exposes(const Query& query, const std::string& column) {
   for (const SelectItem& item : core.items) {
     if (!item.star && outputName(item) == column) return Presence::Yes;
   }
-  return exposesThroughStars(core, column);
+  return starColumn(core, column).presence;
 }
 
 // The plain column, qualified, that an inline view's query passes through
@@ -281,9 +291,8 @@ std::optional<NamePath> passedThrough(const SelectCore& core, const std::string&
     if (explicitItem != nullptr) return std::nullopt;
     explicitItem = &item;
   }
-  const bool hasStar = std::any_of(core.items.begin(), core.items.end(), [](const SelectItem& item) { return item.star; });
   if (explicitItem != nullptr) {
-    if (hasStar && exposesThroughStars(core, column) != Presence::No) return std::nullopt;
+    if (starColumn(core, column).presence != Presence::No) return std::nullopt;
     const Expression& expression = *explicitItem->expression;
     if (expression.kind != ExpressionKind::Name || isPositional(expression.path) ||
         isSessionValue(expression.path)) {
@@ -302,19 +311,9 @@ std::optional<NamePath> passedThrough(const SelectCore& core, const std::string&
     }
     return NamePath{{qualifier, false}, expression.path[0]};
   }
-  const FromItem* source = nullptr;
-  for (const SelectItem& item : core.items) {
-    if (!item.star) continue;
-    const FromItem* candidate = starSource(core, item);
-    if (candidate == nullptr || !candidate->derived) return std::nullopt;
-    const Presence here = exposes(*candidate->derived, column);
-    if (here == Presence::Unknown) return std::nullopt;
-    if (here == Presence::No) continue;
-    if (source != nullptr) return std::nullopt;
-    source = candidate;
-  }
-  if (source == nullptr || itemName(*source).empty()) return std::nullopt;
-  return NamePath{{itemName(*source), false}, {column, false}};
+  const StarColumn star = starColumn(core, column);
+  if (star.presence != Presence::Yes || itemName(*star.source).empty()) return std::nullopt;
+  return NamePath{{itemName(*star.source), false}, {column, false}};
 }
 
 // Whether a qualified column is one of the block's GROUP BY expressions.
