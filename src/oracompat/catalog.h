@@ -13,6 +13,7 @@ struct CatalogColumn {
   std::string name;          // upper case
   std::string declaredType;  // as the table declares it ("NUMBER(14,4)")
   bool notNull = false;      // declared NOT NULL
+  bool unique = false;       // alone the primary key or a whole-table unique index
 };
 
 struct RoutineEntry {

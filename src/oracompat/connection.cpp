@@ -55,7 +55,17 @@ std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const 
   const auto cached = m_impl.tableColumnsCache.find(storedName);
   if (cached != m_impl.tableColumnsCache.end()) return cached->second;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(m_impl.db, "SELECT name, type, \"notnull\" FROM pragma_table_info(?1)", -1, &statement, nullptr) != SQLITE_OK) {
+  // Unique: the only column of the primary key (a rowid alias has no index)
+  // or of a unique index without a WHERE clause.
+  static constexpr const char* kColumns =
+      "SELECT c.name, c.type, c.\"notnull\","
+      "       (c.pk = 1 AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1)"
+      "       OR EXISTS (SELECT 1 FROM pragma_index_list(?1) x"
+      "                   WHERE x.\"unique\" AND NOT x.partial"
+      "                     AND (SELECT count(*) FROM pragma_index_info(x.name)) = 1"
+      "                     AND (SELECT name FROM pragma_index_info(x.name)) = c.name)"
+      "  FROM pragma_table_info(?1) c";
+  if (sqlite3_prepare_v2(m_impl.db, kColumns, -1, &statement, nullptr) != SQLITE_OK) {
     throw m_impl.failure(sqlite3_extended_errcode(m_impl.db));
   }
   sqlite3_bind_text(statement, 1, storedName.c_str(), -1, SQLITE_TRANSIENT);
@@ -63,7 +73,8 @@ std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const 
   while (sqlite3_step(statement) == SQLITE_ROW) {
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     columns.push_back(CatalogColumn{upperCase(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
-                                    upperCase(type == nullptr ? "" : type), sqlite3_column_int(statement, 2) != 0});
+                                    upperCase(type == nullptr ? "" : type), sqlite3_column_int(statement, 2) != 0,
+                                    sqlite3_column_int(statement, 3) != 0});
   }
   sqlite3_finalize(statement);
   if (columns.empty()) return std::nullopt;

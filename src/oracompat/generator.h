@@ -24,6 +24,10 @@ struct OutputColumn {
   // Never NULL in this block's rows: a NOT NULL column of a stored table that
   // no outer join makes optional. False for anything derived from it.
   bool notNull = false;
+  // A unique column of a stored table, or a plain reference to one through
+  // inline views (in every branch of a compound query): rows seldom share its
+  // value, so GROUP BY compares it first.
+  bool identifying = false;
 };
 
 struct GeneratedQuery {
@@ -56,6 +60,7 @@ class Generator {
     std::size_t source = 0;
     ValueType type = ValueType::Unknown;
     bool notNull = false;
+    bool identifying = false;
   };
   struct LoopRecord {
     std::string name;
@@ -65,6 +70,7 @@ class Generator {
   struct Generated {
     std::string sql;
     ValueType type = ValueType::Unknown;
+    bool identifying = false;  // a plain reference to an identifying column of this block's sources
   };
 
   // queries (generator_query.cpp)

@@ -136,7 +136,8 @@ Generator::Source Generator::tableSource(const FromItem& item) {
   if (const auto columns = m_catalog.tableColumns(stored)) {
     std::vector<OutputColumn> outputs;
     for (const CatalogColumn& column : *columns) {
-      outputs.push_back(OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull});
+      outputs.push_back(
+          OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull, column.unique});
     }
     source.columns = std::move(outputs);
   }
@@ -156,6 +157,7 @@ GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
       }
       for (std::size_t column = 0; column < branch.columns.size(); ++column) {
         if (result.columns[column].type == ValueType::Unknown) result.columns[column].type = branch.columns[column].type;
+        result.columns[column].identifying = result.columns[column].identifying && branch.columns[column].identifying;
       }
       const std::string& op = query.setOperators[index - 1];
       result.sql += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
@@ -439,7 +441,8 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
           continue;
         }
         for (const OutputColumn& column : *source.columns) {
-          addColumn(qualifier + quoteIdentifier(column.name), OutputColumn{column.name, column.type});
+          addColumn(qualifier + quoteIdentifier(column.name),
+                    OutputColumn{column.name, column.type, false, column.identifying});
         }
       }
       if (!matched) {
@@ -453,7 +456,7 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
     if (containsAggregate(*item.expression)) block.hasAggregate = true;
     const Generated generated = expression(*item.expression, &block.scope);
     addColumn(generated.sql, OutputColumn{item.alias.empty() ? columnName(*item.expression) : item.alias,
-                                          generated.type});
+                                          generated.type, false, generated.identifying});
   }
   return selectSql;
 }
@@ -471,10 +474,21 @@ std::string Generator::blockTail(Block& block, const std::vector<OrderItem>* ord
     }
   }
   if (!core.groupBy.empty()) {
+    // The groups are the same in any key order, but SQLite sorts the rows on
+    // the keys as listed and compares key by key: a key that tells most rows
+    // apart ends most comparisons at once, and numbers compare faster than
+    // texts. Oracle promises no order of groups either.
+    std::vector<Generated> keys;
+    for (const auto& key : core.groupBy) keys.push_back(expression(*key, &block.scope));
+    const auto rank = [](const Generated& key) {
+      return (key.identifying ? 0 : 2) + (key.type == ValueType::Text ? 1 : 0);
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&rank](const Generated& left, const Generated& right) { return rank(left) < rank(right); });
     sql += " GROUP BY ";
-    for (std::size_t index = 0; index < core.groupBy.size(); ++index) {
+    for (std::size_t index = 0; index < keys.size(); ++index) {
       if (index > 0) sql += ", ";
-      sql += expression(*core.groupBy[index], &block.scope).sql;
+      sql += keys[index].sql;
     }
   }
   if (core.having) sql += " HAVING " + expression(*core.having, &block.scope).sql;

@@ -1,0 +1,82 @@
+// GROUP BY keys go to SQLite with the columns that tell rows apart first: a
+// column alone unique in its stored table (or a plain reference to one through
+// inline views, in every branch), then other numbers, then texts. Only a
+// whole-table unique key counts: not one column of a composite key, not a
+// partial unique index, not an expression over a unique column. The groups
+// themselves never change.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "support/test_database.h"
+
+namespace oracompat::testing {
+namespace {
+
+class GroupKeyOrderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_database = new TemporaryDatabase;
+    auto connection = s_database->open();
+    executeRaw(*connection,
+               "CREATE TABLE teste__item (nome VARCHAR2(20), grupo NUMBER(4), id NUMBER(4) PRIMARY KEY);"
+               "INSERT INTO teste__item VALUES ('a', 1, 1), ('b', 1, 2), ('a', 2, 3);"
+               "CREATE TABLE teste__par (x NUMBER(4), y NUMBER(4), PRIMARY KEY (x, y));"
+               "CREATE TABLE teste__parcial (n NUMBER(4), u NUMBER(4));"
+               "CREATE UNIQUE INDEX teste__parcial_u ON teste__parcial (u) WHERE u > 0;"
+               "CREATE TABLE teste__codigo (m NUMBER(4), k NUMBER(4));"
+               "CREATE UNIQUE INDEX teste__codigo_k ON teste__codigo (k);");
+  }
+  static void TearDownTestSuite() {
+    delete s_database;
+    s_database = nullptr;
+  }
+
+  // The GROUP BY list SQLite was given for the text.
+  static std::string groupKeys(const std::string& text) {
+    auto connection = s_database->open();
+    run(*connection, text);
+    for (sqlite3_stmt* statement = nullptr; (statement = sqlite3_next_stmt(connection->handle(), statement));) {
+      const std::string sql = sqlite3_sql(statement);
+      const std::size_t at = sql.find(" GROUP BY ");
+      if (at != std::string::npos) return sql.substr(at + 10);
+    }
+    return "(no GROUP BY)";
+  }
+
+  static TemporaryDatabase* s_database;
+};
+
+TemporaryDatabase* GroupKeyOrderTest::s_database = nullptr;
+
+TEST_F(GroupKeyOrderTest, UniqueColumnsThenNumbersThenTexts) {
+  struct Case {
+    const char* text;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"select nome, grupo, id from teste.item group by nome, grupo, id", R"("ID", "GRUPO", "NOME")"},
+      {"select y, x from teste.par group by y, x", R"("Y", "X")"},
+      {"select n, u from teste.parcial group by n, u", R"("N", "U")"},
+      {"select m, k from teste.codigo group by m, k", R"("K", "M")"},
+      {"select v.grupo, v.id from (select grupo, id from teste.item union all select grupo, id from teste.item) v "
+       "group by v.grupo, v.id",
+       R"("V"."ID", "V"."GRUPO")"},
+      {"select v.grupo, v.id from (select grupo, id from teste.item union all select grupo, grupo from teste.item) v "
+       "group by v.grupo, v.id",
+       R"("V"."GRUPO", "V"."ID")"},
+      {"select v.grupo, v.id from (select grupo, id + 0 id from teste.item) v group by v.grupo, v.id",
+       R"("V"."GRUPO", "V"."ID")"},
+      {"select t.grupo, t.id from (select i.* from teste.item i) t group by t.grupo, t.id", R"("T"."ID", "T"."GRUPO")"},
+  };
+  for (const Case& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+}
+
+TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
+  auto connection = s_database->open();
+  EXPECT_EQ(show(run(*connection,
+                     "select nome, grupo, count(*), sum(id) from teste.item group by nome, grupo order by nome, grupo")),
+            "'a', 1, 1, 1; 'a', 2, 1, 3; 'b', 1, 1, 2");
+}
+
+}  // namespace
+}  // namespace oracompat::testing
