@@ -3,6 +3,7 @@
 // they run), where synonyms point, and the columns of stored tables.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ struct CatalogColumn {
   std::string name;          // upper case
   std::string declaredType;  // as the table declares it ("NUMBER(14,4)")
   bool notNull = false;      // declared NOT NULL
-  bool unique = false;       // alone the primary key or a whole-table unique index
+  // Alone the primary key or a whole-table unique index: about as many
+  // distinct values as the table has rows (at least 1). 0 for other columns.
+  std::int64_t distinctValues = 0;
 };
 
 struct RoutineEntry {

@@ -2,11 +2,13 @@
 // database fills, sequences and explicit transactions.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "oracompat/connection.h"
 #include "oracompat/connection_impl.h"
+#include "oracompat/generator.h"
 #include "oracompat/statement_impl.h"
 #include "oracompat/stored_names.h"
 #include "oracompat/translator.h"
@@ -51,6 +53,25 @@ std::optional<std::string> ConnectionCatalog::synonymTarget(const std::string& n
   return found->second;
 }
 
+namespace {
+
+// About how many rows a table holds, in a logarithmic time: its largest rowid
+// (rows are seldom deleted here), at least 1; 1 for a view or a table without
+// rowid.
+std::int64_t rowEstimate(sqlite3* db, const std::string& storedName) {
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = "SELECT max(rowid) FROM " + quoteIdentifier(storedName);
+  std::int64_t rows = 1;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    rows = std::max<std::int64_t>(1, sqlite3_column_int64(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  return rows;
+}
+
+}  // namespace
+
 std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const std::string& storedName) const {
   const auto cached = m_impl.tableColumnsCache.find(storedName);
   if (cached != m_impl.tableColumnsCache.end()) return cached->second;
@@ -74,10 +95,16 @@ std::optional<std::vector<CatalogColumn>> ConnectionCatalog::tableColumns(const 
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     columns.push_back(CatalogColumn{upperCase(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
                                     upperCase(type == nullptr ? "" : type), sqlite3_column_int(statement, 2) != 0,
-                                    sqlite3_column_int(statement, 3) != 0});
+                                    sqlite3_column_int(statement, 3)});
   }
   sqlite3_finalize(statement);
   if (columns.empty()) return std::nullopt;
+  std::int64_t rows = 0;
+  for (CatalogColumn& column : columns) {
+    if (column.distinctValues == 0) continue;
+    if (rows == 0) rows = rowEstimate(m_impl.db, storedName);
+    column.distinctValues = rows;
+  }
   m_impl.tableColumnsCache.emplace(storedName, columns);
   return columns;
 }

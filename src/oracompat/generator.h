@@ -25,9 +25,10 @@ struct OutputColumn {
   // no outer join makes optional. False for anything derived from it.
   bool notNull = false;
   // A unique column of a stored table, or a plain reference to one through
-  // inline views (in every branch of a compound query): rows seldom share its
-  // value, so GROUP BY compares it first.
-  bool identifying = false;
+  // inline views (in every branch of a compound query): about how many
+  // distinct values it takes (the fewest of the branches'); 0 for others.
+  // GROUP BY compares the column with the most first.
+  std::int64_t distinctValues = 0;
 };
 
 struct GeneratedQuery {
@@ -60,7 +61,7 @@ class Generator {
     std::size_t source = 0;
     ValueType type = ValueType::Unknown;
     bool notNull = false;
-    bool identifying = false;
+    std::int64_t distinctValues = 0;
   };
   struct LoopRecord {
     std::string name;
@@ -70,7 +71,7 @@ class Generator {
   struct Generated {
     std::string sql;
     ValueType type = ValueType::Unknown;
-    bool identifying = false;  // a plain reference to an identifying column of this block's sources
+    std::int64_t distinctValues = 0;  // a plain reference to a unique column of this block's sources
   };
 
   // queries (generator_query.cpp)

@@ -122,7 +122,7 @@ Generator::ColumnTarget Generator::resolveColumn(const NamePath& path, const Sco
       }
       for (const OutputColumn& candidate : *source.columns) {
         if (candidate.name == column) {
-          return ColumnTarget{depth, index, candidate.type, candidate.notNull, candidate.identifying};
+          return ColumnTarget{depth, index, candidate.type, candidate.notNull, candidate.distinctValues};
         }
       }
       if (qualifier != nullptr) return ColumnTarget{depth, index, ValueType::Unknown};
@@ -312,7 +312,7 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
   if (path.size() >= 2) sql = quoteIdentifier(path[path.size() - 2].text) + ".";
   sql += quoteIdentifier(path.back().text);
   noteColumn(path, target, scope, sql);
-  return {sql, target.type, target.depth == 0 && target.identifying};
+  return {sql, target.type, target.depth == 0 ? target.distinctValues : 0};
 }
 
 Generator::Generated Generator::call(const Expression& expression, const Scope* scope) {

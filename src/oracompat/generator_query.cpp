@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 #include "oracompat/connection.h"
 #include "oracompat/error.h"
@@ -137,7 +138,7 @@ Generator::Source Generator::tableSource(const FromItem& item) {
     std::vector<OutputColumn> outputs;
     for (const CatalogColumn& column : *columns) {
       outputs.push_back(
-          OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull, column.unique});
+          OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull, column.distinctValues});
     }
     source.columns = std::move(outputs);
   }
@@ -157,7 +158,8 @@ GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
       }
       for (std::size_t column = 0; column < branch.columns.size(); ++column) {
         if (result.columns[column].type == ValueType::Unknown) result.columns[column].type = branch.columns[column].type;
-        result.columns[column].identifying = result.columns[column].identifying && branch.columns[column].identifying;
+        result.columns[column].distinctValues =
+            std::min(result.columns[column].distinctValues, branch.columns[column].distinctValues);
       }
       const std::string& op = query.setOperators[index - 1];
       result.sql += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
@@ -442,7 +444,7 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
         }
         for (const OutputColumn& column : *source.columns) {
           addColumn(qualifier + quoteIdentifier(column.name),
-                    OutputColumn{column.name, column.type, false, column.identifying});
+                    OutputColumn{column.name, column.type, false, column.distinctValues});
         }
       }
       if (!matched) {
@@ -456,7 +458,7 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
     if (containsAggregate(*item.expression)) block.hasAggregate = true;
     const Generated generated = expression(*item.expression, &block.scope);
     addColumn(generated.sql, OutputColumn{item.alias.empty() ? columnName(*item.expression) : item.alias,
-                                          generated.type, false, generated.identifying});
+                                          generated.type, false, generated.distinctValues});
   }
   return selectSql;
 }
@@ -476,12 +478,13 @@ std::string Generator::blockTail(Block& block, const std::vector<OrderItem>* ord
   if (!core.groupBy.empty()) {
     // The groups are the same in any key order, but SQLite sorts the rows on
     // the keys as listed and compares key by key: a key that tells most rows
-    // apart ends most comparisons at once, and numbers compare faster than
-    // texts. Oracle promises no order of groups either.
+    // apart ends most comparisons at once (a unique column of the largest
+    // table first), and numbers compare faster than texts. Oracle promises no
+    // order of groups either.
     std::vector<Generated> keys;
     for (const auto& key : core.groupBy) keys.push_back(expression(*key, &block.scope));
     const auto rank = [](const Generated& key) {
-      return (key.identifying ? 0 : 2) + (key.type == ValueType::Text ? 1 : 0);
+      return std::make_tuple(-key.distinctValues, key.type == ValueType::Text);
     };
     std::stable_sort(keys.begin(), keys.end(),
                      [&rank](const Generated& left, const Generated& right) { return rank(left) < rank(right); });

@@ -1,9 +1,9 @@
 // GROUP BY keys go to SQLite with the columns that tell rows apart first: a
 // column alone unique in its stored table (or a plain reference to one through
-// inline views, in every branch), then other numbers, then texts. Only a
-// whole-table unique key counts: not one column of a composite key, not a
-// partial unique index, not an expression over a unique column. The groups
-// themselves never change.
+// inline views, in every branch), that of the larger table first, then other
+// numbers, then texts. Only a whole-table unique key counts: not one column of
+// a composite key, not a partial unique index, not an expression over a
+// unique column. The groups themselves never change.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -20,6 +20,8 @@ class GroupKeyOrderTest : public ::testing::Test {
     executeRaw(*connection,
                "CREATE TABLE teste__item (nome VARCHAR2(20), grupo NUMBER(4), id NUMBER(4) PRIMARY KEY);"
                "INSERT INTO teste__item VALUES ('a', 1, 1), ('b', 1, 2), ('a', 2, 3);"
+               "CREATE TABLE teste__familia (id NUMBER(4) PRIMARY KEY, nome VARCHAR2(20));"
+               "INSERT INTO teste__familia VALUES (1, 'um');"
                "CREATE TABLE teste__par (x NUMBER(4), y NUMBER(4), PRIMARY KEY (x, y));"
                "CREATE TABLE teste__parcial (n NUMBER(4), u NUMBER(4));"
                "CREATE UNIQUE INDEX teste__parcial_u ON teste__parcial (u) WHERE u > 0;"
@@ -67,6 +69,8 @@ TEST_F(GroupKeyOrderTest, UniqueColumnsThenNumbersThenTexts) {
       {"select v.grupo, v.id from (select grupo, id + 0 id from teste.item) v group by v.grupo, v.id",
        R"("V"."GRUPO", "V"."ID")"},
       {"select t.grupo, t.id from (select i.* from teste.item i) t group by t.grupo, t.id", R"("T"."ID", "T"."GRUPO")"},
+      {"select f.id, i.id from teste.familia f, teste.item i where f.id = i.grupo group by f.id, i.id",
+       R"("I"."ID", "F"."ID")"},
   };
   for (const Case& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
 }
