@@ -5,6 +5,7 @@
 // it turns (+) joins into LEFT JOINs ordered by dependency.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct OutputColumn {
   // distinct values it takes (the fewest of the branches'); 0 for others.
   // GROUP BY compares the column with the most first.
   std::int64_t distinctValues = 0;
+  // A plain column: where it was read (Generator::m_origins); -1 for anything
+  // computed.
+  int origin = -1;
 };
 
 struct GeneratedQuery {
@@ -62,6 +66,7 @@ class Generator {
     ValueType type = ValueType::Unknown;
     bool notNull = false;
     std::int64_t distinctValues = 0;
+    int origin = -1;
   };
   struct LoopRecord {
     std::string name;
@@ -72,6 +77,7 @@ class Generator {
     std::string sql;
     ValueType type = ValueType::Unknown;
     std::int64_t distinctValues = 0;  // a plain reference to a unique column of this block's sources
+    int origin = -1;                  // a plain reference to a column of this block's sources
   };
 
   // queries (generator_query.cpp)
@@ -141,6 +147,22 @@ class Generator {
     bool cacheable = true;
   };
   std::vector<Correlation> m_correlations;
+  // Where plain columns were read: a column of a stored table in one reading
+  // of it (a FROM item; for a compound query's column, the same column of the
+  // same table in every branch, one reading per combination of the branches'
+  // readings). Two columns of one reading come from the same row, so a
+  // column that identifies the row determines the other.
+  struct Origin {
+    int reading = -1;
+    std::string table;
+    std::string column;
+    bool determinesRow = false;  // unique and declared NOT NULL
+  };
+  std::vector<Origin> m_origins;
+  int m_readings = 0;
+  int compoundOrigin(const std::vector<int>& branchOrigins, std::map<std::vector<int>, int>& readings);
+  // Leaves out the GROUP BY keys that an earlier key's row determines.
+  void dropDeterminedKeys(std::vector<Generated>& keys) const;
   // Noted on every open correlation: a routine or sequence is read.
   void readsUncacheable();
   void noteColumn(const ast::NamePath& path, const ColumnTarget& target, const Scope* scope, const std::string& sql);

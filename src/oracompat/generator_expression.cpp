@@ -122,7 +122,8 @@ Generator::ColumnTarget Generator::resolveColumn(const NamePath& path, const Sco
       }
       for (const OutputColumn& candidate : *source.columns) {
         if (candidate.name == column) {
-          return ColumnTarget{depth, index, candidate.type, candidate.notNull, candidate.distinctValues};
+          return ColumnTarget{depth, index, candidate.type, candidate.notNull, candidate.distinctValues,
+                              candidate.origin};
         }
       }
       if (qualifier != nullptr) return ColumnTarget{depth, index, ValueType::Unknown};
@@ -312,7 +313,8 @@ Generator::Generated Generator::name(const Expression& expression, const Scope* 
   if (path.size() >= 2) sql = quoteIdentifier(path[path.size() - 2].text) + ".";
   sql += quoteIdentifier(path.back().text);
   noteColumn(path, target, scope, sql);
-  return {sql, target.type, target.depth == 0 ? target.distinctValues : 0};
+  if (target.depth != 0) return {sql, target.type};
+  return {sql, target.type, target.distinctValues, target.origin};
 }
 
 Generator::Generated Generator::call(const Expression& expression, const Scope* scope) {

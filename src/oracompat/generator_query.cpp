@@ -136,9 +136,11 @@ Generator::Source Generator::tableSource(const FromItem& item) {
   source.sql = quoteIdentifier(stored) + " AS " + quoteIdentifier(source.alias);
   if (const auto columns = m_catalog.tableColumns(stored)) {
     std::vector<OutputColumn> outputs;
+    const int reading = m_readings++;
     for (const CatalogColumn& column : *columns) {
-      outputs.push_back(
-          OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull, column.distinctValues});
+      m_origins.push_back(Origin{reading, stored, column.name, column.distinctValues > 0 && column.notNull});
+      outputs.push_back(OutputColumn{column.name, typeOfDeclaration(column.declaredType), column.notNull,
+                                     column.distinctValues, static_cast<int>(m_origins.size()) - 1});
     }
     source.columns = std::move(outputs);
   }
@@ -148,8 +150,13 @@ Generator::Source Generator::tableSource(const FromItem& item) {
 GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
   if (query.cores.size() == 1) return core(query.cores[0], outer, &query.orderBy, false);
   GeneratedQuery result;
+  std::vector<std::vector<int>> branchOrigins;
   for (std::size_t index = 0; index < query.cores.size(); ++index) {
     GeneratedQuery branch = core(query.cores[index], outer, nullptr, true);
+    if (index == 0) branchOrigins.resize(branch.columns.size());
+    for (std::size_t column = 0; column < branch.columns.size() && column < branchOrigins.size(); ++column) {
+      branchOrigins[column].push_back(branch.columns[column].origin);
+    }
     if (index == 0) {
       result.columns = branch.columns;
     } else {
@@ -165,6 +172,10 @@ GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
       result.sql += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
     }
     result.sql += branch.sql;
+  }
+  std::map<std::vector<int>, int> readings;
+  for (std::size_t column = 0; column < result.columns.size(); ++column) {
+    result.columns[column].origin = compoundOrigin(branchOrigins[column], readings);
   }
   if (!query.orderBy.empty()) result.sql += orderBy(query.orderBy, nullptr, result.columns);
   return result;
@@ -444,7 +455,7 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
         }
         for (const OutputColumn& column : *source.columns) {
           addColumn(qualifier + quoteIdentifier(column.name),
-                    OutputColumn{column.name, column.type, false, column.distinctValues});
+                    OutputColumn{column.name, column.type, false, column.distinctValues, column.origin});
         }
       }
       if (!matched) {
@@ -458,9 +469,51 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
     if (containsAggregate(*item.expression)) block.hasAggregate = true;
     const Generated generated = expression(*item.expression, &block.scope);
     addColumn(generated.sql, OutputColumn{item.alias.empty() ? columnName(*item.expression) : item.alias,
-                                          generated.type, false, generated.distinctValues});
+                                          generated.type, false, generated.distinctValues, generated.origin});
   }
   return selectSql;
+}
+
+// A compound query's column is read where each branch's is when every branch
+// reads the same column of the same table; the branches' readings together
+// make one reading of the compound query.
+int Generator::compoundOrigin(const std::vector<int>& branchOrigins, std::map<std::vector<int>, int>& readings) {
+  std::vector<int> branchReadings;
+  for (const int origin : branchOrigins) {
+    if (origin < 0) return -1;
+    const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
+    const Origin& branch = m_origins[static_cast<std::size_t>(origin)];
+    if (branch.table != first.table || branch.column != first.column) return -1;
+    branchReadings.push_back(branch.reading);
+  }
+  bool determinesRow = true;
+  for (const int origin : branchOrigins) {
+    determinesRow = determinesRow && m_origins[static_cast<std::size_t>(origin)].determinesRow;
+  }
+  const auto [found, added] = readings.try_emplace(branchReadings, m_readings);
+  if (added) ++m_readings;
+  const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
+  m_origins.push_back(Origin{found->second, first.table, first.column, determinesRow});
+  return static_cast<int>(m_origins.size()) - 1;
+}
+
+// A key read from the same row as an earlier key that identifies the row has
+// one value in each group already: SQLite takes it from any row of the group.
+void Generator::dropDeterminedKeys(std::vector<Generated>& keys) const {
+  std::vector<Generated> kept;
+  for (Generated& key : keys) {
+    bool determined = false;
+    if (key.origin >= 0) {
+      const int reading = m_origins[static_cast<std::size_t>(key.origin)].reading;
+      for (const Generated& earlier : kept) {
+        if (earlier.origin < 0) continue;
+        const Origin& origin = m_origins[static_cast<std::size_t>(earlier.origin)];
+        determined = determined || (origin.determinesRow && origin.reading == reading);
+      }
+    }
+    if (!determined) kept.push_back(std::move(key));
+  }
+  keys = std::move(kept);
 }
 
 // WHERE, GROUP BY, HAVING, ORDER BY and LIMIT.
@@ -488,6 +541,7 @@ std::string Generator::blockTail(Block& block, const std::vector<OrderItem>* ord
     };
     std::stable_sort(keys.begin(), keys.end(),
                      [&rank](const Generated& left, const Generated& right) { return rank(left) < rank(right); });
+    dropDeterminedKeys(keys);
     sql += " GROUP BY ";
     for (std::size_t index = 0; index < keys.size(); ++index) {
       if (index > 0) sql += ", ";

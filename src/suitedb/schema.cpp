@@ -15,17 +15,17 @@ namespace {
 
 constexpr const char* tablesScript = R"SQL(
 CREATE TABLE suitedb__database_user (
-  user_name VARCHAR2(30) PRIMARY KEY,
+  user_name VARCHAR2(30) NOT NULL PRIMARY KEY,
   password_hash VARCHAR2(200) NOT NULL);
 CREATE TABLE suitedb__database_role (
-  role_name VARCHAR2(30) PRIMARY KEY,
+  role_name VARCHAR2(30) NOT NULL PRIMARY KEY,
   password_hash VARCHAR2(200) NOT NULL);
 CREATE TABLE suitedb__generation (
-  name VARCHAR2(30) PRIMARY KEY,
+  name VARCHAR2(30) NOT NULL PRIMARY KEY,
   value VARCHAR2(100));
 
 CREATE TABLE zepra_fis__empresa (
-  codigo_empresa NUMBER(8) PRIMARY KEY,
+  codigo_empresa NUMBER(8) NOT NULL PRIMARY KEY,
   razao_social VARCHAR2(60) NOT NULL,
   nome_fantasia VARCHAR2(40),
   uf CHAR(2),
@@ -40,12 +40,12 @@ CREATE VIEW zepra__empresas_permitidas AS
 SELECT codigo_empresa FROM zepra__usuario_empresa WHERE usuario = suitedb_session_user();
 
 CREATE TABLE zepra_mat__almoxarifado (
-  codigo_almoxarifado NUMBER(8) PRIMARY KEY,
+  codigo_almoxarifado NUMBER(8) NOT NULL PRIMARY KEY,
   nome VARCHAR2(40) NOT NULL,
   codigo_empresa NUMBER(8) NOT NULL,
   ativo NUMBER(1) NOT NULL);
 CREATE TABLE zepra_mat__familia (
-  codigo_familia NUMBER(8) PRIMARY KEY,
+  codigo_familia NUMBER(8) NOT NULL PRIMARY KEY,
   nome VARCHAR2(30) NOT NULL);
 CREATE TABLE zepra_mat__grupo (
   codigo_familia NUMBER(8) NOT NULL,
@@ -53,7 +53,7 @@ CREATE TABLE zepra_mat__grupo (
   nome VARCHAR2(30) NOT NULL,
   PRIMARY KEY (codigo_familia, codigo_grupo));
 CREATE TABLE zepra_mat__material (
-  codigo_material NUMBER(10) PRIMARY KEY,
+  codigo_material NUMBER(10) NOT NULL PRIMARY KEY,
   descricao VARCHAR2(120) NOT NULL,
   codigo_familia NUMBER(8) NOT NULL,
   tipo_material CHAR(1) NOT NULL,
@@ -84,7 +84,7 @@ CREATE TABLE zepra_mat__item_compra (
   cancelado NUMBER(1) NOT NULL,
   PRIMARY KEY (ano_ordem_compra, numero_ordem_compra, item));
 CREATE TABLE zepra_mat__solicitacao_compra (
-  numero_solicitacao NUMBER(10) PRIMARY KEY,
+  numero_solicitacao NUMBER(10) NOT NULL PRIMARY KEY,
   codigo_empresa NUMBER(8) NOT NULL,
   codigo_almoxarifado NUMBER(8) NOT NULL,
   data_solicitacao DATE NOT NULL,
@@ -97,7 +97,7 @@ CREATE TABLE zepra_mat__item_solicitacao_compra (
   quantidade_atendida NUMBER(15,4) NOT NULL,
   PRIMARY KEY (numero_solicitacao, item));
 CREATE TABLE zepra_mat__entrada_material (
-  sequencial_entrada NUMBER(10) PRIMARY KEY,
+  sequencial_entrada NUMBER(10) NOT NULL PRIMARY KEY,
   codigo_empresa NUMBER(8) NOT NULL,
   codigo_almoxarifado NUMBER(8) NOT NULL,
   codigo_material NUMBER(10) NOT NULL,
@@ -118,7 +118,7 @@ CREATE TABLE zepra_mat__saldo_estoque (
   PRIMARY KEY (codigo_almoxarifado, codigo_material));
 
 CREATE TABLE zepra_pcp__lote_entrada (
-  sequencial_lote NUMBER(10) PRIMARY KEY,
+  sequencial_lote NUMBER(10) NOT NULL PRIMARY KEY,
   sequencial_produto NUMBER(10) NOT NULL,
   codigo_almoxarifado NUMBER(8) NOT NULL,
   data_entrada DATE NOT NULL,
@@ -127,11 +127,11 @@ CREATE TABLE zepra_pcp__lote_entrada (
   expedido NUMBER(1) NOT NULL);
 
 CREATE TABLE zepra_ven__linha (
-  sequencial_linha NUMBER(10) PRIMARY KEY,
+  sequencial_linha NUMBER(10) NOT NULL PRIMARY KEY,
   codigo_linha VARCHAR2(10) NOT NULL,
   descricao VARCHAR2(30) NOT NULL);
 CREATE TABLE zepra_ven__produto (
-  sequencial_produto NUMBER(10) PRIMARY KEY,
+  sequencial_produto NUMBER(10) NOT NULL PRIMARY KEY,
   codigo_produto NUMBER(10) NOT NULL UNIQUE,
   codigo_material NUMBER(10) NOT NULL,
   descricao VARCHAR2(250) NOT NULL,
@@ -140,20 +140,20 @@ CREATE TABLE zepra_ven__produto (
   codigo_grupo NUMBER(8),
   principal NUMBER(1));
 CREATE TABLE zepra_ven__pedido (
-  sequencial_pedido NUMBER(10) PRIMARY KEY,
+  sequencial_pedido NUMBER(10) NOT NULL PRIMARY KEY,
   codigo_empresa NUMBER(8) NOT NULL,
   numero_pedido NUMBER(10) NOT NULL,
   data_emissao DATE NOT NULL,
   data_entrega DATE);
 CREATE TABLE zepra_ven__estoque_reservado (
-  sequencial_estoque_reservado NUMBER(10) PRIMARY KEY,
+  sequencial_estoque_reservado NUMBER(10) NOT NULL PRIMARY KEY,
   sequencial_pedido NUMBER(10) NOT NULL,
   sequencial_produto_principal NUMBER(10) NOT NULL,
   codigo_almoxarifado NUMBER(8) NOT NULL,
   quantidade NUMBER(15,4) NOT NULL,
   peso NUMBER(15,4) NOT NULL);
 CREATE TABLE zepra_ven__parametros (
-  codigo_empresa NUMBER(8) PRIMARY KEY,
+  codigo_empresa NUMBER(8) NOT NULL PRIMARY KEY,
   forma_estoque_comercial CHAR(1),
   almoxarifado_padrao NUMBER(8),
   insere_produto_base NUMBER(1),
@@ -164,13 +164,13 @@ CREATE TABLE zepra_ven__parametros (
   sobconsulta NUMBER(1),
   forma_apuracao_volume_vendido NUMBER(1));
 CREATE TABLE zepra_ven__condicao_pagamento (
-  sequencial_condicao_pagamento NUMBER(10) PRIMARY KEY,
+  sequencial_condicao_pagamento NUMBER(10) NOT NULL PRIMARY KEY,
   descricao VARCHAR2(40) NOT NULL);
 CREATE TABLE zepra_ven__tipo_tabela (
-  id_tipo_tabela NUMBER(8) PRIMARY KEY,
+  id_tipo_tabela NUMBER(8) NOT NULL PRIMARY KEY,
   descricao VARCHAR2(40) NOT NULL);
 CREATE TABLE zepra_ven__tabela_preco (
-  sequencial_tabela_preco NUMBER(10) PRIMARY KEY,
+  sequencial_tabela_preco NUMBER(10) NOT NULL PRIMARY KEY,
   numero_tabela NUMBER(8) NOT NULL,
   descricao VARCHAR2(60) NOT NULL,
   codigo_empresa NUMBER(8) NOT NULL,
@@ -191,7 +191,7 @@ CREATE TABLE zepra_ven__tabela_preco (
   quantidade_km NUMBER(10,2),
   formula VARCHAR2(4000));
 CREATE TABLE zepra_ven__item_preco (
-  sequencial_item_preco NUMBER(10) PRIMARY KEY,
+  sequencial_item_preco NUMBER(10) NOT NULL PRIMARY KEY,
   sequencial_produto NUMBER(10) NOT NULL,
   sequencial_tabela_preco NUMBER(10) NOT NULL,
   preco NUMBER(14,4),
@@ -211,7 +211,7 @@ CREATE TABLE zepra_ven__item_preco (
   forma_apuracao NUMBER(1),
   fator_apuracao NUMBER(15,4));
 CREATE TABLE zepra_ven__nota_fiscal (
-  sequencial_nota NUMBER(10) PRIMARY KEY,
+  sequencial_nota NUMBER(10) NOT NULL PRIMARY KEY,
   codigo_empresa NUMBER(8) NOT NULL,
   codigo_almoxarifado NUMBER(8) NOT NULL,
   numero_nota NUMBER(10) NOT NULL,
@@ -219,7 +219,7 @@ CREATE TABLE zepra_ven__nota_fiscal (
   operacao_categoria CHAR(1) NOT NULL,
   situacao_nota CHAR(1) NOT NULL);
 CREATE TABLE zepra_ven__nota_fiscal_item (
-  sequencial_nota_item NUMBER(10) PRIMARY KEY,
+  sequencial_nota_item NUMBER(10) NOT NULL PRIMARY KEY,
   sequencial_nota NUMBER(10) NOT NULL,
   sequencial_produto NUMBER(10) NOT NULL,
   quantidade_peso NUMBER(15,4) NOT NULL,
@@ -239,13 +239,13 @@ SELECT n.codigo_empresa, n.codigo_almoxarifado, n.sequencial_nota, n.numero_nota
   JOIN zepra_ven__nota_fiscal_item i ON i.sequencial_nota = n.sequencial_nota;
 
 CREATE TABLE zepra_ven__historico_precificacao (
-  id_historico_precificacao NUMBER(10) PRIMARY KEY,
+  id_historico_precificacao NUMBER(10) NOT NULL PRIMARY KEY,
   sequencial_tabela_preco NUMBER(10) NOT NULL,
   usuario VARCHAR2(30) NOT NULL,
   data DATE NOT NULL,
   atualizou_tabela_filha NUMBER(1) NOT NULL);
 CREATE TABLE zepra_ven__hist_precificacao_prod (
-  hist_precificacao_prod NUMBER(10) PRIMARY KEY,
+  hist_precificacao_prod NUMBER(10) NOT NULL PRIMARY KEY,
   id_historico_precificacao NUMBER(10) NOT NULL,
   sequencial_item_preco NUMBER(10) NOT NULL,
   preco_anterior NUMBER(14,4),
@@ -255,13 +255,13 @@ CREATE TABLE zepra_ven__hist_precificacao_prod (
   preco_calculado NUMBER,
   preco_ajustado NUMBER);
 CREATE TABLE zepra_ven__ajuste_preco (
-  id_ajuste_preco NUMBER(10) PRIMARY KEY,
+  id_ajuste_preco NUMBER(10) NOT NULL PRIMARY KEY,
   id_tabela_preco NUMBER(10) NOT NULL,
   data_processamento DATE NOT NULL,
   usuario_processamento VARCHAR2(30) NOT NULL,
   situacao NUMBER(1) NOT NULL);
 CREATE TABLE zepra_ven__ajuste_preco_item (
-  id_ajuste_preco_item NUMBER(10) PRIMARY KEY,
+  id_ajuste_preco_item NUMBER(10) NOT NULL PRIMARY KEY,
   id_ajuste_preco NUMBER(10) NOT NULL,
   sequencial_produto NUMBER(10) NOT NULL,
   preco_anterior NUMBER(14,4),

@@ -3,7 +3,9 @@
 // inline views, in every branch), that of the larger table first, then other
 // numbers, then texts. Only a whole-table unique key counts: not one column of
 // a composite key, not a partial unique index, not an expression over a
-// unique column. The groups themselves never change.
+// unique column. A key read from the same row as an earlier key that
+// identifies that row (unique and declared NOT NULL) is left out: it has one
+// value per group already. The groups themselves never change.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -19,7 +21,11 @@ class GroupKeyOrderTest : public ::testing::Test {
     auto connection = s_database->open();
     executeRaw(*connection,
                "CREATE TABLE teste__item (nome VARCHAR2(20), grupo NUMBER(4), id NUMBER(4) PRIMARY KEY);"
-               "INSERT INTO teste__item VALUES ('a', 1, 1), ('b', 1, 2), ('a', 2, 3);"
+               "INSERT INTO teste__item VALUES ('a', 1, 1), ('b', 1, 2), ('a', 2, 3), ('x', 3, NULL), ('y', 3, NULL);"
+               "CREATE TABLE teste__produto (id NUMBER(4) NOT NULL PRIMARY KEY, codigo NUMBER(4) NOT NULL UNIQUE,"
+               "                             nome VARCHAR2(20), grupo NUMBER(4));"
+               "INSERT INTO teste__produto VALUES (1, 11, 'um', 1), (2, 12, 'dois', 1), (3, 13, 'tres', 2);"
+               "CREATE TABLE teste__marca (id NUMBER(4) NOT NULL PRIMARY KEY, nome VARCHAR2(20));"
                "CREATE TABLE teste__familia (id NUMBER(4) PRIMARY KEY, nome VARCHAR2(20));"
                "INSERT INTO teste__familia VALUES (1, 'um');"
                "CREATE TABLE teste__par (x NUMBER(4), y NUMBER(4), PRIMARY KEY (x, y));"
@@ -75,11 +81,43 @@ TEST_F(GroupKeyOrderTest, UniqueColumnsThenNumbersThenTexts) {
   for (const Case& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
 }
 
+TEST_F(GroupKeyOrderTest, KeysOfARowAnEarlierKeyIdentifiesAreLeftOut) {
+  struct Case {
+    const char* text;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"select nome, grupo, codigo, id from teste.produto group by nome, grupo, codigo, id", R"("CODIGO")"},
+      {"select nome, id from teste.item group by nome, id", R"("ID", "NOME")"},
+      {"select a.id, b.nome from teste.produto a, teste.produto b group by a.id, b.nome", R"("A"."ID", "B"."NOME")"},
+      {"select v.nome, v.id from (select nome, id from teste.produto union all select nome, id from teste.produto) v "
+       "group by v.nome, v.id",
+       R"("V"."ID")"},
+      {"select v.nome, v.id from (select nome, id from teste.produto union all select nome, codigo from teste.produto) "
+       "v group by v.nome, v.id",
+       R"("V"."ID", "V"."NOME")"},
+      {"select v.nome, v.id from (select nome, id from teste.produto union all select nome, id from teste.marca) v "
+       "group by v.nome, v.id",
+       R"("V"."ID", "V"."NOME")"},
+      {"select t.nome, t.id from (select p.* from teste.produto p) t group by t.nome, t.id", R"("T"."ID")"},
+      {"select v.nome, v.k from (select nome, id + 0 k from teste.produto) v group by v.nome, v.k",
+       R"("V"."K", "V"."NOME")"},
+  };
+  for (const Case& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+}
+
 TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
   auto connection = s_database->open();
   EXPECT_EQ(show(run(*connection,
                      "select nome, grupo, count(*), sum(id) from teste.item group by nome, grupo order by nome, grupo")),
-            "'a', 1, 1, 1; 'a', 2, 1, 3; 'b', 1, 1, 2");
+            "'a', 1, 1, 1; 'a', 2, 1, 3; 'b', 1, 1, 2; 'x', 3, 1, NULL; 'y', 3, 1, NULL");
+  // Unique allows NULL more than once: a key that may be NULL decides nothing.
+  EXPECT_EQ(show(run(*connection, "select id, nome from teste.item where grupo = 3 group by id, nome order by nome")),
+            "NULL, 'x'; NULL, 'y'");
+  EXPECT_EQ(show(run(*connection,
+                     "select v.nome, v.grupo, count(*) from (select nome, grupo, id from teste.produto union all "
+                     "select nome, grupo, id from teste.produto) v group by v.grupo, v.nome, v.id order by v.id")),
+            "'um', 1, 2; 'dois', 1, 2; 'tres', 2, 2");
 }
 
 }  // namespace
