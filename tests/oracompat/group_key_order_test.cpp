@@ -51,17 +51,22 @@ class GroupKeyOrderTest : public ::testing::Test {
     return "(no GROUP BY)";
   }
 
+  // Each text with the GROUP BY list it is given.
+  struct KeysCase {
+    const char* text;
+    const char* keys;
+  };
+  static void expectKeys(std::initializer_list<KeysCase> cases) {
+    for (const KeysCase& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+  }
+
   static TemporaryDatabase* s_database;
 };
 
 TemporaryDatabase* GroupKeyOrderTest::s_database = nullptr;
 
 TEST_F(GroupKeyOrderTest, UniqueColumnsThenNumbersThenTexts) {
-  struct Case {
-    const char* text;
-    const char* keys;
-  };
-  const Case cases[] = {
+  expectKeys({
       {"select nome, grupo, id from teste.item group by nome, grupo, id", R"("ID", "GRUPO", "NOME")"},
       {"select y, x from teste.par group by y, x", R"("Y", "X")"},
       {"select n, u from teste.parcial group by n, u", R"("N", "U")"},
@@ -77,16 +82,11 @@ TEST_F(GroupKeyOrderTest, UniqueColumnsThenNumbersThenTexts) {
       {"select t.grupo, t.id from (select i.* from teste.item i) t group by t.grupo, t.id", R"("T"."ID", "T"."GRUPO")"},
       {"select f.id, i.id from teste.familia f, teste.item i where f.id = i.grupo group by f.id, i.id",
        R"("I"."ID", "F"."ID")"},
-  };
-  for (const Case& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+  });
 }
 
 TEST_F(GroupKeyOrderTest, KeysOfARowAnEarlierKeyIdentifiesAreLeftOut) {
-  struct Case {
-    const char* text;
-    const char* keys;
-  };
-  const Case cases[] = {
+  expectKeys({
       {"select nome, grupo, codigo, id from teste.produto group by nome, grupo, codigo, id", R"("CODIGO")"},
       {"select nome, id from teste.item group by nome, id", R"("ID", "NOME")"},
       {"select a.id, b.nome from teste.produto a, teste.produto b group by a.id, b.nome", R"("A"."ID", "B"."NOME")"},
@@ -102,8 +102,7 @@ TEST_F(GroupKeyOrderTest, KeysOfARowAnEarlierKeyIdentifiesAreLeftOut) {
       {"select t.nome, t.id from (select p.* from teste.produto p) t group by t.nome, t.id", R"("T"."ID")"},
       {"select v.nome, v.k from (select nome, id + 0 k from teste.produto) v group by v.nome, v.k",
        R"("V"."K", "V"."NOME")"},
-  };
-  for (const Case& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+  });
 }
 
 TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
