@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "oracompat/generator.h"
+
 namespace oracompat {
 
 namespace {
@@ -33,10 +35,6 @@ bool isSessionValue(const NamePath& path) { return isWord(path, "USER") || isWor
 bool isPositional(const NamePath& path) {
   if (isWord(path, "ROWNUM") || isWord(path, "LEVEL")) return true;
   return path.size() >= 2 && !path.back().quoted && (path.back().text == "NEXTVAL" || path.back().text == "CURRVAL");
-}
-
-bool isAggregate(std::string_view function) {
-  return function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG";
 }
 
 // Built-in functions without side effects. A registered routine may have
@@ -111,7 +109,7 @@ bool numbersRows(const Expression& expression) {
 
 bool aggregates(const Expression& expression) {
   return expression.kind == ExpressionKind::Call && expression.path.size() == 1 && !expression.path[0].quoted &&
-         isAggregate(expression.path[0].text);
+         isAggregateFunction(expression.path[0].text);
 }
 
 // Where a term's names lead. A term can move into an inline view when all
@@ -145,7 +143,7 @@ class TermReader {
           m_names.movable = false;
           return;
         }
-        if (isAggregate(expression.path[0].text) ? m_scopes.empty() : !isPureBuiltin(expression.path[0].text)) {
+        if (isAggregateFunction(expression.path[0].text) ? m_scopes.empty() : !isPureBuiltin(expression.path[0].text)) {
           m_names.movable = false;
           return;
         }

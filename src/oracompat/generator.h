@@ -172,6 +172,8 @@ class Generator {
 std::string quoteIdentifier(std::string_view name);
 std::string quoteString(std::string_view text);
 ValueType typeOfDeclaration(std::string_view declaredType);
+// SUM, COUNT, MAX, MIN or AVG (the name in upper case).
+bool isAggregateFunction(std::string_view name);
 // True when the expression calls SUM, COUNT, MAX, MIN or AVG outside subqueries.
 bool containsAggregate(const ast::Expression& expression);
 

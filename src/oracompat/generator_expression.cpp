@@ -46,12 +46,14 @@ std::string quoteString(std::string_view text) {
   return result + "'";
 }
 
+bool isAggregateFunction(std::string_view name) {
+  return name == "SUM" || name == "COUNT" || name == "MAX" || name == "MIN" || name == "AVG";
+}
+
 bool containsAggregate(const Expression& expression) {
-  if (expression.kind == ExpressionKind::Call && expression.path.size() == 1 && !expression.path[0].quoted) {
-    const std::string& function = expression.path[0].text;
-    if (function == "SUM" || function == "COUNT" || function == "MAX" || function == "MIN" || function == "AVG") {
-      return true;
-    }
+  if (expression.kind == ExpressionKind::Call && expression.path.size() == 1 && !expression.path[0].quoted &&
+      isAggregateFunction(expression.path[0].text)) {
+    return true;
   }
   for (const auto& child : expression.children) {
     if (containsAggregate(*child)) return true;
