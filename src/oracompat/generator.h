@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "oracompat/translation.h"
 
 namespace oracompat {
+
+struct JoinNode;
 
 enum class ValueType { Unknown, Number, Text, Date };
 
@@ -160,7 +163,21 @@ class Generator {
   };
   std::vector<Origin> m_origins;
   int m_readings = 0;
+  // A reading's row decides another's (generator_keys.cpp): in every row of
+  // the block that joins them, the first row goes with one row of the second.
+  // via names the columns it goes through, "TABLE.COLUMN=TABLE.COLUMN", a
+  // chain of them joined by ";".
+  struct Decision {
+    int reading = -1;
+    std::string via;
+  };
+  std::map<int, std::vector<Decision>> m_decisions;
+  void noteJoinDecisions(const std::vector<const ast::Expression*>& filters, const Scope& scope,
+                         const std::vector<JoinNode>& nodes);
   int compoundOrigin(const std::vector<int>& branchOrigins, std::map<std::vector<int>, int>& readings);
+  void noteCompoundDecisions(const std::map<std::vector<int>, int>& readings);
+  std::set<std::string> decisionPaths(int reading, int other) const;
+  bool decides(int reading, int other) const;
   // Leaves out the GROUP BY keys that an earlier key's row determines.
   void dropDeterminedKeys(std::vector<Generated>& keys) const;
   // Noted on every open correlation: a routine or sequence is read.

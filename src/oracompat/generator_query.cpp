@@ -177,6 +177,7 @@ GeneratedQuery Generator::query(const Query& query, const Scope* outer) {
   for (std::size_t column = 0; column < result.columns.size(); ++column) {
     result.columns[column].origin = compoundOrigin(branchOrigins[column], readings);
   }
+  noteCompoundDecisions(readings);
   if (!query.orderBy.empty()) result.sql += orderBy(query.orderBy, nullptr, result.columns);
   return result;
 }
@@ -474,52 +475,11 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
   return selectSql;
 }
 
-// A compound query's column is read where each branch's is when every branch
-// reads the same column of the same table; the branches' readings together
-// make one reading of the compound query.
-int Generator::compoundOrigin(const std::vector<int>& branchOrigins, std::map<std::vector<int>, int>& readings) {
-  std::vector<int> branchReadings;
-  for (const int origin : branchOrigins) {
-    if (origin < 0) return -1;
-    const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
-    const Origin& branch = m_origins[static_cast<std::size_t>(origin)];
-    if (branch.table != first.table || branch.column != first.column) return -1;
-    branchReadings.push_back(branch.reading);
-  }
-  bool determinesRow = true;
-  for (const int origin : branchOrigins) {
-    determinesRow = determinesRow && m_origins[static_cast<std::size_t>(origin)].determinesRow;
-  }
-  const auto [found, added] = readings.try_emplace(branchReadings, m_readings);
-  if (added) ++m_readings;
-  const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
-  m_origins.push_back(Origin{found->second, first.table, first.column, determinesRow});
-  return static_cast<int>(m_origins.size()) - 1;
-}
-
-// A key read from the same row as an earlier key that identifies the row has
-// one value in each group already: SQLite takes it from any row of the group.
-void Generator::dropDeterminedKeys(std::vector<Generated>& keys) const {
-  std::vector<Generated> kept;
-  for (Generated& key : keys) {
-    bool determined = false;
-    if (key.origin >= 0) {
-      const int reading = m_origins[static_cast<std::size_t>(key.origin)].reading;
-      for (const Generated& earlier : kept) {
-        if (earlier.origin < 0) continue;
-        const Origin& origin = m_origins[static_cast<std::size_t>(earlier.origin)];
-        determined = determined || (origin.determinesRow && origin.reading == reading);
-      }
-    }
-    if (!determined) kept.push_back(std::move(key));
-  }
-  keys = std::move(kept);
-}
-
 // WHERE, GROUP BY, HAVING, ORDER BY and LIMIT.
 std::string Generator::blockTail(Block& block, const std::vector<OrderItem>* order,
                                  const std::vector<OutputColumn>& columns) {
   const SelectCore& core = block.core;
+  noteJoinDecisions(block.filters, block.scope, block.nodes);
   std::string sql;
   if (!block.filters.empty()) {
     sql += " WHERE ";

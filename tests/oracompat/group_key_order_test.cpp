@@ -4,8 +4,10 @@
 // numbers, then texts. Only a whole-table unique key counts: not one column of
 // a composite key, not a partial unique index, not an expression over a
 // unique column. A key read from the same row as an earlier key that
-// identifies that row (unique and declared NOT NULL) is left out: it has one
-// value per group already. The groups themselves never change.
+// identifies that row (unique and declared NOT NULL), or from a row joined to
+// that row by an inner equality of numbers on the joined row's identifying
+// column, is left out: it has one value per group already. The groups
+// themselves never change.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -26,6 +28,12 @@ class GroupKeyOrderTest : public ::testing::Test {
                "                             nome VARCHAR2(20), grupo NUMBER(4));"
                "INSERT INTO teste__produto VALUES (1, 11, 'um', 1), (2, 12, 'dois', 1), (3, 13, 'tres', 2);"
                "CREATE TABLE teste__marca (id NUMBER(4) NOT NULL PRIMARY KEY, nome VARCHAR2(20));"
+               "INSERT INTO teste__marca VALUES (1, 'm1'), (2, 'm2');"
+               "CREATE TABLE teste__venda (id NUMBER(4) NOT NULL PRIMARY KEY, produto NUMBER(4), outro NUMBER(4),"
+               "                           sigla VARCHAR2(5) COLLATE NOCASE);"
+               "INSERT INTO teste__venda VALUES (1, 1, 2, 'a'), (2, 1, 1, 'b'), (3, 3, 3, 'a');"
+               "CREATE TABLE teste__sigla (sigla VARCHAR2(5) NOT NULL PRIMARY KEY, nome VARCHAR2(20));"
+               "INSERT INTO teste__sigla VALUES ('a', 'minusculo'), ('A', 'maiusculo'), ('b', 'be');"
                "CREATE TABLE teste__familia (id NUMBER(4) PRIMARY KEY, nome VARCHAR2(20));"
                "INSERT INTO teste__familia VALUES (1, 'um');"
                "CREATE TABLE teste__par (x NUMBER(4), y NUMBER(4), PRIMARY KEY (x, y));"
@@ -105,6 +113,37 @@ TEST_F(GroupKeyOrderTest, KeysOfARowAnEarlierKeyIdentifiesAreLeftOut) {
   });
 }
 
+TEST_F(GroupKeyOrderTest, KeysOfARowAJoinDecidesAreLeftOut) {
+  expectKeys({
+      {"select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id group by v.id, p.nome",
+       R"("V"."ID")"},
+      {"select v.id, p.nome, m.nome from teste.venda v, teste.produto p, teste.marca m "
+       "where v.produto = p.id and p.grupo = m.id group by v.id, p.nome, m.nome",
+       R"("V"."ID")"},
+      {"select x.id, m.nome from (select v.id, p.grupo from teste.venda v, teste.produto p where v.produto = p.id) x,"
+       " teste.marca m where x.grupo = m.id group by x.id, m.nome",
+       R"("X"."ID")"},
+      // The optional side of an outer join, the side that is not unique, a
+      // text join: nothing decided.
+      {"select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id(+) group by v.id, p.nome",
+       R"("V"."ID", "P"."NOME")"},
+      {"select p.id, v.sigla from teste.venda v, teste.produto p where v.produto = p.id group by p.id, v.sigla",
+       R"("P"."ID", "V"."SIGLA")"},
+      {"select v.id, s.nome from teste.venda v, teste.sigla s where v.sigla = s.sigla group by v.id, s.nome",
+       R"("V"."ID", "S"."NOME")"},
+      // A compound query's reading decides another when every branch joins
+      // them along the same columns.
+      {"select u.id, u.nome from (select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id "
+       "union all select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id) u "
+       "group by u.id, u.nome",
+       R"("U"."ID")"},
+      {"select u.id, u.nome from (select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id "
+       "union all select v.id, p.nome from teste.venda v, teste.produto p where v.outro = p.id) u "
+       "group by u.id, u.nome",
+       R"("U"."ID", "U"."NOME")"},
+  });
+}
+
 TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
   auto connection = s_database->open();
   EXPECT_EQ(show(run(*connection,
@@ -117,6 +156,17 @@ TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
                      "select v.nome, v.grupo, count(*) from (select nome, grupo, id from teste.produto union all "
                      "select nome, grupo, id from teste.produto) v group by v.grupo, v.nome, v.id order by v.id")),
             "'um', 1, 2; 'dois', 1, 2; 'tres', 2, 2");
+  // Sale 1 is product 1 in one branch and product 2 in the other.
+  EXPECT_EQ(show(run(*connection,
+                     "select u.id, u.nome, count(*) from (select v.id, p.nome from teste.venda v, teste.produto p "
+                     "where v.produto = p.id union all select v.id, p.nome from teste.venda v, teste.produto p "
+                     "where v.outro = p.id) u where u.id = 1 group by u.id, u.nome order by u.nome")),
+            "1, 'dois', 1; 1, 'um', 1");
+  // A case-blind text column meets both 'a' and 'A' of a unique one.
+  EXPECT_EQ(show(run(*connection,
+                     "select v.id, s.nome from teste.venda v, teste.sigla s where v.sigla = s.sigla and v.id = 1 "
+                     "group by v.id, s.nome order by s.nome")),
+            "1, 'maiusculo'; 1, 'minusculo'");
 }
 
 }  // namespace
