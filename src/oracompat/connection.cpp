@@ -137,7 +137,10 @@ void stopMemoryStatistics() {
 std::unique_ptr<Connection::Impl> openHandle(Connection& owner, const std::string& path, int flags) {
   stopMemoryStatistics();
   auto impl = std::make_unique<Connection::Impl>(owner);
-  const int result = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
+  // A connection serves one thread at a time, so SQLite need not lock it on
+  // every call: a worksheet load makes millions of them (each routine's own
+  // statements, each column and argument read).
+  const int result = sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
     const std::string message = impl->db != nullptr ? sqlite3_errmsg(impl->db) : sqlite3_errstr(result);
     throw Error(0, "cannot open database " + path + ": " + message);
