@@ -176,7 +176,8 @@ class Generator {
                          const std::vector<JoinNode>& nodes);
   int compoundOrigin(const std::vector<int>& branchOrigins, std::map<std::vector<int>, int>& readings);
   void noteCompoundDecisions(const std::map<std::vector<int>, int>& readings);
-  std::set<std::string> decisionPaths(int reading, int other) const;
+  using DecisionPaths = std::map<int, std::set<std::string>>;
+  DecisionPaths decisionPaths(int reading, int& budget) const;
   bool decides(int reading, int other) const;
   // Leaves out the GROUP BY keys that an earlier key's row determines.
   void dropDeterminedKeys(std::vector<Generated>& keys) const;

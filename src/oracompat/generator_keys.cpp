@@ -21,9 +21,11 @@ using namespace ast;
 
 namespace {
 
-// Simple paths are followed one step at a time, at most this many in all for
-// one question; a graph of joins larger than that decides less, never wrongly.
-constexpr int kPathStepBudget = 4096;
+// The search for the ways one row decides another follows at most this many
+// steps for one compound query, along chains of at most this many joins; a
+// larger graph of joins decides less, never wrongly.
+constexpr int kPathStepBudget = 1 << 16;
+constexpr std::size_t kLongestPath = 8;
 
 }  // namespace
 
@@ -81,23 +83,19 @@ void Generator::noteJoinDecisions(const std::vector<const Expression*>& filters,
   }
 }
 
-// The ways one reading's row decides another's, each named by the columns
-// along it.
-std::set<std::string> Generator::decisionPaths(int reading, int other) const {
-  std::set<std::string> paths;
+// The ways one reading's row decides others', each named by the columns
+// along it, by the reading decided.
+Generator::DecisionPaths Generator::decisionPaths(int reading, int& budget) const {
+  DecisionPaths paths;
   std::vector<int> onPath{reading};
-  int budget = kPathStepBudget;
   const std::function<void(int, const std::string&)> follow = [&](int from, const std::string& via) {
     const auto found = m_decisions.find(from);
-    if (found == m_decisions.end()) return;
+    if (found == m_decisions.end() || onPath.size() > kLongestPath) return;
     for (const Decision& step : found->second) {
       if (--budget < 0) return;
       if (std::find(onPath.begin(), onPath.end(), step.reading) != onPath.end()) continue;
       const std::string path = via.empty() ? step.via : via + ";" + step.via;
-      if (step.reading == other) {
-        paths.insert(path);
-        continue;
-      }
+      paths[step.reading].insert(path);
       onPath.push_back(step.reading);
       follow(step.reading, path);
       onPath.pop_back();
@@ -111,13 +109,27 @@ std::set<std::string> Generator::decisionPaths(int reading, int other) const {
 // the other's the same way: along the same columns of the same tables, so
 // that a row read in any branch decides the same row.
 void Generator::noteCompoundDecisions(const std::map<std::vector<int>, int>& readings) {
+  int budget = kPathStepBudget;
+  std::map<int, DecisionPaths> pathsFrom;  // by branch reading
+  const auto branchPaths = [&](int from, int to) -> const std::set<std::string>* {
+    auto found = pathsFrom.find(from);
+    if (found == pathsFrom.end()) found = pathsFrom.emplace(from, decisionPaths(from, budget)).first;
+    const auto paths = found->second.find(to);
+    return paths == found->second.end() ? nullptr : &paths->second;
+  };
   for (const auto& [branches, reading] : readings) {
     for (const auto& [otherBranches, other] : readings) {
       if (reading == other) continue;
-      std::set<std::string> common = decisionPaths(branches.front(), otherBranches.front());
+      const std::set<std::string>* first = branchPaths(branches.front(), otherBranches.front());
+      if (first == nullptr) continue;
+      std::set<std::string> common = *first;
       for (std::size_t branch = 1; branch < branches.size() && !common.empty(); ++branch) {
-        const std::set<std::string> paths = decisionPaths(branches[branch], otherBranches[branch]);
-        std::erase_if(common, [&](const std::string& path) { return !paths.contains(path); });
+        const std::set<std::string>* paths = branchPaths(branches[branch], otherBranches[branch]);
+        if (paths == nullptr) {
+          common.clear();
+        } else {
+          std::erase_if(common, [&](const std::string& path) { return !paths->contains(path); });
+        }
       }
       for (const std::string& path : common) m_decisions[reading].push_back(Decision{other, path});
     }
