@@ -33,21 +33,19 @@ constexpr std::size_t kLongestPath = 8;
 // reads the same column of the same table; the branches' readings together
 // make one reading of the compound query.
 int Generator::compoundOrigin(const std::vector<int>& branchOrigins, std::map<std::vector<int>, int>& readings) {
+  if (branchOrigins.front() < 0) return -1;
+  const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
   std::vector<int> branchReadings;
+  bool determinesRow = true;
   for (const int origin : branchOrigins) {
     if (origin < 0) return -1;
-    const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
     const Origin& branch = m_origins[static_cast<std::size_t>(origin)];
     if (branch.table != first.table || branch.column != first.column) return -1;
     branchReadings.push_back(branch.reading);
-  }
-  bool determinesRow = true;
-  for (const int origin : branchOrigins) {
-    determinesRow = determinesRow && m_origins[static_cast<std::size_t>(origin)].determinesRow;
+    determinesRow = determinesRow && branch.determinesRow;
   }
   const auto [found, added] = readings.try_emplace(branchReadings, m_readings);
   if (added) ++m_readings;
-  const Origin& first = m_origins[static_cast<std::size_t>(branchOrigins.front())];
   m_origins.push_back(Origin{found->second, first.table, first.column, determinesRow});
   return static_cast<int>(m_origins.size()) - 1;
 }
@@ -159,15 +157,13 @@ bool Generator::decides(int reading, int other) const {
 void Generator::dropDeterminedKeys(std::vector<Generated>& keys) const {
   std::vector<Generated> kept;
   for (Generated& key : keys) {
-    bool determined = false;
-    if (key.origin >= 0) {
-      const int reading = m_origins[static_cast<std::size_t>(key.origin)].reading;
-      for (const Generated& earlier : kept) {
-        if (earlier.origin < 0) continue;
-        const Origin& origin = m_origins[static_cast<std::size_t>(earlier.origin)];
-        determined = determined || (origin.determinesRow && decides(origin.reading, reading));
-      }
-    }
+    const bool determined =
+        key.origin >= 0 && std::any_of(kept.begin(), kept.end(), [&](const Generated& earlier) {
+          if (earlier.origin < 0) return false;
+          const Origin& origin = m_origins[static_cast<std::size_t>(earlier.origin)];
+          return origin.determinesRow &&
+                 decides(origin.reading, m_origins[static_cast<std::size_t>(key.origin)].reading);
+        });
     if (!determined) kept.push_back(std::move(key));
   }
   keys = std::move(kept);
