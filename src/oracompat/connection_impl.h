@@ -121,6 +121,9 @@ void registerRuntimeFunctions(Connection::Impl& impl);
 void ensureSequenceTable(Connection::Impl& impl);
 
 Value readValue(sqlite3_value* value);
+// Whether readValue would give values, in order, for these SQLite values;
+// answered without copying them (a routine's argument check per row).
+bool sameValues(int count, sqlite3_value** arguments, const std::vector<Value>& values);
 void resultValue(sqlite3_context* context, const Value& value);
 void bindValue(sqlite3_stmt* statement, int index, const Value& value);
 

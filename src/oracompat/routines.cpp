@@ -67,13 +67,13 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    std::vector<Value> values = readArguments(count, arguments);
     const std::uint64_t execution = data.impl->currentExecution;
     if (data.function.stableWithinStatement && execution != 0 && execution == data.lastExecution &&
-        values == data.lastArguments) {
+        sameValues(count, arguments, data.lastArguments)) {
       resultValue(context, data.lastResult);
       return;
     }
+    std::vector<Value> values = readArguments(count, arguments);
     RoutineContext routineContext{data.impl->connection};
     Value result = data.function.body(routineContext, values);
     resultValue(context, result);

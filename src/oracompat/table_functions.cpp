@@ -177,16 +177,19 @@ int close(sqlite3_vtab_cursor* cursor) {
 // latest when it belongs to this execution and has the same arguments, else
 // the function runs. Nothing (and the error recorded for SQLite) when it
 // fails.
-std::shared_ptr<Computation> compute(FunctionCursor& cursor, FunctionTable& table, std::vector<Value> arguments) {
+std::shared_ptr<Computation> compute(FunctionCursor& cursor, FunctionTable& table, int count,
+                                     sqlite3_value** values) {
   TableFunctionData& data = *table.data;
   const std::uint64_t execution = data.impl->currentExecution;
-  if (cursor.computation && cursor.computation->arguments == arguments) return cursor.computation;
-  if (execution != 0 && table.last && table.last->execution == execution && table.last->arguments == arguments) {
+  if (cursor.computation && sameValues(count, values, cursor.computation->arguments)) return cursor.computation;
+  if (execution != 0 && table.last && table.last->execution == execution &&
+      sameValues(count, values, table.last->arguments)) {
     return table.last;
   }
   auto computation = std::make_shared<Computation>();
   computation->execution = execution;
-  computation->arguments = std::move(arguments);
+  computation->arguments.reserve(static_cast<std::size_t>(count));
+  for (int index = 0; index < count; ++index) computation->arguments.push_back(readValue(values[index]));
   try {
     RoutineContext context{data.impl->connection};
     data.function.body(context, computation->arguments, computation->rows);
@@ -230,12 +233,9 @@ int filter(sqlite3_vtab_cursor* base, int probeColumn, const char*, int count, s
   auto* cursor = reinterpret_cast<FunctionCursor*>(base);
   auto* table = reinterpret_cast<FunctionTable*>(base->pVtab);
   const int argumentCount = std::min(count, table->data->function.argumentCount);
-  std::vector<Value> arguments;
-  arguments.reserve(static_cast<std::size_t>(argumentCount));
-  for (int index = 0; index < argumentCount; ++index) arguments.push_back(readValue(values[index]));
   cursor->matches = nullptr;
   cursor->position = 0;
-  auto computation = compute(*cursor, *table, std::move(arguments));
+  auto computation = compute(*cursor, *table, argumentCount, values);
   if (!computation) return SQLITE_ERROR;
   cursor->computation = std::move(computation);
   if (probeColumn > 0 && count > argumentCount) {

@@ -25,6 +25,37 @@ Value readValue(sqlite3_value* value) {
   }
 }
 
+bool sameValues(int count, sqlite3_value** arguments, const std::vector<Value>& values) {
+  if (count < 0 || values.size() != static_cast<std::size_t>(count)) return false;
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    sqlite3_value* argument = arguments[index];
+    const Value& value = values[index];
+    switch (sqlite3_value_type(argument)) {
+      case SQLITE_INTEGER: {
+        const auto* integer = std::get_if<std::int64_t>(&value);
+        if (integer == nullptr || *integer != sqlite3_value_int64(argument)) return false;
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const auto* real = std::get_if<double>(&value);
+        if (real == nullptr || !(*real == sqlite3_value_double(argument))) return false;
+        break;
+      }
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const auto* text = std::get_if<std::string>(&value);
+        if (text == nullptr) return false;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argument));
+        if (std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(argument))) != *text) return false;
+        break;
+      }
+      default:
+        if (!std::holds_alternative<Null>(value)) return false;
+    }
+  }
+  return true;
+}
+
 void resultValue(sqlite3_context* context, const Value& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) {
     sqlite3_result_int64(context, *integer);

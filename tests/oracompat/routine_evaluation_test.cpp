@@ -112,6 +112,17 @@ TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerRunOfEqualArguments) {
   EXPECT_EQ(m_scalarCalls, 1) << "a new execution never reuses the last one's result";
 }
 
+TEST_F(RoutineEvaluationTest, StableFunctionTellsArgumentsOfAnotherTypeApart) {
+  // A column without a type keeps what each row was given: whole, real and
+  // text 10, then NULL twice. Only the second NULL repeats the call before.
+  executeRaw(*m_connection,
+             "CREATE TABLE teste__mistura (ordem NUMBER(4), valor);"
+             "INSERT INTO teste__mistura VALUES (1, 10), (2, 10.0), (3, '10'), (4, NULL), (5, NULL);");
+  EXPECT_EQ(show(run(*m_connection, "select teste.pkg.estavel(valor) from teste.mistura order by ordem")),
+            "110; 100; 100; 100; 100");
+  EXPECT_EQ(m_scalarCalls, 4);
+}
+
 TEST_F(RoutineEvaluationTest, StableFunctionSeesTheWritesOfEarlierBlockSteps) {
   run(*m_connection,
       "BEGIN"
