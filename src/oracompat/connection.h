@@ -37,6 +37,10 @@ std::string mappedName(std::string_view schema, std::string_view name);
 // What a stored routine implemented in C++ sees of its caller.
 struct RoutineContext {
   Connection& connection;
+  // The number of the statement execution (or block step) that called the
+  // routine; 0 outside one. While it lasts the database does not change
+  // under it, so what a routine read for it may answer its later calls.
+  std::uint64_t execution = 0;
 };
 
 // A scalar function: SCHEMA.F(args), SCHEMA.PKG.F(args), or bare SCHEMA.PKG.F

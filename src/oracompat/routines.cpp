@@ -74,7 +74,7 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
       return;
     }
     std::vector<Value> values = readArguments(count, arguments);
-    RoutineContext routineContext{data.impl->connection};
+    RoutineContext routineContext{data.impl->connection, execution};
     Value result = data.function.body(routineContext, values);
     resultValue(context, result);
     if (data.function.stableWithinStatement) {
@@ -93,7 +93,7 @@ void callProcedure(sqlite3_context* context, int count, sqlite3_value** argument
   }
   runRoutine(context, *data.impl, [&] {
     const std::vector<Value> values = readArguments(count, arguments);
-    RoutineContext routineContext{data.impl->connection};
+    RoutineContext routineContext{data.impl->connection, data.impl->currentExecution};
     data.procedure.body(routineContext, values);
     sqlite3_result_null(context);
   });

@@ -191,7 +191,7 @@ std::shared_ptr<Computation> compute(FunctionCursor& cursor, FunctionTable& tabl
   computation->arguments.reserve(static_cast<std::size_t>(count));
   for (int index = 0; index < count; ++index) computation->arguments.push_back(readValue(values[index]));
   try {
-    RoutineContext context{data.impl->connection};
+    RoutineContext context{data.impl->connection, execution};
     data.function.body(context, computation->arguments, computation->rows);
     for (const auto& row : computation->rows) {
       if (row.size() != data.function.columns.size()) {

@@ -2,6 +2,8 @@
 #include "suitedb/routine_queries.h"
 
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "oracompat/number_text.h"
 #include "suitedb/sqlite_statement.h"
@@ -13,7 +15,16 @@ namespace {
 // The first moment after the day: "up to the day" includes all of it.
 double endOfDay(double day) { return std::floor(day) + 1; }
 
-constexpr std::array<const char*, 8> querySql = {
+// The material of a row read for every material, as a look-up binds it: none
+// for a code that is no whole number, which no whole-number look-up matches.
+std::optional<std::int64_t> materialKey(const SqliteStatement& query) {
+  if (query.isNull(0)) return std::nullopt;
+  const std::int64_t key = query.integer(0);
+  if (query.real(0) != static_cast<double>(key)) return std::nullopt;
+  return key;
+}
+
+constexpr std::array<const char*, 12> querySql = {
     // AverageCost
     "SELECT sum(quantidade * valor_unitario), sum(quantidade) FROM zepra_mat__entrada_material"
     " WHERE codigo_material = ?1 AND data_entrada < ?2 AND codigo_empresa = ?3 AND cancelado = 0",
@@ -27,15 +38,34 @@ constexpr std::array<const char*, 8> querySql = {
     "  JOIN zepra_mat__solicitacao_compra s ON s.numero_solicitacao = i.numero_solicitacao"
     " WHERE i.codigo_material = ?1 AND s.codigo_almoxarifado = ?2 AND s.codigo_empresa = ?3"
     "   AND s.data_solicitacao < ?4 AND s.situacao = 'A' AND s.numero_solicitacao <> ?5",
+    // RequestedAll: Requested's terms for every material, in the order of the
+    // material index Requested reads them by
+    "SELECT i.codigo_material, CASE WHEN ?6 THEN i.quantidade ELSE max(i.quantidade - i.quantidade_atendida, 0) END"
+    "  FROM zepra_mat__item_solicitacao_compra i"
+    "  JOIN zepra_mat__solicitacao_compra s ON s.numero_solicitacao = i.numero_solicitacao"
+    " WHERE s.codigo_almoxarifado = ?2 AND s.codigo_empresa = ?3"
+    "   AND s.data_solicitacao < ?4 AND s.situacao = 'A' AND s.numero_solicitacao <> ?5"
+    " ORDER BY i.codigo_material, i.rowid",
     // Pending
     "SELECT sum(max(i.quantidade - i.quantidade_recebida, 0)) FROM zepra_mat__item_compra i"
     "  JOIN zepra_mat__ordem_compra o"
     "    ON o.ano_ordem_compra = i.ano_ordem_compra AND o.numero_ordem_compra = i.numero_ordem_compra"
     " WHERE i.codigo_material = ?1 AND o.codigo_empresa = ?2 AND o.situacao = 'A' AND i.cancelado = 0",
+    // PendingAll: Pending's terms for every material, in the order of the
+    // material index Pending reads them by
+    "SELECT i.codigo_material, max(i.quantidade - i.quantidade_recebida, 0) FROM zepra_mat__item_compra i"
+    "  JOIN zepra_mat__ordem_compra o"
+    "    ON o.ano_ordem_compra = i.ano_ordem_compra AND o.numero_ordem_compra = i.numero_ordem_compra"
+    " WHERE o.codigo_empresa = ?2 AND o.situacao = 'A' AND i.cancelado = 0"
+    " ORDER BY i.codigo_material, i.ano_ordem_compra, i.numero_ordem_compra, i.rowid",
     // Current
     "SELECT s.peso, s.quantidade FROM zepra_mat__saldo_estoque s"
     "  JOIN zepra_mat__almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"
     " WHERE s.codigo_almoxarifado = ?2 AND s.codigo_material = ?3 AND a.codigo_empresa = ?1",
+    // CurrentAll: Current for every material
+    "SELECT s.codigo_material, s.peso, s.quantidade FROM zepra_mat__saldo_estoque s"
+    "  JOIN zepra_mat__almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"
+    " WHERE s.codigo_almoxarifado = ?2 AND a.codigo_empresa = ?1",
     // Available
     "SELECT p.sequencial_produto, a.codigo_empresa, s.peso - s.peso_reservado, s.quantidade - s.quantidade_reservada,"
     "       s.peso_transito, s.quantidade_transito"
@@ -44,6 +74,14 @@ constexpr std::array<const char*, 8> querySql = {
     "  JOIN zepra_ven__produto p ON p.codigo_material = s.codigo_material"
     " WHERE s.codigo_almoxarifado = ?1 AND s.codigo_material = ?2"
     " ORDER BY p.sequencial_produto",
+    // AvailableAll: Available for every material
+    "SELECT s.codigo_material, p.sequencial_produto, a.codigo_empresa, s.peso - s.peso_reservado,"
+    "       s.quantidade - s.quantidade_reservada, s.peso_transito, s.quantidade_transito"
+    "  FROM zepra_mat__saldo_estoque s"
+    "  JOIN zepra_mat__almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"
+    "  JOIN zepra_ven__produto p ON p.codigo_material = s.codigo_material"
+    " WHERE s.codigo_almoxarifado = ?1"
+    " ORDER BY s.codigo_material, p.sequencial_produto",
     // Account: receipts in; returns in, sales and transfers out.
     "SELECT codigo_material, sum(quantidade_entrada), sum(peso_entrada), sum(quantidade_saida), sum(peso_saida)"
     "  FROM (SELECT e.codigo_material, e.quantidade AS quantidade_entrada, e.peso AS peso_entrada,"
@@ -79,6 +117,23 @@ void RoutineQueries::release() {
   }
 }
 
+// Adds up the terms of a whole-table query (material, term) per material, in
+// the order the query gives them: as SQLite's sum() adds the same terms in
+// the one-material query, so both give the same figure to the last bit. A
+// material whose terms are all null has no sum, as sum() gives null.
+std::unordered_map<std::int64_t, double> RoutineQueries::sumsByMaterial(
+    Query query, const std::function<void(SqliteStatement&)>& bind) {
+  SqliteStatement& terms = statement(query);
+  bind(terms);
+  std::unordered_map<std::int64_t, double> sums;
+  while (terms.step()) {
+    if (terms.isNull(1)) continue;
+    if (const auto key = materialKey(terms)) sums[*key] += terms.real(1);
+  }
+  terms.reset();
+  return sums;
+}
+
 SqliteStatement& RoutineQueries::statement(Query query) {
   auto& prepared = m_statements[static_cast<std::size_t>(query)];
   if (!prepared) {
@@ -109,16 +164,29 @@ double RoutineQueries::lastEntryValue(std::int64_t material, double moment) {
 }
 
 double RoutineQueries::requestedQuantity(std::int64_t material, std::int64_t warehouse, std::int64_t company,
-                                         double day, std::int64_t leftOutRequest, bool wholeQuantity) {
+                                         double day, std::int64_t leftOutRequest, bool wholeQuantity,
+                                         std::uint64_t execution) {
+  const auto bindOthers = [&](SqliteStatement& query) {
+    query.bind(2, warehouse).bind(3, company).bind(4, endOfDay(day)).bind(5, leftOutRequest);
+    query.bind(6, wholeQuantity ? 1 : 0);
+  };
+  const auto batched =
+      m_requested.find(execution, {warehouse, company, endOfDay(day), leftOutRequest, wholeQuantity}, material,
+                       [&] { return sumsByMaterial(Query::RequestedAll, bindOthers); });
+  if (batched) return *batched == nullptr ? 0.0 : **batched;
   SqliteStatement& query = statement(Query::Requested);
-  query.bind(1, material).bind(2, warehouse).bind(3, company).bind(4, endOfDay(day)).bind(5, leftOutRequest);
-  query.bind(6, wholeQuantity ? 1 : 0);
+  query.bind(1, material);
+  bindOthers(query);
   const double quantity = query.step() ? query.real(0) : 0.0;
   query.reset();
   return quantity;
 }
 
-double RoutineQueries::pendingQuantity(std::int64_t material, std::int64_t company) {
+double RoutineQueries::pendingQuantity(std::int64_t material, std::int64_t company, std::uint64_t execution) {
+  const auto batched = m_pending.find(execution, company, material, [&] {
+    return sumsByMaterial(Query::PendingAll, [&](SqliteStatement& query) { query.bind(2, company); });
+  });
+  if (batched) return *batched == nullptr ? 0.0 : **batched;
   SqliteStatement& query = statement(Query::Pending);
   query.bind(1, material).bind(2, company);
   const double quantity = query.step() ? query.real(0) : 0.0;
@@ -127,7 +195,18 @@ double RoutineQueries::pendingQuantity(std::int64_t material, std::int64_t compa
 }
 
 std::optional<StockBalance> RoutineQueries::currentStock(std::int64_t company, std::int64_t warehouse,
-                                                         std::int64_t material) {
+                                                         std::int64_t material, std::uint64_t execution) {
+  const auto batched = m_balances.find(execution, {company, warehouse}, material, [&] {
+    SqliteStatement& query = statement(Query::CurrentAll);
+    query.bind(1, company).bind(2, warehouse);
+    std::unordered_map<std::int64_t, StockBalance> balances;
+    while (query.step()) {
+      if (const auto key = materialKey(query)) balances[*key] = StockBalance{query.real(1), query.real(2)};
+    }
+    query.reset();
+    return balances;
+  });
+  if (batched) return *batched == nullptr ? std::nullopt : std::optional<StockBalance>(**batched);
   SqliteStatement& query = statement(Query::Current);
   query.bind(1, company).bind(2, warehouse).bind(3, material);
   std::optional<StockBalance> balance;
@@ -138,7 +217,22 @@ std::optional<StockBalance> RoutineQueries::currentStock(std::int64_t company, s
   return balance;
 }
 
-std::vector<AvailableStock> RoutineQueries::availableStock(std::int64_t warehouse, std::int64_t material) {
+std::vector<AvailableStock> RoutineQueries::availableStock(std::int64_t warehouse, std::int64_t material,
+                                                           std::uint64_t execution) {
+  const auto batched = m_available.find(execution, warehouse, material, [&] {
+    SqliteStatement& query = statement(Query::AvailableAll);
+    query.bind(1, warehouse);
+    std::unordered_map<std::int64_t, std::vector<AvailableStock>> stock;
+    while (query.step()) {
+      if (const auto key = materialKey(query)) {
+        stock[*key].push_back(
+            {query.integer(1), query.integer(2), query.real(3), query.real(4), query.real(5), query.real(6)});
+      }
+    }
+    query.reset();
+    return stock;
+  });
+  if (batched) return *batched == nullptr ? std::vector<AvailableStock>{} : **batched;
   SqliteStatement& query = statement(Query::Available);
   query.bind(1, warehouse).bind(2, material);
   std::vector<AvailableStock> rows;

@@ -1,7 +1,9 @@
 // The stored routines of the development database, computed in C++ over its
 // tables. One RoutineQueries serves one connection and keeps its SQLite
 // statements prepared, so each call costs one indexed look-up: the worksheet
-// statement calls several routines per product and billing day.
+// statement calls several routines per product and billing day. The stock,
+// purchase-request and purchase-order routines answer a statement that asks
+// for many materials from one read for every material (lookup_batch.h).
 //
 // Meaning of the routines (dates are day numbers, base/date_time.h; "up to a day"
 // includes the whole day):
@@ -36,10 +38,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "suitedb/lookup_batch.h"
 
 struct sqlite3;
 
@@ -80,11 +88,16 @@ class RoutineQueries {
 
   double averageCost(std::int64_t material, double day, std::int64_t company);
   double lastEntryValue(std::int64_t material, double moment);
+  // execution: the statement execution calling (oracompat::RoutineContext),
+  // 0 for none; a statement that asks for many materials gets the rest of
+  // its answers from one read for every material (lookup_batch.h).
   double requestedQuantity(std::int64_t material, std::int64_t warehouse, std::int64_t company, double day,
-                           std::int64_t leftOutRequest, bool wholeQuantity);
-  double pendingQuantity(std::int64_t material, std::int64_t company);
-  std::optional<StockBalance> currentStock(std::int64_t company, std::int64_t warehouse, std::int64_t material);
-  std::vector<AvailableStock> availableStock(std::int64_t warehouse, std::int64_t material);
+                           std::int64_t leftOutRequest, bool wholeQuantity, std::uint64_t execution = 0);
+  double pendingQuantity(std::int64_t material, std::int64_t company, std::uint64_t execution = 0);
+  std::optional<StockBalance> currentStock(std::int64_t company, std::int64_t warehouse, std::int64_t material,
+                                           std::uint64_t execution = 0);
+  std::vector<AvailableStock> availableStock(std::int64_t warehouse, std::int64_t material,
+                                             std::uint64_t execution = 0);
   std::vector<StockAccountLine> stockAccount(double firstDay, double lastDay, StockAccountKind kind,
                                              std::int64_t material, std::int64_t warehouse);
   bool companyPermitted(const std::string& user, std::int64_t company);
@@ -95,11 +108,32 @@ class RoutineQueries {
   void release();
 
  private:
-  enum class Query { AverageCost, LastEntry, Requested, Pending, Current, Available, Account, Permission, Count };
+  enum class Query {
+    AverageCost,
+    LastEntry,
+    Requested,
+    RequestedAll,
+    Pending,
+    PendingAll,
+    Current,
+    CurrentAll,
+    Available,
+    AvailableAll,
+    Account,
+    Permission,
+    Count
+  };
   SqliteStatement& statement(Query query);
+  std::unordered_map<std::int64_t, double> sumsByMaterial(Query query,
+                                                           const std::function<void(SqliteStatement&)>& bind);
 
   sqlite3* m_db;
   std::array<std::unique_ptr<SqliteStatement>, static_cast<std::size_t>(Query::Count)> m_statements;
+  // Warehouse, company, end of the day, request left out, whole quantity.
+  LookupBatch<std::tuple<std::int64_t, std::int64_t, double, std::int64_t, bool>, double> m_requested;
+  LookupBatch<std::int64_t, double> m_pending;                           // company
+  LookupBatch<std::pair<std::int64_t, std::int64_t>, StockBalance> m_balances;  // company, warehouse
+  LookupBatch<std::int64_t, std::vector<AvailableStock>> m_available;    // warehouse
 };
 
 }  // namespace suitedb

@@ -114,17 +114,18 @@ void registerScalarRoutines(oracompat::Connection& connection, const Queries& qu
   // The request to leave out and the whole-quantity switch read null as 0.
   connection.addFunction(
       "ZEPRA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO",
-      {6, 6, false, [queries](RoutineContext&, Arguments values) {
+      {6, 6, false, [queries](RoutineContext& routine, Arguments values) {
          if (anyNull(values.first(4))) return Value(Null{});
          return Value(queries->requestedQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
                                                  *codeArgument(values[2]), *numberArgument(values[3]),
                                                  codeArgument(values[4]).value_or(0),
-                                                 codeArgument(values[5]).value_or(0) == 1));
+                                                 codeArgument(values[5]).value_or(0) == 1, routine.execution));
        }, true});
   connection.addFunction("ZEPRA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE",
-                         {2, 2, false, [queries](RoutineContext&, Arguments values) {
+                         {2, 2, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
-                           return Value(queries->pendingQuantity(*codeArgument(values[0]), *codeArgument(values[1])));
+                           return Value(queries->pendingQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
+                                                                 routine.execution));
                          }, true});
 }
 
@@ -132,10 +133,10 @@ void registerScalarRoutines(oracompat::Connection& connection, const Queries& qu
 void registerTableRoutines(oracompat::Connection& connection, const Queries& queries) {
   connection.addTableFunction(
       "ZEPRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL",
-      {{"PESO", "QUANTIDADE"}, 4, [queries](RoutineContext&, Arguments values, Rows& rows) {
+      {{"PESO", "QUANTIDADE"}, 4, [queries](RoutineContext& routine, Arguments values, Rows& rows) {
          if (anyNull(values.first(3))) return;
-         const auto balance =
-             queries->currentStock(*codeArgument(values[0]), *codeArgument(values[1]), *codeArgument(values[2]));
+         const auto balance = queries->currentStock(*codeArgument(values[0]), *codeArgument(values[1]),
+                                                    *codeArgument(values[2]), routine.execution);
          if (balance) rows.push_back({balance->weight, balance->quantity});
        }});
   connection.addTableFunction(
@@ -143,10 +144,10 @@ void registerTableRoutines(oracompat::Connection& connection, const Queries& que
       {{"SEQUENCIAL_PRODUTO", "CODIGO_EMPRESA", "PESO_DISPONIVEL", "QUANTIDADE_DISPONIVEL", "PESO_TRANSITO",
         "QUANTIDADE_TRANSITO"},
        4,
-       [queries](RoutineContext&, Arguments values, Rows& rows) {
+       [queries](RoutineContext& routine, Arguments values, Rows& rows) {
          if (anyNull(values.first(2))) return;
          for (const AvailableStock& stock :
-              queries->availableStock(*codeArgument(values[0]), *codeArgument(values[1]))) {
+              queries->availableStock(*codeArgument(values[0]), *codeArgument(values[1]), routine.execution)) {
            rows.push_back({stock.productKey, stock.company, stock.availableWeight, stock.availableQuantity,
                            stock.transitWeight, stock.transitQuantity});
          }

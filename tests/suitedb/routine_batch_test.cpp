@@ -1,0 +1,173 @@
+// A statement that calls a routine for many materials gets, after the first
+// look-ups, the answers of one read for every material: the same answers, to
+// the last bit, as each material asked alone, and never an answer of an
+// earlier execution. On a generated database of 300 products (about 300
+// materials, well past the look-ups made alone).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "oracompat/connection.h"
+#include "suitedb/suite_database.h"
+#include "support/suitedb_fixture.h"
+
+namespace {
+
+using oracompat::Value;
+using suitedbtest::Binds;
+using suitedbtest::queryRows;
+using suitedbtest::Row;
+
+constexpr double kCompany = 1;
+constexpr double kWarehouse = 1;
+
+class RoutineBatchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new suitedbtest::TemporaryFolder;
+    path = folder->file("batch.db");
+    suitedb::CreateOptions options;
+    options.products = 300;
+    suitedb::createDevelopmentDatabase(path, options);
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  void SetUp() override {
+    connection = oracompat::Connection::open(path);
+    suitedb::prepareConnection(*connection, suitedb::defaultUser, suitedb::defaultPassword);
+  }
+
+  // Rows of "select <columns> from zepra_mat.material m <from> [where
+  // m.codigo_material = :m] order by 1, 2" by material: for every material in
+  // one execution, or for the one material.
+  std::map<std::int64_t, std::vector<Row>> byMaterial(const std::string& columns, const std::string& from,
+                                                      const Value* material = nullptr) {
+    std::string sql = "select m.codigo_material, " + columns + " from zepra_mat.material m" + from;
+    Binds binds;
+    if (sql.find(":e") != std::string::npos) binds.emplace_back("e", Value(kCompany));
+    if (sql.find(":a") != std::string::npos) binds.emplace_back("a", Value(kWarehouse));
+    if (material != nullptr) {
+      sql += " where m.codigo_material = :m";
+      binds.emplace_back("m", *material);
+    }
+    sql += " order by 1, 2";
+    std::map<std::int64_t, std::vector<Row>> rows;
+    for (Row& row : queryRows(*connection, sql, binds)) rows[std::get<std::int64_t>(row[0])].push_back(row);
+    return rows;
+  }
+
+  static inline suitedbtest::TemporaryFolder* folder = nullptr;
+  static inline std::string path;
+  std::unique_ptr<oracompat::Connection> connection;
+};
+
+struct BatchCase {
+  const char* routine;
+  const char* columns;
+  const char* from;
+};
+
+const BatchCase kCases[] = {
+    {"quantity ordered and not received",
+     "zepra_mat.pkg_ordem_compra.quantidade_pendente(m.codigo_material, :e)", ""},
+    {"quantity requested, attended left out",
+     "zepra_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, :a, :e, trunc(sysdate), 0, 0)", ""},
+    {"quantity requested, whole",
+     "zepra_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, :a, :e, trunc(sysdate), 0, 1)", ""},
+    {"current balance",
+     "(select s.peso from table(zepra_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual(:e, :a, m.codigo_material,"
+     " trunc(sysdate))) s), (select s.quantidade from table(zepra_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual(:e,"
+     " :a, m.codigo_material, trunc(sysdate))) s)",
+     ""},
+    {"available stock, one row per product",
+     "d.sequencial_produto, d.codigo_empresa, d.peso_disponivel, d.quantidade_disponivel, d.peso_transito,"
+     " d.quantidade_transito",
+     ", table(zepra_mat.pkg_saldo_estoque.ppl_saldo_comercial_disponivel(:a, m.codigo_material, trunc(sysdate),"
+     " trunc(sysdate))) d"},
+};
+
+TEST_F(RoutineBatchTest, EveryMaterialInOneStatementAnswersAsEachMaterialAlone) {
+  for (const BatchCase& test : kCases) {
+    SCOPED_TRACE(test.routine);
+    const auto together = byMaterial(test.columns, test.from);
+    ASSERT_GT(together.size(), 100u);
+    std::size_t answered = 0;
+    for (const Row& material : queryRows(*connection, "select codigo_material from zepra_mat.material")) {
+      const Value code = material[0];
+      const auto alone = byMaterial(test.columns, test.from, &code);
+      const auto found = together.find(std::get<std::int64_t>(code));
+      const std::vector<Row> expected = alone.empty() ? std::vector<Row>{} : alone.begin()->second;
+      const std::vector<Row> actual = found == together.end() ? std::vector<Row>{} : found->second;
+      EXPECT_EQ(actual, expected) << "material " << std::get<std::int64_t>(code);
+      for (const Row& row : expected) {
+        if (row.size() > 1 && !std::holds_alternative<oracompat::Null>(row[1]) && row[1] != Value(std::int64_t{0}) &&
+            row[1] != Value(0.0)) {
+          ++answered;
+        }
+      }
+    }
+    EXPECT_GT(answered, 5u) << "too few materials with a figure to compare";
+  }
+}
+
+// Binary sums depend on the order of their terms (0.1 + 0.2 + 0.3 is not
+// 0.3 + 0.2 + 0.1): the read for every material adds a material's terms in
+// the order its look-up alone reads them.
+TEST_F(RoutineBatchTest, TermsAddUpInTheOrderOfTheLookUpAlone) {
+  const std::string columns =
+      "zepra_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, :a, :e, trunc(sysdate), 0, 0)";
+  const auto open = queryRows(*connection,
+                              "select min(numero_solicitacao) from zepra_mat.solicitacao_compra"
+                              " where situacao = 'A' and codigo_empresa = :e and codigo_almoxarifado = :a"
+                              " and data_solicitacao < trunc(sysdate)",
+                              {{"e", Value(kCompany)}, {"a", Value(kWarehouse)}});
+  const auto material = queryRows(*connection,
+                                  "select max(codigo_material) from zepra_mat.material m where not exists"
+                                  " (select 1 from zepra_mat.item_solicitacao_compra i"
+                                  " where i.codigo_material = m.codigo_material)");
+  ASSERT_FALSE(std::holds_alternative<oracompat::Null>(open[0][0]));
+  ASSERT_FALSE(std::holds_alternative<oracompat::Null>(material[0][0]));
+  int item = 9001;
+  for (const double quantity : {0.1, 0.2, 0.3}) {
+    queryRows(*connection,
+              "insert into zepra_mat.item_solicitacao_compra (numero_solicitacao, item, codigo_material, quantidade,"
+              " quantidade_atendida) values (:n, :i, :m, :q, 0)",
+              {{"n", open[0][0]}, {"i", Value(std::int64_t{item++})}, {"m", material[0][0]}, {"q", Value(quantity)}});
+  }
+  const Value expected(0.1 + 0.2 + 0.3);
+  ASSERT_NE(expected, Value(0.3 + 0.2 + 0.1));
+  EXPECT_EQ(byMaterial(columns, "", &material[0][0]).begin()->second[0][1], expected) << "alone";
+  EXPECT_EQ(byMaterial(columns, "").at(std::get<std::int64_t>(material[0][0]))[0][1], expected) << "every material";
+}
+
+// Each execution reads afresh: a balance changed between two executions of
+// the same statement shows in the second, also for the last material, which
+// is answered from the read of the whole warehouse.
+TEST_F(RoutineBatchTest, ChangeBetweenExecutionsShows) {
+  const std::string columns =
+      "(select s.peso from table(zepra_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual(:e, :a, m.codigo_material,"
+      " trunc(sysdate))) s)";
+  const auto before = byMaterial(columns, "");
+  std::int64_t last = -1;
+  for (const auto& [material, rows] : before) {
+    if (std::holds_alternative<double>(rows[0][1]) || std::holds_alternative<std::int64_t>(rows[0][1])) last = material;
+  }
+  ASSERT_GT(last, 0) << "no material with a balance";
+  queryRows(*connection,
+            "update zepra_mat.saldo_estoque set peso = peso + 1000"
+            " where codigo_almoxarifado = :a and codigo_material = :m",
+            {{"a", Value(kWarehouse)}, {"m", Value(last)}});
+  const auto after = byMaterial(columns, "");
+  const auto number = [](const Value& value) {
+    return std::holds_alternative<double>(value) ? std::get<double>(value)
+                                                 : static_cast<double>(std::get<std::int64_t>(value));
+  };
+  EXPECT_DOUBLE_EQ(number(after.at(last)[0][1]), number(before.at(last)[0][1]) + 1000);
+}
+
+}  // namespace
