@@ -24,24 +24,8 @@ using suitedbtest::Row;
 constexpr double kCompany = 1;
 constexpr double kWarehouse = 1;
 
-class RoutineBatchTest : public ::testing::Test {
+class RoutineBatchTest : public suitedbtest::GeneratedDatabaseTest<300> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new suitedbtest::TemporaryFolder;
-    path = folder->file("batch.db");
-    suitedb::CreateOptions options;
-    options.products = 300;
-    suitedb::createDevelopmentDatabase(path, options);
-  }
-  static void TearDownTestSuite() {
-    delete folder;
-    folder = nullptr;
-  }
-  void SetUp() override {
-    connection = oracompat::Connection::open(path);
-    suitedb::prepareConnection(*connection, suitedb::defaultUser, suitedb::defaultPassword);
-  }
-
   // Rows of "select <columns> from zepra_mat.material m <from> [where
   // m.codigo_material = :m] order by 1, 2" by material: for every material in
   // one execution, or for the one material.
@@ -61,9 +45,6 @@ class RoutineBatchTest : public ::testing::Test {
     return rows;
   }
 
-  static inline suitedbtest::TemporaryFolder* folder = nullptr;
-  static inline std::string path;
-  std::unique_ptr<oracompat::Connection> connection;
 };
 
 struct BatchCase {

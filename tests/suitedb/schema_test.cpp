@@ -76,23 +76,8 @@ const std::vector<ObjectColumns>& objectsTheModuleUses() {
   return objects;
 }
 
-class SchemaTest : public ::testing::Test {
+class SchemaTest : public suitedbtest::GeneratedDatabaseTest<40> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new suitedbtest::TemporaryFolder;
-    path = folder->file("created.db");
-    suitedb::CreateOptions options;
-    options.products = 40;
-    suitedb::createDevelopmentDatabase(path, options);
-  }
-  static void TearDownTestSuite() {
-    delete folder;
-    folder = nullptr;
-  }
-  void SetUp() override {
-    connection = oracompat::Connection::open(path);
-    suitedb::prepareConnection(*connection, suitedb::defaultUser, suitedb::defaultPassword);
-  }
   // Read from SQLite itself: the dialect has no catalogue views.
   std::set<std::string> columnsOf(const std::string& storedName) {
     std::set<std::string> columns;
@@ -102,9 +87,6 @@ class SchemaTest : public ::testing::Test {
     return columns;
   }
 
-  static inline suitedbtest::TemporaryFolder* folder = nullptr;
-  static inline std::string path;
-  std::unique_ptr<oracompat::Connection> connection;
 };
 
 TEST_F(SchemaTest, EveryObjectHasTheColumnsTheModuleUses) {

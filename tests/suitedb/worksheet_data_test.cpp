@@ -28,24 +28,8 @@ double number(const oracompat::Value& value) {
 
 using WorksheetRow = std::map<std::string, oracompat::Value>;
 
-class WorksheetDataTest : public ::testing::Test {
+class WorksheetDataTest : public suitedbtest::GeneratedDatabaseTest<300> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new suitedbtest::TemporaryFolder;
-    path = folder->file("demo.db");
-    suitedb::CreateOptions options;
-    options.products = 300;
-    suitedb::createDevelopmentDatabase(path, options);
-  }
-  static void TearDownTestSuite() {
-    delete folder;
-    folder = nullptr;
-  }
-  void SetUp() override {
-    connection = oracompat::Connection::open(path);
-    suitedb::prepareConnection(*connection, suitedb::defaultUser, suitedb::defaultPassword);
-  }
-
   std::vector<WorksheetRow> worksheet(double company, double warehouse, double table) {
     std::string text;
     for (const std::string_view line : pricing::kWorksheetStatementLines) {
@@ -91,9 +75,6 @@ class WorksheetDataTest : public ::testing::Test {
     return statement->hasRow() ? number(statement->column(0)) : 0;
   }
 
-  static inline suitedbtest::TemporaryFolder* folder = nullptr;
-  static inline std::string path;
-  std::unique_ptr<oracompat::Connection> connection;
 };
 
 TEST_F(WorksheetDataTest, StockComesFromTheCompanysStockForm) {

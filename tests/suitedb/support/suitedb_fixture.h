@@ -1,7 +1,10 @@
 // Shared fixtures of the development database tests: a temporary folder that
 // removes itself, a hand-made tiny database whose routine results can be worked
-// out by hand, and running a dialect statement into rows.
+// out by hand, a generated database shared by a test suite, and running a
+// dialect statement into rows.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "oracompat/connection.h"
+#include "suitedb/suite_database.h"
 
 namespace suitedbtest {
 
@@ -35,6 +39,32 @@ inline constexpr const char* fixtureRolePassword = "ROLEPASSWORD0123456789ABCDEF
 // Creates the schema and the hand-made rows (described in the .cpp) in a new
 // file, with the user TESTE and the role password above.
 void writeTinyDatabase(const std::string& path);
+
+// A test suite over a development database of Products products, generated
+// once for the suite; each test opens it afresh as the default user.
+template <int Products>
+class GeneratedDatabaseTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new TemporaryFolder;
+    path = folder->file("generated.db");
+    suitedb::CreateOptions options;
+    options.products = Products;
+    suitedb::createDevelopmentDatabase(path, options);
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  void SetUp() override {
+    connection = oracompat::Connection::open(path);
+    suitedb::prepareConnection(*connection, suitedb::defaultUser, suitedb::defaultPassword);
+  }
+
+  static inline TemporaryFolder* folder = nullptr;
+  static inline std::string path;
+  std::unique_ptr<oracompat::Connection> connection;
+};
 
 using Row = std::vector<oracompat::Value>;
 using Binds = std::vector<std::pair<std::string, oracompat::Value>>;
