@@ -14,12 +14,25 @@
 
 #include "oracompat/generator.h"
 #include "oracompat/join_order.h"
+#include "oracompat/stored_names.h"
 
 namespace oracompat {
 
 using namespace ast;
 
 namespace {
+
+// Built-in functions whose result depends only on the numbers or texts they
+// are given, not on how SQLite stores a number (1 or 1.0 are one group key).
+bool valueOnlyBuiltin(std::string_view name) {
+  static constexpr std::array<std::string_view, 16> kNames = {
+      "NVL",   "COALESCE", "NVL2",  "DECODE",  "NULLIF",    "TRUNC",   "ROUND", "ABS",
+      "MOD",   "GREATEST", "LEAST", "TO_CHAR", "TO_NUMBER", "UPPER",   "LOWER", "TRIM"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+// How deep the keys' inputs are followed through computed values.
+constexpr int kDeepestInput = 8;
 
 // The search for the ways one row decides another follows at most this many
 // steps for one compound query, along chains of at most this many joins; a
@@ -151,6 +164,81 @@ bool Generator::decides(int reading, int other) const {
   return false;
 }
 
+// A select item that is no plain column: its own origin, with its inputs.
+int Generator::computedOrigin(const Expression& expression, const Scope* scope) {
+  const int reading = m_readings++;
+  m_origins.push_back(Origin{reading, "", "#" + std::to_string(reading), false, computedInputs(expression, scope)});
+  return static_cast<int>(m_origins.size()) - 1;
+}
+
+// The origins of the plain values an expression is worked out from, when it
+// depends on nothing else but constants (literals, binds, SYSDATE and USER,
+// one reading per statement) through operators and value-only built-ins;
+// nothing for a routine, a sequence, a subquery, an aggregate, or a column of
+// another block or of unknown origin.
+std::optional<std::vector<int>> Generator::computedInputs(const Expression& expression, const Scope* scope) const {
+  std::vector<int> inputs;
+  bool known = true;
+  const std::function<void(const Expression&)> visit = [&](const Expression& node) {
+    switch (node.kind) {
+      case ExpressionKind::Number:
+      case ExpressionKind::String:
+      case ExpressionKind::Null:
+      case ExpressionKind::Bind:
+        return;
+      case ExpressionKind::Name: {
+        const NamePath& path = node.path;
+        if (path.size() == 1 && !path[0].quoted && (path[0].text == "SYSDATE" || path[0].text == "USER")) return;
+        const ColumnTarget target = resolveColumn(path, scope);
+        if (target.depth != 0 || target.origin < 0 || loopRecord(path, scope) != nullptr) {
+          known = false;
+        } else {
+          inputs.push_back(target.origin);
+        }
+        return;
+      }
+      case ExpressionKind::Call:
+        if (node.path.size() != 1 || node.path[0].quoted || node.star || node.distinct ||
+            !valueOnlyBuiltin(node.path[0].text) || m_catalog.findRoutine(node.path[0].text) != nullptr) {
+          known = false;
+          return;
+        }
+        break;
+      case ExpressionKind::Subquery:
+      case ExpressionKind::Exists:
+      case ExpressionKind::InQuery:
+        known = false;
+        return;
+      default:
+        break;
+    }
+    for (const auto& child : node.children) {
+      if (known && child) visit(*child);
+    }
+  };
+  visit(expression);
+  if (!known) return std::nullopt;
+  return inputs;
+}
+
+// True when every group of the keys but the skipped one has one value of
+// the origin: another key reads it (a number, or a computed value, which
+// compares exactly; a case-blind text could hold 'a' and 'A'), a key's row
+// decides its row, or it is worked out from such values.
+bool Generator::fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth) const {
+  const Origin& value = m_origins[static_cast<std::size_t>(origin)];
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    const Generated& key = keys[index];
+    if (index == skipped || key.origin < 0) continue;
+    const Origin& keyOrigin = m_origins[static_cast<std::size_t>(key.origin)];
+    if (key.origin == origin && (key.type == ValueType::Number || keyOrigin.table.empty())) return true;
+    if (keyOrigin.determinesRow && decides(keyOrigin.reading, value.reading)) return true;
+  }
+  if (!value.inputs || depth >= kDeepestInput) return false;
+  return std::all_of(value.inputs->begin(), value.inputs->end(),
+                     [&](int input) { return fixedByKeys(input, keys, skipped, depth + 1); });
+}
+
 // A key read from a row that an earlier key's row decides (the same row, or
 // one joined to it on its identifying column) has one value in each group
 // already: SQLite takes it from any row of the group.
@@ -165,6 +253,21 @@ void Generator::dropDeterminedKeys(std::vector<Generated>& keys) const {
                  decides(origin.reading, m_origins[static_cast<std::size_t>(key.origin)].reading);
         });
     if (!determined) kept.push_back(std::move(key));
+  }
+  // A computed key worked out from values the other keys fix: one value per
+  // group too. Never the last key: without any, the groups would be one.
+  for (std::size_t index = 0; index < kept.size() && kept.size() > 1;) {
+    const int origin = kept[index].origin;
+    const std::optional<std::vector<int>>* inputs =
+        origin >= 0 ? &m_origins[static_cast<std::size_t>(origin)].inputs : nullptr;
+    const bool determined = inputs != nullptr && inputs->has_value() &&
+                            std::all_of((*inputs)->begin(), (*inputs)->end(),
+                                        [&](int input) { return fixedByKeys(input, kept, index, 0); });
+    if (determined) {
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
+    } else {
+      ++index;
+    }
   }
   keys = std::move(kept);
 }

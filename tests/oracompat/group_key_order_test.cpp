@@ -6,8 +6,9 @@
 // unique column. A key read from the same row as an earlier key that
 // identifies that row (unique and declared NOT NULL), or from a row joined to
 // that row by an inner equality of numbers on the joined row's identifying
-// column, is left out: it has one value per group already. The groups
-// themselves never change.
+// column, is left out: it has one value per group already; so is a computed
+// column worked out from values the other keys fix. The groups themselves
+// never change.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -39,6 +40,8 @@ class GroupKeyOrderTest : public ::testing::Test {
                "CREATE TABLE teste__par (x NUMBER(4), y NUMBER(4), PRIMARY KEY (x, y));"
                "CREATE TABLE teste__parcial (n NUMBER(4), u NUMBER(4));"
                "CREATE UNIQUE INDEX teste__parcial_u ON teste__parcial (u) WHERE u > 0;"
+               "CREATE TABLE teste__rotulo (r VARCHAR2(5) COLLATE NOCASE);"
+               "INSERT INTO teste__rotulo VALUES ('a'), ('A');"
                "CREATE TABLE teste__codigo (m NUMBER(4), k NUMBER(4));"
                "CREATE UNIQUE INDEX teste__codigo_k ON teste__codigo (k);");
   }
@@ -47,13 +50,14 @@ class GroupKeyOrderTest : public ::testing::Test {
     s_database = nullptr;
   }
 
-  // The GROUP BY list SQLite was given for the text.
+  // The GROUP BY list SQLite was given for the text (the outer block's, the
+  // last one written).
   static std::string groupKeys(const std::string& text) {
     auto connection = s_database->open();
     run(*connection, text);
     for (sqlite3_stmt* statement = nullptr; (statement = sqlite3_next_stmt(connection->handle(), statement));) {
       const std::string sql = sqlite3_sql(statement);
-      const std::size_t at = sql.find(" GROUP BY ");
+      const std::size_t at = sql.rfind(" GROUP BY ");
       if (at != std::string::npos) return sql.substr(at + 10);
     }
     return "(no GROUP BY)";
@@ -144,6 +148,38 @@ TEST_F(GroupKeyOrderTest, KeysOfARowAJoinDecidesAreLeftOut) {
   });
 }
 
+TEST_F(GroupKeyOrderTest, ComputedKeysTheOtherKeysFixAreLeftOut) {
+  expectKeys({
+      {"select v.grupo, v.dobro from (select grupo, grupo * 2 + 1 dobro from teste.item) v group by v.grupo, v.dobro",
+       R"("V"."GRUPO")"},
+      {"select v.grupo, v.m from (select grupo, round(decode(grupo, 0, 0, 100 / grupo), 2) m from teste.item) v "
+       "group by v.m, v.grupo",
+       R"("V"."GRUPO")"},
+      // From a computed key, through two views.
+      {"select w.s, w.t from (select v.s, v.s + 1 t from (select grupo + id s from teste.item) v) w "
+       "group by w.s, w.t",
+       R"("W"."S")"},
+      // From a column a key's row decides.
+      {"select v.id, v.n from (select id, nvl(grupo, 0) * 10 n from teste.produto) v group by v.id, v.n",
+       R"("V"."ID")"},
+      {"select v.grupo, v.c from (select grupo, 7 c from teste.item) v group by v.c, v.grupo", R"("V"."GRUPO")"},
+      {"select v.c from (select 7 c from teste.item) v group by v.c", R"("V"."C")"},
+      // Kept: a value no key fixes, a subquery, an aggregate, a text key
+      // (case-blind texts group 'a' with 'A'), a function of how SQLite
+      // stores the number.
+      {"select v.grupo, v.d from (select grupo, id * 2 d from teste.item) v group by v.grupo, v.d",
+       R"("V"."GRUPO", "V"."D")"},
+      {"select v.grupo, v.n from (select grupo, (select count(*) from teste.marca) n from teste.item) v "
+       "group by v.grupo, v.n",
+       R"("V"."GRUPO", "V"."N")"},
+      {"select v.grupo, v.n from (select grupo, count(*) n from teste.item group by grupo) v group by v.grupo, v.n",
+       R"("V"."GRUPO", "V"."N")"},
+      {"select v.r, v.s from (select r, r || '!' s from teste.rotulo) v group by v.r, v.s", R"("V"."R", "V"."S")"},
+      {"select v.grupo, v.l from (select grupo, length(grupo) l from teste.item) v group by v.grupo, v.l",
+       R"("V"."GRUPO", "V"."L")"},
+  });
+}
+
 TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
   auto connection = s_database->open();
   EXPECT_EQ(show(run(*connection,
@@ -162,6 +198,14 @@ TEST_F(GroupKeyOrderTest, GroupsAreTheWrittenOnes) {
                      "where v.produto = p.id union all select v.id, p.nome from teste.venda v, teste.produto p "
                      "where v.outro = p.id) u where u.id = 1 group by u.id, u.nome order by u.nome")),
             "1, 'dois', 1; 1, 'um', 1");
+  EXPECT_EQ(show(run(*connection,
+                     "select v.grupo, v.dobro, count(*) from (select grupo, grupo * 2 dobro from teste.item) v "
+                     "group by v.grupo, v.dobro order by v.grupo")),
+            "1, 2, 2; 2, 4, 1; 3, 6, 2");
+  EXPECT_EQ(show(run(*connection,
+                     "select v.s, count(*) from (select r, r || '!' s from teste.rotulo) v group by v.r, v.s "
+                     "order by v.s")),
+            "'A!', 1; 'a!', 1");
   // A case-blind text column meets both 'a' and 'A' of a unique one.
   EXPECT_EQ(show(run(*connection,
                      "select v.id, s.nome from teste.venda v, teste.sigla s where v.sigla = s.sigla and v.id = 1 "
