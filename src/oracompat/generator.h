@@ -186,7 +186,8 @@ class Generator {
   bool decides(int reading, int other) const;
   int computedOrigin(const ast::Expression& expression, const Scope* scope);
   std::optional<std::vector<int>> computedInputs(const ast::Expression& expression, const Scope* scope) const;
-  bool fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth) const;
+  bool fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth,
+                   int& budget) const;
   // Leaves out the GROUP BY keys that an earlier key's row determines, and
   // the computed keys that the other keys' values determine.
   void dropDeterminedKeys(std::vector<Generated>& keys) const;

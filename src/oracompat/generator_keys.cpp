@@ -14,7 +14,6 @@
 
 #include "oracompat/generator.h"
 #include "oracompat/join_order.h"
-#include "oracompat/stored_names.h"
 
 namespace oracompat {
 
@@ -31,8 +30,10 @@ bool valueOnlyBuiltin(std::string_view name) {
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
-// How deep the keys' inputs are followed through computed values.
+// The keys' inputs are followed through computed values at most this deep,
+// and in at most this many steps for one GROUP BY; beyond, a key stays.
 constexpr int kDeepestInput = 8;
+constexpr int kInputStepBudget = 1 << 12;
 
 // The search for the ways one row decides another follows at most this many
 // steps for one compound query, along chains of at most this many joins; a
@@ -225,7 +226,9 @@ std::optional<std::vector<int>> Generator::computedInputs(const Expression& expr
 // the origin: another key reads it (a number, or a computed value, which
 // compares exactly; a case-blind text could hold 'a' and 'A'), a key's row
 // decides its row, or it is worked out from such values.
-bool Generator::fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth) const {
+bool Generator::fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth,
+                            int& budget) const {
+  if (--budget < 0) return false;
   const Origin& value = m_origins[static_cast<std::size_t>(origin)];
   for (std::size_t index = 0; index < keys.size(); ++index) {
     const Generated& key = keys[index];
@@ -236,7 +239,7 @@ bool Generator::fixedByKeys(int origin, const std::vector<Generated>& keys, std:
   }
   if (!value.inputs || depth >= kDeepestInput) return false;
   return std::all_of(value.inputs->begin(), value.inputs->end(),
-                     [&](int input) { return fixedByKeys(input, keys, skipped, depth + 1); });
+                     [&](int input) { return fixedByKeys(input, keys, skipped, depth + 1, budget); });
 }
 
 // A key read from a row that an earlier key's row decides (the same row, or
@@ -256,13 +259,14 @@ void Generator::dropDeterminedKeys(std::vector<Generated>& keys) const {
   }
   // A computed key worked out from values the other keys fix: one value per
   // group too. Never the last key: without any, the groups would be one.
+  int budget = kInputStepBudget;
   for (std::size_t index = 0; index < kept.size() && kept.size() > 1;) {
     const int origin = kept[index].origin;
     const std::optional<std::vector<int>>* inputs =
         origin >= 0 ? &m_origins[static_cast<std::size_t>(origin)].inputs : nullptr;
     const bool determined = inputs != nullptr && inputs->has_value() &&
                             std::all_of((*inputs)->begin(), (*inputs)->end(),
-                                        [&](int input) { return fixedByKeys(input, kept, index, 0); });
+                                        [&](int input) { return fixedByKeys(input, kept, index, 0, budget); });
     if (determined) {
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
     } else {
