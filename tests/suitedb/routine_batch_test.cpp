@@ -26,15 +26,21 @@ constexpr double kWarehouse = 1;
 
 class RoutineBatchTest : public suitedbtest::GeneratedDatabaseTest<300> {
  protected:
+  // The company :e and warehouse :a, as far as the statement names them.
+  static Binds companyBinds(const std::string& sql) {
+    Binds binds;
+    if (sql.find(":e") != std::string::npos) binds.emplace_back("e", Value(kCompany));
+    if (sql.find(":a") != std::string::npos) binds.emplace_back("a", Value(kWarehouse));
+    return binds;
+  }
+
   // Rows of "select <columns> from zepra_mat.material m <from> [where
   // m.codigo_material = :m] order by 1, 2" by material: for every material in
   // one execution, or for the one material.
   std::map<std::int64_t, std::vector<Row>> byMaterial(const std::string& columns, const std::string& from,
                                                       const Value* material = nullptr) {
     std::string sql = "select m.codigo_material, " + columns + " from zepra_mat.material m" + from;
-    Binds binds;
-    if (sql.find(":e") != std::string::npos) binds.emplace_back("e", Value(kCompany));
-    if (sql.find(":a") != std::string::npos) binds.emplace_back("a", Value(kWarehouse));
+    Binds binds = companyBinds(sql);
     if (material != nullptr) {
       sql += " where m.codigo_material = :m";
       binds.emplace_back("m", *material);
@@ -98,32 +104,55 @@ TEST_F(RoutineBatchTest, EveryMaterialInOneStatementAnswersAsEachMaterialAlone) 
 
 // Binary sums depend on the order of their terms (0.1 + 0.2 + 0.3 is not
 // 0.3 + 0.2 + 0.1): the read for every material adds a material's terms in
-// the order its look-up alone reads them.
+// the order its look-up alone reads them. Three lines of 0.1, 0.2 and 0.3
+// go on an open document for a material without lines.
+struct TermsCase {
+  const char* routine;
+  const char* columns;
+  const char* lines;     // the table of the document lines
+  const char* document;  // an open document: its key columns, bound as :k1, :k2
+  const char* insert;    // a line: :k1, :k2, item :i, material :m, quantity :q
+};
+
+const TermsCase kTermsCases[] = {
+    {"quantity requested",
+     "zepra_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, :a, :e, trunc(sysdate), 0, 0)",
+     "zepra_mat.item_solicitacao_compra",
+     "select numero_solicitacao from zepra_mat.solicitacao_compra where situacao = 'A' and codigo_empresa = :e"
+     " and codigo_almoxarifado = :a and data_solicitacao < trunc(sysdate) order by 1",
+     "insert into zepra_mat.item_solicitacao_compra (numero_solicitacao, item, codigo_material, quantidade,"
+     " quantidade_atendida) values (:k1, :i, :m, :q, 0)"},
+    {"quantity ordered", "zepra_mat.pkg_ordem_compra.quantidade_pendente(m.codigo_material, :e)",
+     "zepra_mat.item_compra",
+     "select ano_ordem_compra, numero_ordem_compra from zepra_mat.ordem_compra where situacao = 'A'"
+     " and codigo_empresa = :e order by 1, 2",
+     "insert into zepra_mat.item_compra (ano_ordem_compra, numero_ordem_compra, item, codigo_material, quantidade,"
+     " quantidade_recebida, valor_unitario, cancelado) values (:k1, :k2, :i, :m, :q, 0, 1, 0)"},
+};
+
 TEST_F(RoutineBatchTest, TermsAddUpInTheOrderOfTheLookUpAlone) {
-  const std::string columns =
-      "zepra_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, :a, :e, trunc(sysdate), 0, 0)";
-  const auto open = queryRows(*connection,
-                              "select min(numero_solicitacao) from zepra_mat.solicitacao_compra"
-                              " where situacao = 'A' and codigo_empresa = :e and codigo_almoxarifado = :a"
-                              " and data_solicitacao < trunc(sysdate)",
-                              {{"e", Value(kCompany)}, {"a", Value(kWarehouse)}});
-  const auto material = queryRows(*connection,
-                                  "select max(codigo_material) from zepra_mat.material m where not exists"
-                                  " (select 1 from zepra_mat.item_solicitacao_compra i"
-                                  " where i.codigo_material = m.codigo_material)");
-  ASSERT_FALSE(std::holds_alternative<oracompat::Null>(open[0][0]));
-  ASSERT_FALSE(std::holds_alternative<oracompat::Null>(material[0][0]));
-  int item = 9001;
-  for (const double quantity : {0.1, 0.2, 0.3}) {
-    queryRows(*connection,
-              "insert into zepra_mat.item_solicitacao_compra (numero_solicitacao, item, codigo_material, quantidade,"
-              " quantidade_atendida) values (:n, :i, :m, :q, 0)",
-              {{"n", open[0][0]}, {"i", Value(std::int64_t{item++})}, {"m", material[0][0]}, {"q", Value(quantity)}});
-  }
   const Value expected(0.1 + 0.2 + 0.3);
   ASSERT_NE(expected, Value(0.3 + 0.2 + 0.1));
-  EXPECT_EQ(byMaterial(columns, "", &material[0][0]).begin()->second[0][1], expected) << "alone";
-  EXPECT_EQ(byMaterial(columns, "").at(std::get<std::int64_t>(material[0][0]))[0][1], expected) << "every material";
+  for (const TermsCase& test : kTermsCases) {
+    SCOPED_TRACE(test.routine);
+    const auto documents = queryRows(*connection, test.document, companyBinds(test.document));
+    const auto material = queryRows(*connection, std::string("select max(codigo_material) from zepra_mat.material m"
+                                                             " where not exists (select 1 from ") +
+                                                     test.lines + " l where l.codigo_material = m.codigo_material)");
+    ASSERT_FALSE(documents.empty());
+    ASSERT_FALSE(std::holds_alternative<oracompat::Null>(material[0][0]));
+    std::int64_t item = 9001;
+    for (const double quantity : {0.1, 0.2, 0.3}) {
+      Binds binds{{"i", Value(item++)}, {"m", material[0][0]}, {"q", Value(quantity)}};
+      for (std::size_t key = 0; key < documents[0].size(); ++key) {
+        binds.emplace_back("k" + std::to_string(key + 1), documents[0][key]);
+      }
+      queryRows(*connection, test.insert, binds);
+    }
+    EXPECT_EQ(byMaterial(test.columns, "", &material[0][0]).begin()->second[0][1], expected) << "alone";
+    EXPECT_EQ(byMaterial(test.columns, "").at(std::get<std::int64_t>(material[0][0]))[0][1], expected)
+        << "every material";
+  }
 }
 
 // Each execution reads afresh: a balance changed between two executions of
