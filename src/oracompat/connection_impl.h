@@ -121,6 +121,7 @@ void registerRuntimeFunctions(Connection::Impl& impl);
 void ensureSequenceTable(Connection::Impl& impl);
 
 Value readValue(sqlite3_value* value);
+std::vector<Value> readValues(int count, sqlite3_value** values);
 // Whether readValue would give values, in order, for these SQLite values;
 // answered without copying them (a routine's argument check per row).
 bool sameValues(int count, sqlite3_value** arguments, const std::vector<Value>& values);

@@ -29,13 +29,6 @@ struct ProcedureData {
   Procedure procedure;
 };
 
-std::vector<Value> readArguments(int count, sqlite3_value** arguments) {
-  std::vector<Value> values;
-  values.reserve(static_cast<std::size_t>(count));
-  for (int index = 0; index < count; ++index) values.push_back(readValue(arguments[index]));
-  return values;
-}
-
 // ORA-06553: PLS-306: wrong number or types of arguments
 bool checkArgumentCount(sqlite3_context* context, Connection::Impl& impl, const std::string& name, int count,
                         int minimum, int maximum) {
@@ -73,7 +66,7 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
       resultValue(context, data.lastResult);
       return;
     }
-    std::vector<Value> values = readArguments(count, arguments);
+    std::vector<Value> values = readValues(count, arguments);
     RoutineContext routineContext{data.impl->connection, execution};
     Value result = data.function.body(routineContext, values);
     resultValue(context, result);
@@ -92,7 +85,7 @@ void callProcedure(sqlite3_context* context, int count, sqlite3_value** argument
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    const std::vector<Value> values = readArguments(count, arguments);
+    const std::vector<Value> values = readValues(count, arguments);
     RoutineContext routineContext{data.impl->connection, data.impl->currentExecution};
     data.procedure.body(routineContext, values);
     sqlite3_result_null(context);

@@ -188,8 +188,7 @@ std::shared_ptr<Computation> compute(FunctionCursor& cursor, FunctionTable& tabl
   }
   auto computation = std::make_shared<Computation>();
   computation->execution = execution;
-  computation->arguments.reserve(static_cast<std::size_t>(count));
-  for (int index = 0; index < count; ++index) computation->arguments.push_back(readValue(values[index]));
+  computation->arguments = readValues(count, values);
   try {
     RoutineContext context{data.impl->connection, execution};
     data.function.body(context, computation->arguments, computation->rows);

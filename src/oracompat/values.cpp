@@ -25,6 +25,13 @@ Value readValue(sqlite3_value* value) {
   }
 }
 
+std::vector<Value> readValues(int count, sqlite3_value** values) {
+  std::vector<Value> read;
+  read.reserve(static_cast<std::size_t>(count));
+  for (int index = 0; index < count; ++index) read.push_back(readValue(values[index]));
+  return read;
+}
+
 bool sameValues(int count, sqlite3_value** arguments, const std::vector<Value>& values) {
   if (count < 0 || values.size() != static_cast<std::size_t>(count)) return false;
   for (std::size_t index = 0; index < values.size(); ++index) {
