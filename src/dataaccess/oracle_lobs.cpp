@@ -56,8 +56,10 @@ std::string readClob(const OracleHandles& handles, oci::OCILobLocator* locator, 
     if (status != oci::OCI_NEED_DATA) checkOci(library, handles.error, status, during);
     text.append(piece.data(), static_cast<std::size_t>(std::min<oci::oraub8>(bytes, piece.size())));
     if (status != oci::OCI_NEED_DATA) return text;
-    // A client that asks for more while giving nothing would loop for ever.
-    if (bytes == 0) throw oracompat::Error(0, "the Oracle client returned an empty piece while " + during);
+    // A client that keeps asking for more without coming to the end would
+    // loop for ever.
+    if (bytes == 0 || text.size() > characters * kBytesPerCharacter)
+      throw oracompat::Error(0, "the Oracle client gave more pieces than the CLOB has while " + during);
     pieceKind = oci::OCI_NEXT_PIECE;
   }
 }
