@@ -45,9 +45,9 @@ struct NumberVector {
   Bytes dump;
 };
 
-// Published DUMP() vectors, then edges: zero, 15 significant digits, the
-// smallest and largest exponents, and a negative of 20 base-100 digits, which
-// has no 102 at its end.
+// Published DUMP() vectors, then edges: zero, a first digit that sits alone
+// in its base-100 pair after the point, 15 significant digits, a tiny value,
+// and a negative of 20 base-100 digits, which has no 102 at its end.
 const NumberVector kNumberVectors[] = {
     {"123433", {0xc3, 0x0d, 0x23, 0x22}},
     {"-123433", {0x3c, 0x59, 0x43, 0x44, 0x66}},
@@ -57,6 +57,8 @@ const NumberVector kNumberVectors[] = {
     {"123456.789", {0xc3, 0x0d, 0x23, 0x39, 0x4f, 0x5b}},
     {"101", {0xc2, 0x02, 0x02}},
     {"0", {0x80}},
+    {"0.0005", {0xbf, 0x06}},
+    {"-0.0005", {0x40, 0x60, 0x66}},
     {"123456789012345", {0xc8, 0x02, 0x18, 0x2e, 0x44, 0x5a, 0x02, 0x18, 0x2e}},
     {"-99999999999999.9", {0x38, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0b, 0x66}},
     {"0.000000000000001", {0xb9, 0x0b}},
