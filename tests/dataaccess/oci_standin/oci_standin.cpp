@@ -2,7 +2,8 @@
 // Oracle driver calls, implemented over a development database file run by
 // the embedded dialect (the server name is the file). The driver's code runs
 // unchanged on it: binds, describe, array fetch, errors with their ORA- codes,
-// commit and rollback. OCIStandinRoundTrips counts the "network" round trips
+// commit and rollback. A value longer than its define is cut and reported as
+// the real client reports it; CLOBs go through locators (standin_lobs.cpp). OCIStandinRoundTrips counts the "network" round trips
 // (executions, and fetches not served from the rows sent ahead);
 // OCI_STANDIN_CLOCK in the environment (a day number) fixes SYSDATE.
 #include <sys/stat.h>
