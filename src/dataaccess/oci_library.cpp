@@ -39,6 +39,7 @@ std::unique_ptr<OciLibrary> open(const std::string& path) {
   resolve(handle, path, "OCIEnvNlsCreate", library->envNlsCreate);
   resolve(handle, path, "OCIHandleAlloc", library->handleAlloc);
   resolve(handle, path, "OCIHandleFree", library->handleFree);
+  resolve(handle, path, "OCIDescriptorAlloc", library->descriptorAlloc);
   resolve(handle, path, "OCIDescriptorFree", library->descriptorFree);
   resolve(handle, path, "OCIAttrSet", library->attrSet);
   resolve(handle, path, "OCIAttrGet", library->attrGet);
@@ -54,6 +55,8 @@ std::unique_ptr<OciLibrary> open(const std::string& path) {
   resolve(handle, path, "OCIDefineByPos", library->defineByPos);
   resolve(handle, path, "OCIStmtFetch2", library->stmtFetch2);
   resolve(handle, path, "OCIErrorGet", library->errorGet);
+  resolve(handle, path, "OCILobGetLength2", library->lobGetLength2);
+  resolve(handle, path, "OCILobRead2", library->lobRead2);
   resolve(handle, path, "OCITransCommit", library->transCommit);
   resolve(handle, path, "OCITransRollback", library->transRollback);
   return library;

@@ -18,6 +18,7 @@ struct OciLibrary {
   oci::OCIEnvNlsCreateFn envNlsCreate = nullptr;
   oci::OCIHandleAllocFn handleAlloc = nullptr;
   oci::OCIHandleFreeFn handleFree = nullptr;
+  oci::OCIDescriptorAllocFn descriptorAlloc = nullptr;
   oci::OCIDescriptorFreeFn descriptorFree = nullptr;
   oci::OCIAttrSetFn attrSet = nullptr;
   oci::OCIAttrGetFn attrGet = nullptr;
@@ -33,6 +34,8 @@ struct OciLibrary {
   oci::OCIDefineByPosFn defineByPos = nullptr;
   oci::OCIStmtFetch2Fn stmtFetch2 = nullptr;
   oci::OCIErrorGetFn errorGet = nullptr;
+  oci::OCILobGetLength2Fn lobGetLength2 = nullptr;
+  oci::OCILobRead2Fn lobRead2 = nullptr;
   oci::OCITransCommitFn transCommit = nullptr;
   oci::OCITransRollbackFn transRollback = nullptr;
 };

@@ -167,7 +167,7 @@ void OracleStatement::describeAndDefine() {
     if (dataType == oci::SQLT_NUM) {
       precision = parameterAttribute<oci::sb2>(m_handles, parameter, oci::OCI_ATTR_PRECISION);
       scale = parameterAttribute<oci::sb1>(m_handles, parameter, oci::OCI_ATTR_SCALE);
-    } else {
+    } else if (hasCharacterLength(dataType)) {
       characters = parameterAttribute<oci::ub2>(m_handles, parameter, oci::OCI_ATTR_CHAR_SIZE);
     }
     column.layout = layoutForDescribedColumn(dataType, dataSize, precision, scale, characters);
@@ -178,14 +178,22 @@ void OracleStatement::describeAndDefine() {
       std::clamp<std::size_t>(kFetchBufferBytes / std::max<std::size_t>(rowBytes, 1), 1, kMaximumArrayRows));
   for (oci::ub4 position = 1; position <= count; ++position) {
     Column& column = columns[position - 1];
-    column.buffer.assign(static_cast<std::size_t>(column.layout.width) * m_arrayRows, 0);
     column.indicators.assign(m_arrayRows, 0);
     column.lengths.assign(m_arrayRows, 0);
+    void* values = nullptr;
+    if (column.layout.kind == OracleColumnKind::Clob) {
+      column.locators = std::make_unique<OracleLobLocators>(m_handles, m_arrayRows);
+      column.texts.assign(m_arrayRows, std::string());
+      values = column.locators->data();
+    } else {
+      column.buffer.assign(static_cast<std::size_t>(column.layout.width) * m_arrayRows, 0);
+      values = column.buffer.data();
+    }
     oci::OCIDefine* define = nullptr;
     checkOci(library, m_handles.error,
-             library.defineByPos(m_statement, &define, m_handles.error, position, column.buffer.data(),
-                                 column.layout.width, column.layout.externalType, column.indicators.data(),
-                                 column.lengths.data(), nullptr, oci::OCI_DEFAULT),
+             library.defineByPos(m_statement, &define, m_handles.error, position, values, column.layout.width,
+                                 column.layout.externalType, column.indicators.data(), column.lengths.data(), nullptr,
+                                 oci::OCI_DEFAULT),
              "defining a column");
   }
   m_columns = std::move(columns);
@@ -205,6 +213,36 @@ void OracleStatement::fetchArray() {
       library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &fetched, nullptr, oci::OCI_ATTR_ROWS_FETCHED, m_handles.error),
       "fetching rows");
   m_rowsInBatch = std::min(fetched, m_arrayRows);
+  try {
+    refuseCutValues();
+    readClobs();
+  } catch (...) {
+    m_rowsInBatch = 0;
+    m_lastArray = true;
+    throw;
+  }
+}
+
+void OracleStatement::refuseCutValues() const {
+  // The client reports a cut with OCI_SUCCESS_WITH_INFO for the whole array;
+  // the indicators tell which value it was.
+  for (const Column& column : m_columns) {
+    for (oci::ub4 row = 0; row < m_rowsInBatch; ++row) {
+      const oci::sb2 indicator = column.indicators[row];
+      if (indicator > 0 || indicator == oci::kIndicatorLengthTooLarge)
+        throw cutValueError(column.name, indicator, column.layout.width);
+    }
+  }
+}
+
+void OracleStatement::readClobs() {
+  for (Column& column : m_columns) {
+    if (!column.locators) continue;
+    for (oci::ub4 row = 0; row < m_rowsInBatch; ++row) {
+      column.texts[row] =
+          column.indicators[row] == kNullIndicator ? std::string() : readClob(m_handles, column.locators->at(row), column.name);
+    }
+  }
 }
 
 void OracleStatement::next() {
@@ -227,6 +265,7 @@ oracompat::Value OracleStatement::column(int index) const {
   const Column& described = columnAt(index);
   if (!hasRow()) throw oracompat::Error(0, "no current row");
   if (described.indicators[m_rowInBatch] == kNullIndicator) return oracompat::Null{};
+  if (described.locators) return described.texts[m_rowInBatch];
   const std::size_t width = static_cast<std::size_t>(described.layout.width);
   return fetchedValue(described.layout, described.buffer.data() + width * m_rowInBatch,
                       described.lengths[m_rowInBatch]);

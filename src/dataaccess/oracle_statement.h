@@ -1,7 +1,10 @@
 // One statement on an Oracle session, behind the driver seam's statement
 // interface: the text sent unchanged, binds by name (a name used several
 // times bound once), the columns described by the server and mapped to the
-// declared types of the type map, and rows fetched in arrays.
+// declared types of the type map, and rows fetched in arrays. A value the
+// client had to cut is never handed on: CLOBs are read whole through their
+// locators, and any other value longer than its buffer fails naming its
+// column.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "dataaccess/oracle_columns.h"
 #include "dataaccess/oracle_handles.h"
+#include "dataaccess/oracle_lobs.h"
 #include "oracompat/connection.h"
 
 namespace dataaccess {
@@ -46,19 +50,25 @@ class OracleStatement : public oracompat::Statement {
     oci::sb2 indicator = -1;
   };
 
-  // A described column and its define buffers, one slot per row of the array.
+  // A described column and its define buffers, one slot per row of the array;
+  // a CLOB column has locators instead of a buffer, and the texts read
+  // through them for the rows of the current array.
   struct Column {
     std::string name;
     OracleColumnLayout layout;
     std::vector<std::uint8_t> buffer;
     std::vector<oci::sb2> indicators;
     std::vector<oci::ub2> lengths;
+    std::unique_ptr<OracleLobLocators> locators;
+    std::vector<std::string> texts;
   };
 
  private:
   void bindAll();
   void describeAndDefine();
   void fetchArray();
+  void refuseCutValues() const;
+  void readClobs();
   const Column& columnAt(int index) const;
 
   OracleHandles& m_handles;

@@ -2,7 +2,8 @@
 // Oracle driver calls, implemented over a development database file run by
 // the embedded dialect (the server name is the file). The driver's code runs
 // unchanged on it: binds, describe, array fetch, errors with their ORA- codes,
-// commit and rollback. OCIStandinRoundTrips counts the "network" round trips
+// commit and rollback. A value longer than its define is cut and reported as
+// the real client reports it; CLOBs go through locators (standin_lobs.cpp). OCIStandinRoundTrips counts the "network" round trips
 // (executions, and fetches not served from the rows sent ahead);
 // OCI_STANDIN_CLOCK in the environment (a day number) fixes SYSDATE.
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "base/clock.h"
 #include "dataaccess/names.h"
 #include "oracompat/error.h"
+#include "standin_lobs.h"
 #include "standin_types.h"
 #include "suitedb/suite_database.h"
 
@@ -61,25 +63,33 @@ ub2 statementTypeOf(const std::string& text, bool returnsRows) {
   return 0;
 }
 
-// Hands out up to wanted rows of the current result into the defines.
-ub4 fetchRows(standin::Statement& statement, ub4 wanted) {
+// Hands out up to wanted rows of the current result into the defines. A value
+// cut to fit its define makes the call OCI_SUCCESS_WITH_INFO with ORA-24345.
+sword fetchRows(standin::Statement& statement, ub4 wanted, OCIError* error) {
   oracompat::Statement& prepared = *statement.prepared;
   ub4 handedOut = 0;
+  bool cut = false;
   if (statement.rowsHandedOut + wanted > statement.rowsSent && prepared.hasRow()) {
     ++roundTrips;
     statement.rowsSent = statement.rowsHandedOut + std::max<ub4>(wanted, statement.prefetchRows);
   }
   for (; handedOut < wanted && prepared.hasRow(); ++handedOut, prepared.next()) {
     for (auto& [position, define] : statement.defines) {
-      standin::writeDefine(*define, handedOut, prepared.column(static_cast<int>(position - 1)));
+      cut = standin::writeDefine(*define, handedOut, prepared.column(static_cast<int>(position - 1))) || cut;
     }
   }
   statement.rowsHandedOut += handedOut;
   statement.rowsFetched = handedOut;
-  return handedOut;
+  if (cut) {
+    fail(error, kTruncatedFetchCode, "ORA-24345: A Truncation or null fetch error occurred");
+    return OCI_SUCCESS_WITH_INFO;
+  }
+  return handedOut < wanted ? OCI_NO_DATA : OCI_SUCCESS;
 }
 
 }  // namespace
+
+void standin::countRoundTrip() { ++roundTrips; }
 
 extern "C" {
 
@@ -127,7 +137,7 @@ __attribute__((visibility("default"))) sword OCIHandleFree(void* handle, ub4 typ
 }
 
 __attribute__((visibility("default"))) sword OCIDescriptorFree(void* descriptor, ub4) {
-  delete as<standin::ColumnParameter>(descriptor);
+  delete static_cast<standin::Handle*>(descriptor);
   return OCI_SUCCESS;
 }
 
@@ -309,7 +319,7 @@ __attribute__((visibility("default"))) sword OCIStmtExecute(OCISvcCtx*, OCIStmt*
                                   prepared.hasRow() ? prepared.column(column) : oracompat::Value(oracompat::Null{})));
     }
     if (iterations == 0) return OCI_SUCCESS;
-    return fetchRows(*owner, iterations) < iterations ? OCI_NO_DATA : OCI_SUCCESS;
+    return fetchRows(*owner, iterations, error);
   });
 }
 
@@ -340,8 +350,7 @@ __attribute__((visibility("default"))) sword OCIDefineByPos(OCIStmt* statement, 
 
 __attribute__((visibility("default"))) sword OCIStmtFetch2(OCIStmt* statement, OCIError* error, ub4 rows, ub2, sb4,
                                                            ub4) {
-  return guarded(
-      error, [&] { return fetchRows(*as<standin::Statement>(statement), rows) < rows ? OCI_NO_DATA : OCI_SUCCESS; });
+  return guarded(error, [&] { return fetchRows(*as<standin::Statement>(statement), rows, error); });
 }
 
 __attribute__((visibility("default"))) sword OCIErrorGet(void* handle, ub4 recordNumber, OraText*, sb4* errorCode,
