@@ -64,7 +64,7 @@ OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize
   return layout;
 }
 
-oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length) {
+DriverValue fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length) {
   switch (layout.kind) {
     case OracleColumnKind::Number: {
       if (!layout.exactDecimal) {
@@ -86,7 +86,7 @@ oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8
     case OracleColumnKind::Text:
       return std::string(reinterpret_cast<const char*>(slot), length);
   }
-  return oracompat::Null{};
+  return Null{};
 }
 
 }  // namespace dataaccess

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dataaccess/oci_api.h"
-#include "oracompat/value.h"
+#include "dataaccess/driver_value.h"
 
 namespace dataaccess {
 
@@ -29,7 +29,7 @@ OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize
 // The value of one fetched, non-null slot of length bytes. Whole numbers of
 // columns without decimals come as integers, exact decimals as text with a
 // full stop, other numbers as doubles, dates as day numbers. Throws
-// oracompat::Error for a malformed value.
-oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length);
+// DatabaseError for a malformed value.
+DriverValue fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length);
 
 }  // namespace dataaccess
