@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "dataaccess/oracle_codec.h"
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -82,7 +82,7 @@ OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize
   return layout;
 }
 
-oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length) {
+DriverValue fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length) {
   switch (layout.kind) {
     case OracleColumnKind::Number: {
       if (!layout.exactDecimal) {
@@ -106,14 +106,14 @@ oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8
     case OracleColumnKind::Clob:
       break;
   }
-  throw oracompat::Error(0, "a CLOB is read through its locator, not from its define");
+  throw DatabaseError(0, "a CLOB is read through its locator, not from its define");
 }
 
-oracompat::Error cutValueError(const std::string& columnName, oci::sb2 indicator, oci::sb4 width) {
+DatabaseError cutValueError(const std::string& columnName, oci::sb2 indicator, oci::sb4 width) {
   const std::string length = indicator > 0 ? "of " + std::to_string(indicator) + " bytes"
                                            : "longer than " + std::to_string(std::numeric_limits<oci::sb2>::max()) +
                                                  " bytes";
-  return oracompat::Error::numbered(oci::kTruncatedFetchCode,
+  return DatabaseError::numbered(oci::kTruncatedFetchCode,
                                     "column " + columnName + " holds a value " + length +
                                         ", more than the " + std::to_string(width) +
                                         " bytes it can be fetched with; it was not read");

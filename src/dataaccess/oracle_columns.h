@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dataaccess/oci_api.h"
-#include "oracompat/error.h"
-#include "oracompat/value.h"
+#include "dataaccess/errors.h"
+#include "dataaccess/driver_value.h"
 
 namespace dataaccess {
 
@@ -36,12 +36,12 @@ OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize
 // The value of one fetched, non-null slot of length bytes. Whole numbers of
 // columns without decimals come as integers, exact decimals as text with a
 // full stop, other numbers as doubles, dates as day numbers. Throws
-// oracompat::Error for a malformed value. Not for a CLOB, whose slot holds
+// DatabaseError for a malformed value. Not for a CLOB, whose slot holds
 // only its locator.
-oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length);
+DriverValue fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length);
 
 // The error for a value the client had to cut to fit its define (indicator:
 // the value's length, or -2 when that does not fit an sb2), naming the column.
-oracompat::Error cutValueError(const std::string& columnName, oci::sb2 indicator, oci::sb4 width);
+DatabaseError cutValueError(const std::string& columnName, oci::sb2 indicator, oci::sb4 width);
 
 }  // namespace dataaccess

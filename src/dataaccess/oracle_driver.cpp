@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "dataaccess/database_call.h"
 #include "dataaccess/driver.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/oracle_errors.h"
@@ -76,13 +75,13 @@ class OracleSession : public DriverSession {
       check(library.attrSet(m_handles.service, oci::OCI_HTYPE_SVCCTX, m_handles.session, 0, oci::OCI_ATTR_SESSION,
                             m_handles.error),
             "logging on");
-    } catch (const oracompat::Error& error) {
+    } catch (const DatabaseError& error) {
       throw DatabaseError(error.code(), withoutSecret(error.what(), password));
     }
   }
 
-  std::unique_ptr<oracompat::Statement> prepare(std::string_view statementText) override {
-    return databaseCall([&] { return std::make_unique<OracleStatement>(m_handles, statementText); });
+  std::unique_ptr<DriverStatement> prepare(std::string_view statementText) override {
+    return std::make_unique<OracleStatement>(m_handles, statementText);
   }
 
   // Oracle opens a transaction with the first change; from here on the
@@ -94,13 +93,12 @@ class OracleSession : public DriverSession {
 
   void commit() override {
     m_handles.inTransaction = false;
-    databaseCall([&] { check(m_handles.library->transCommit(m_handles.service, m_handles.error, 0), "committing"); });
+    check(m_handles.library->transCommit(m_handles.service, m_handles.error, 0), "committing");
   }
 
   void rollback() override {
     m_handles.inTransaction = false;
-    databaseCall(
-        [&] { check(m_handles.library->transRollback(m_handles.service, m_handles.error, 0), "rolling back"); });
+    check(m_handles.library->transRollback(m_handles.service, m_handles.error, 0), "rolling back");
   }
 
   bool inTransaction() const override { return m_handles.inTransaction; }

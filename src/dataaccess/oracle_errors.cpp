@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -16,13 +16,13 @@ void checkOci(const OciLibrary& library, oci::OCIError* errorHandle, oci::sword 
         oci::OCI_SUCCESS) {
       std::string message(reinterpret_cast<const char*>(buffer));
       while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-      if (!message.empty()) throw oracompat::Error(static_cast<int>(code), message);
+      if (!message.empty()) throw DatabaseError(static_cast<int>(code), message);
     }
   }
   const std::string reason = status == oci::OCI_INVALID_HANDLE ? "an invalid handle"
                              : status == oci::OCI_ERROR        ? "an error without a message"
                                                                : "the unexpected status " + std::to_string(status);
-  throw oracompat::Error(0, "the Oracle client reported " + reason + " while " + std::string(during));
+  throw DatabaseError(0, "the Oracle client reported " + reason + " while " + std::string(during));
 }
 
 }  // namespace dataaccess

@@ -1,6 +1,5 @@
 // Turning an OCI return code into the database's own error: the ORA- code and
-// message that OCIErrorGet gives, in an oracompat::Error (which the
-// data-access layer passes on as DatabaseError).
+// message that OCIErrorGet gives, in a DatabaseError.
 #pragma once
 
 #include <string_view>
@@ -11,7 +10,7 @@ namespace dataaccess {
 
 // Returns for OCI_SUCCESS, OCI_SUCCESS_WITH_INFO and OCI_NO_DATA (the caller tells the end of
 // the rows from it);
-// throws oracompat::Error otherwise. during names the step for errors that
+// throws DatabaseError otherwise. during names the step for errors that
 // carry no ORA- message ("executing a statement").
 void checkOci(const OciLibrary& library, oci::OCIError* errorHandle, oci::sword status, std::string_view during);
 

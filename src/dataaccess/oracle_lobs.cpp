@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "dataaccess/oracle_errors.h"
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -26,7 +26,7 @@ OracleLobLocators::OracleLobLocators(const OracleHandles& handles, oci::ub4 coun
         m_library.descriptorAlloc(handles.environment, &locator, oci::OCI_DTYPE_LOB, 0, nullptr);
     if (status != oci::OCI_SUCCESS || locator == nullptr) {
       for (oci::OCILobLocator* allocated : m_locators) m_library.descriptorFree(allocated, oci::OCI_DTYPE_LOB);
-      throw oracompat::Error(0, "the Oracle client could not allocate a LOB locator (status " +
+      throw DatabaseError(0, "the Oracle client could not allocate a LOB locator (status " +
                                     std::to_string(status) + ")");
     }
     m_locators.push_back(static_cast<oci::OCILobLocator*>(locator));
@@ -59,7 +59,7 @@ std::string readClob(const OracleHandles& handles, oci::OCILobLocator* locator, 
     // A client that keeps asking for more without coming to the end would
     // loop for ever.
     if (bytes == 0 || text.size() > characters * kBytesPerCharacter)
-      throw oracompat::Error(0, "the Oracle client gave more pieces than the CLOB has while " + during);
+      throw DatabaseError(0, "the Oracle client gave more pieces than the CLOB has while " + during);
     pieceKind = oci::OCI_NEXT_PIECE;
   }
 }

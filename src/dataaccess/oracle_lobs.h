@@ -12,7 +12,7 @@ namespace dataaccess {
 
 class OracleLobLocators {
  public:
-  // Throws oracompat::Error when the client cannot allocate a locator.
+  // Throws DatabaseError when the client cannot allocate a locator.
   OracleLobLocators(const OracleHandles& handles, oci::ub4 count);
   ~OracleLobLocators();
   OracleLobLocators(const OracleLobLocators&) = delete;
@@ -27,7 +27,7 @@ class OracleLobLocators {
   std::vector<oci::OCILobLocator*> m_locators;
 };
 
-// The whole text of a fetched CLOB, in UTF-8. Throws oracompat::Error with the
+// The whole text of a fetched CLOB, in UTF-8. Throws DatabaseError with the
 // server's ORA- code when a read fails.
 std::string readClob(const OracleHandles& handles, oci::OCILobLocator* locator, const std::string& columnName);
 

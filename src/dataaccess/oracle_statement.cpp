@@ -8,7 +8,7 @@
 #include "dataaccess/oracle_codec.h"
 #include "dataaccess/oracle_errors.h"
 #include "dataaccess/params.h"
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -61,11 +61,11 @@ OracleStatement::~OracleStatement() {
     m_handles.library->stmtRelease(m_statement, m_handles.error, nullptr, 0, oci::OCI_DEFAULT);
 }
 
-void OracleStatement::bind(std::string_view name, const oracompat::Value& value) {
+void OracleStatement::bind(std::string_view name, const DriverValue& value) {
   std::string wanted = upperCase(name);
   if (!wanted.empty() && wanted.front() == ':') wanted.erase(0, 1);
   auto found = std::find_if(m_binds.begin(), m_binds.end(), [&](const Bind& bind) { return bind.name == wanted; });
-  if (found == m_binds.end()) throw oracompat::Error::numbered(1036, "illegal variable name/number (" + wanted + ")");
+  if (found == m_binds.end()) throw DatabaseError::numbered(1036, "illegal variable name/number (" + wanted + ")");
   Bind& slot = *found;
   slot.indicator = 0;
   slot.bytes.clear();
@@ -89,7 +89,7 @@ void OracleStatement::bind(std::string_view name, const oracompat::Value& value)
 }
 
 void OracleStatement::bindDateTime(std::string_view name, double dayNumber) {
-  bind(name, oracompat::Value(dayNumber));
+  bind(name, DriverValue(dayNumber));
   const OracleDate date = dateFromDayNumber(dayNumber);
   for (Bind& slot : m_binds) {
     if (slot.name != upperCase(name.starts_with(':') ? name.substr(1) : name)) continue;
@@ -253,7 +253,7 @@ void OracleStatement::next() {
 
 const OracleStatement::Column& OracleStatement::columnAt(int index) const {
   if (index < 0 || index >= columnCount())
-    throw oracompat::Error(0, "column index " + std::to_string(index) + " out of range");
+    throw DatabaseError(0, "column index " + std::to_string(index) + " out of range");
   return m_columns[static_cast<std::size_t>(index)];
 }
 
@@ -261,10 +261,10 @@ const std::string& OracleStatement::columnName(int index) const { return columnA
 
 std::string OracleStatement::columnDeclaredType(int index) const { return columnAt(index).layout.declaredType; }
 
-oracompat::Value OracleStatement::column(int index) const {
+DriverValue OracleStatement::column(int index) const {
   const Column& described = columnAt(index);
-  if (!hasRow()) throw oracompat::Error(0, "no current row");
-  if (described.indicators[m_rowInBatch] == kNullIndicator) return oracompat::Null{};
+  if (!hasRow()) throw DatabaseError(0, "no current row");
+  if (described.indicators[m_rowInBatch] == kNullIndicator) return Null{};
   if (described.locators) return described.texts[m_rowInBatch];
   const std::size_t width = static_cast<std::size_t>(described.layout.width);
   return fetchedValue(described.layout, described.buffer.data() + width * m_rowInBatch,

@@ -16,20 +16,20 @@
 #include "dataaccess/oracle_columns.h"
 #include "dataaccess/oracle_handles.h"
 #include "dataaccess/oracle_lobs.h"
-#include "oracompat/connection.h"
+#include "dataaccess/driver_statement.h"
 
 namespace dataaccess {
 
-class OracleStatement : public oracompat::Statement {
+class OracleStatement : public DriverStatement {
  public:
-  // Prepares the text on the session (no round trip). Throws oracompat::Error.
+  // Prepares the text on the session (no round trip). Throws DatabaseError.
   OracleStatement(OracleHandles& handles, std::string_view text);
   ~OracleStatement() override;
   OracleStatement(const OracleStatement&) = delete;
   OracleStatement& operator=(const OracleStatement&) = delete;
 
   const std::vector<std::string>& parameterNames() const override { return m_parameterNames; }
-  void bind(std::string_view name, const oracompat::Value& value) override;
+  void bind(std::string_view name, const DriverValue& value) override;
   void bindDateTime(std::string_view name, double dayNumber) override;
   bool returnsRows() const override { return m_isQuery; }
   // One round trip: the execution also brings the first array of rows.
@@ -39,7 +39,7 @@ class OracleStatement : public oracompat::Statement {
   int columnCount() const override { return static_cast<int>(m_columns.size()); }
   const std::string& columnName(int index) const override;
   std::string columnDeclaredType(int index) const override;
-  oracompat::Value column(int index) const override;
+  DriverValue column(int index) const override;
   std::int64_t changes() const override { return m_changes; }
 
   // A bind's value in the form sent: its external type and bytes.

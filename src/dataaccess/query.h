@@ -30,12 +30,9 @@
 #include <vector>
 
 #include "dataaccess/data_set.h"
+#include "dataaccess/driver_statement.h"
 #include "dataaccess/params.h"
 #include "dataaccess/sql_text.h"
-
-namespace oracompat {
-class Statement;
-}
 
 namespace dataaccess {
 
@@ -74,16 +71,16 @@ class Query : public DataSet {
  private:
   void sqlChanged();
   void refreshParams();
-  oracompat::Statement& prepared();
-  void bindParams(oracompat::Statement& statement);
-  void describeColumns(oracompat::Statement& statement);
-  void readRows(oracompat::Statement& statement);
+  DriverStatement& prepared();
+  void bindParams(DriverStatement& statement);
+  void describeColumns(DriverStatement& statement);
+  void readRows(DriverStatement& statement);
 
   Connection* m_connection = nullptr;
   SqlText m_sql;
   Params m_params;
   bool m_paramsStale = true;
-  std::unique_ptr<oracompat::Statement> m_statement;
+  std::unique_ptr<DriverStatement> m_statement;
   bool m_columnsDescribed = false;
   std::vector<FieldDef> m_columnDefinitions;
   std::vector<bool> m_columnTyped;

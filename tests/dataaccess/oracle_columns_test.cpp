@@ -59,12 +59,12 @@ TEST(OracleColumnLayoutTest, FetchedNumbersKeepTheirExactness) {
   const OracleColumnLayout code = layoutForDescribedColumn(oci::SQLT_NUM, 22, 9, 0, 0);
   const OracleColumnLayout expression = layoutForDescribedColumn(oci::SQLT_NUM, 22, 0, -127, 0);
   const auto slot = [](const char* text) { return varnumFromText(text); };
-  EXPECT_EQ(fetchedValue(price, slot("12345678.1234").data(), 22), oracompat::Value(std::string("12345678.1234")));
-  EXPECT_EQ(fetchedValue(price, slot("20").data(), 22), oracompat::Value(std::string("20")));
-  EXPECT_EQ(fetchedValue(code, slot("123456789").data(), 22), oracompat::Value(std::int64_t{123456789}));
-  EXPECT_EQ(fetchedValue(expression, slot("42").data(), 22), oracompat::Value(std::int64_t{42}));
-  EXPECT_EQ(fetchedValue(expression, slot("0.1").data(), 22), oracompat::Value(0.1));
-  EXPECT_EQ(fetchedValue(expression, slot("1e30").data(), 22), oracompat::Value(1e30));
+  EXPECT_EQ(fetchedValue(price, slot("12345678.1234").data(), 22), DriverValue(std::string("12345678.1234")));
+  EXPECT_EQ(fetchedValue(price, slot("20").data(), 22), DriverValue(std::string("20")));
+  EXPECT_EQ(fetchedValue(code, slot("123456789").data(), 22), DriverValue(std::int64_t{123456789}));
+  EXPECT_EQ(fetchedValue(expression, slot("42").data(), 22), DriverValue(std::int64_t{42}));
+  EXPECT_EQ(fetchedValue(expression, slot("0.1").data(), 22), DriverValue(0.1));
+  EXPECT_EQ(fetchedValue(expression, slot("1e30").data(), 22), DriverValue(1e30));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "dataaccess/errors.h"
 #include "dataaccess/names.h"
 #include "dataaccess/query.h"
-#include "oracompat/connection.h"
 #include "site_check/suite_columns.h"
 
 namespace sitecheck {
@@ -37,13 +36,9 @@ std::size_t characterCount(const std::string& text) {
 
 // The column names and declared types of a table as the driver describes them.
 std::map<std::string, std::string> describedColumns(Connection& connection, const std::string& table) {
-  std::unique_ptr<oracompat::Statement> statement =
+  std::unique_ptr<dataaccess::DriverStatement> statement =
       connection.session().prepare("SELECT * FROM " + table + " WHERE 1 = 0");
-  try {
-    statement->execute();
-  } catch (const oracompat::Error& error) {
-    throw DatabaseError(error.code(), error.what());
-  }
+  statement->execute();
   std::map<std::string, std::string> columns;
   for (int index = 0; index < statement->columnCount(); ++index) {
     columns[dataaccess::upperCase(statement->columnName(index))] = statement->columnDeclaredType(index);
