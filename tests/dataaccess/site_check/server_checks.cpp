@@ -169,11 +169,13 @@ void checkLongValues(Connection& connection, SiteReport& report) {
     report.add(Status::Fail, "CLOB of 40,000 characters", error.what());
   }
   try {
-    // The longest view text this user may read: a LONG column of the dictionary.
+    // The longest view text this user may read that a LONG define can hold
+    // (65,535 bytes: the driver refuses longer ones, naming the column): a
+    // LONG column of the dictionary.
     Query query(connection);
     query.sql().setText(
         "SELECT owner, view_name, text_length, text FROM (SELECT owner, view_name, text_length, text "
-        "FROM all_views ORDER BY text_length DESC) WHERE ROWNUM = 1");
+        "FROM all_views WHERE text_length <= 65535 ORDER BY text_length DESC) WHERE ROWNUM = 1");
     query.open();
     if (query.recordCount() == 0) {
       report.add(Status::Skip, "LONG ALL_VIEWS.TEXT", "this user sees no view");
