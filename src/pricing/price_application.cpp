@@ -1,6 +1,7 @@
 // Applying the adjusted prices of the selected worksheet rows.
 #include "pricing/price_application.h"
 
+#include "base/decimal15.h"
 #include "dataaccess/data_set.h"
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -53,7 +54,10 @@ bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int>
   int notPositive = 0;
   const dataaccess::Field& ajustado = MemPlanilha.fieldByName(fields::AJUSTADO);
   forEachSelectedRow(MemPlanilha, filteredRecords, [&] {
-    if (numberOrZero(ajustado.asString()) <= 0.0) ++notPositive;
+    // The item keeps the price rounded to 4 places: 0.00004 would be stored as 0.
+    if (base::roundShown(numberOrZero(ajustado.asString()), 4, base::RoundingMode::HalfAwayFromZero) <= 0.0) {
+      ++notPositive;
+    }
   });
   return notPositive > 0;
 }

@@ -50,7 +50,8 @@ std::string textoFormulaInvalida(const ApplyScreenValues& screen);
 std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
 
 // A selected row's AJUSTADO, read as text in the user's format (0 when it is
-// empty or no number), is not above zero.
+// empty or no number) and rounded to 4 places as the item will store it, is
+// not above zero.
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
 
 // The writes of a confirmed application, from the history header to the
