@@ -62,11 +62,9 @@ bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int>
   return notPositive > 0;
 }
 
-ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
-                                   std::span<const int> filteredRecords, const ApplyScreenValues& screen,
-                                   DependentTablePass& pass, WorksheetMargins& margins,
-                                   session::UserInterface& userInterface, double* idHistorico) {
-  if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return ApplyOutcome::NothingLoaded;
+std::optional<ApplyOutcome> refuseApplication(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords,
+                                              const ApplyScreenValues& screen, session::UserInterface& userInterface) {
+  if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return std::nullopt;
   if (!screen.vFormulaValida) {
     userInterface.showMessage(textoFormulaInvalida(screen), session::MessageIcon::Warning);
     return ApplyOutcome::FormulaInvalid;
@@ -78,6 +76,18 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
   if (ExisteAjustadoZerado(MemPlanilha, filteredRecords)) {
     userInterface.showMessage(kTextoAjustadoMaiorQueZero, session::MessageIcon::Warning);
     return ApplyOutcome::AdjustedNotPositive;
+  }
+  return std::nullopt;
+}
+
+ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
+                                   std::span<const int> filteredRecords, const ApplyScreenValues& screen,
+                                   DependentTablePass& pass, WorksheetMargins& margins,
+                                   session::UserInterface& userInterface, double* idHistorico) {
+  if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return ApplyOutcome::NothingLoaded;
+  if (const std::optional<ApplyOutcome> refused = refuseApplication(MemPlanilha, filteredRecords, screen,
+                                                                    userInterface)) {
+    return *refused;
   }
   if (!userInterface.askYesNo(textoConfirmaAplicacao(screen), session::MessageIcon::Confirmation)) {
     return ApplyOutcome::Declined;
