@@ -170,7 +170,7 @@ TEST(FormulaCheckExplain, WritesTheTreeAsJsonAndExitsOnTheRead) {
 
   const ToolRun batch = runTool({"--explain", "--batch"});
   EXPECT_EQ(batch.status, 2);
-  EXPECT_NE(batch.err.find("--explain explains one formula"), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("--explain explica uma fórmula, não um --batch"), std::string::npos) << batch.err;
 }
 
 }  // namespace
