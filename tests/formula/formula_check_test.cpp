@@ -159,6 +159,11 @@ TEST(FormulaCheckCommandLine, ABatchLineThatCannotBeReadIsToldInTheLanguageOfThe
                        "\"message\":\"\\\"formula\\\" deve ser um texto\"}\n");
   EXPECT_EQ(batch({"--locale", "en"}), "{\"kind\":\"input-error\",\"value\":null,\"read\":null,"
                                        "\"message\":\"\\\"formula\\\" must be a string\"}\n");
+  std::istringstream malformed("{\"formula\" 1}\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(formula_check::runCommandLine({"--batch"}, malformed, out, err), 1);
+  EXPECT_NE(out.str().find("\"message\":\"esperado ':' na posição 11\""), std::string::npos) << out.str();
 }
 
 struct CommandLineCase {

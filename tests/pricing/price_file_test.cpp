@@ -62,6 +62,7 @@ TEST(PriceFile, ALineThatIsNeitherHeaderNorPricesIsAnErrorWithItsNumber) {
       {"a JSON key twice", "{\"SEQUENCIAL_ITEM_PRECO\": 10, \"AJUSTADO\": 1, \"ajustado\": 2}\n",
        "linha 1 do arquivo de preços: AJUSTADO aparece duas vezes"},
       {"a JSON line without a key", "{\"AJUSTADO\": 1}\n", "linha 1 do arquivo de preços: falta SEQUENCIAL_ITEM_PRECO"},
+      {"malformed JSON", "10,1\n{\"AJUSTADO\" 1}\n", "linha 2 do arquivo de preços: esperado ':' na posição 12"},
   };
   for (const ErrorCase& given : cases) {
     std::istringstream in(given.text);

@@ -110,7 +110,7 @@ int runBatch(Streams& streams, const Locale& defaultLocale) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string output;
     try {
-      const JsonValue json = parseJson(line);
+      const JsonValue json = parseJson(line, defaultLocale.language);
       std::string localeName = "default";
       Locale locale = defaultLocale;
       if (const auto* given = json.member("locale"); given != nullptr) {

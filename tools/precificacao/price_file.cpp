@@ -63,7 +63,7 @@ double jsonMember(const formula_check::JsonValue& line, std::string_view name) {
 }
 
 AdjustedPrice jsonLine(const std::string& line, int lineNumber) {
-  const formula_check::JsonValue json = formula_check::parseJson(line);
+  const formula_check::JsonValue json = formula_check::parseJson(line, formula::Language::Portuguese);
   if (json.kind != formula_check::JsonValue::Kind::Object) throw std::invalid_argument("esperado um objeto JSON");
   return {jsonMember(json, "SEQUENCIAL_ITEM_PRECO"), jsonMember(json, "AJUSTADO"), lineNumber};
 }
