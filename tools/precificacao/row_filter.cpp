@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <variant>
 
 #include "dataaccess/data_set.h"
