@@ -120,6 +120,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
     return UndoOutcome::Declined;
   }
   if (view.collapseAll) view.collapseAll();
+  m_lastRestoredRows = 0;
 
   {
     const session::BusyCursor busy(userInterface);
@@ -130,6 +131,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
       for (std::string_view line : kDesfazAtualizacaoLines) restore.sql().add(std::string(line));
       restore.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(idHistorico);
       restore.execute();
+      m_lastRestoredRows = restore.rowsAffected();
       pass.AtualizaTabelasFilhas(referencia);
     });
   }

@@ -11,6 +11,7 @@
 //   history.btnDesfazerAtualizacaoClick(view.filteredRecords(), pass, userInterface, actions);
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,10 @@ class PricingHistory {
 
   UndoOutcome btnDesfazerAtualizacaoClick(std::span<const int> filteredRecords, DependentTablePass& pass,
                                           session::UserInterface& userInterface, const UndoViewActions& view);
+  // Rows the last undo's restore block changed (prices, history rows,
+  // header). 0 when another session undid the application after it was
+  // listed here: the block then finds nothing to restore.
+  std::int64_t lastRestoredRows() const { return m_lastRestoredRows; }
 
  private:
   void Q_HistoricoAfterOpen();
@@ -86,6 +91,7 @@ class PricingHistory {
   std::unique_ptr<dataaccess::Query> m_historicoProduto;
   double m_dataInicial = 0;
   double m_dataFinal = 0;
+  std::int64_t m_lastRestoredRows = 0;
 };
 
 }  // namespace pricing

@@ -291,7 +291,7 @@ CREATE INDEX zepra_ven__estoque_reservado_produto ON zepra_ven__estoque_reservad
 CREATE INDEX zepra_ven__estoque_reservado_pedido ON zepra_ven__estoque_reservado (sequencial_pedido);
 CREATE INDEX zepra_ven__tabela_preco_numero ON zepra_ven__tabela_preco (codigo_empresa, numero_tabela);
 CREATE INDEX zepra_ven__tabela_preco_base ON zepra_ven__tabela_preco (sequencial_tabela_base);
-CREATE INDEX zepra_ven__item_preco_tabela ON zepra_ven__item_preco (sequencial_tabela_preco, sequencial_produto);
+CREATE UNIQUE INDEX zepra_ven__item_preco_tabela ON zepra_ven__item_preco (sequencial_tabela_preco, sequencial_produto);
 CREATE INDEX zepra_ven__nota_fiscal_data ON zepra_ven__nota_fiscal (codigo_empresa, data_faturamento);
 CREATE INDEX zepra_ven__nota_fiscal_almoxarifado ON zepra_ven__nota_fiscal (codigo_almoxarifado, data_faturamento);
 CREATE INDEX zepra_ven__nota_fiscal_item_nota ON zepra_ven__nota_fiscal_item (sequencial_nota);

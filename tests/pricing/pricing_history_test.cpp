@@ -192,10 +192,29 @@ TEST_P(PricingHistoryOnDriver, UndoRestoresTheOlderPreviousPricesAndRepricesTheC
   EXPECT_GT(m_userInterface.busyPushes, 0);
   EXPECT_EQ(m_userInterface.busyDepth, 0);
   EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
+  EXPECT_GT(m_history.lastRestoredRows(), 0);
   EXPECT_EQ(m_database.text("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao"), "2");
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__hist_precificacao_prod WHERE "
                             "id_historico_precificacao = 1"),
             "0");
+}
+
+// Two undos of one application at once: the other session's undo commits
+// after this one listed and ticked it. This restore then changes nothing,
+// and says so, so that a front end does not report it as its own.
+TEST_P(PricingHistoryOnDriver, AnApplicationUndoneMeanwhileByAnotherSessionRestoresNothing) {
+  application(1, kWriteToday + 0.5, {{830001, 10}, {830002, 20}});
+  ASSERT_TRUE(search());
+  tick(0);
+  m_userInterface.yesNoAnswers = {true};
+  m_database.raw("UPDATE zepra_ven__item_preco SET preco = 10 WHERE sequencial_item_preco = 830001");
+  m_database.raw("UPDATE zepra_ven__item_preco SET preco = 20 WHERE sequencial_item_preco = 830002");
+  m_database.raw("DELETE FROM zepra_ven__hist_precificacao_prod WHERE id_historico_precificacao = 1");
+  m_database.raw("DELETE FROM zepra_ven__historico_precificacao WHERE id_historico_precificacao = 1");
+
+  EXPECT_EQ(undo(listed()), UndoOutcome::Undone);
+  EXPECT_EQ(m_history.lastRestoredRows(), 0);
+  EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
 }
 
 TEST_F(PricingHistoryTest, AFailingRestoreChangesNothingAndAFailingChildKeepsTheRestore) {
