@@ -146,7 +146,7 @@ void roundFunction(sqlite3_context* context, int count, sqlite3_value** argument
 // oracompat_column_number(value, precision, scale, sent): the value a
 // NUMBER(precision, scale) column keeps; sent is 1 for a bind, which Oracle
 // receives as the double's shortest decimal. Text converts as Oracle converts
-// it. A whole number within the precision needs no rounding.
+// it. A whole number needs no rounding, only the check of its digits.
 void columnNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
   guarded(context, [&] {
     const NumberColumn column{sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2])};
@@ -154,13 +154,12 @@ void columnNumberFunction(sqlite3_context* context, int, sqlite3_value** argumen
       sqlite3_result_int64(context, storedWholeNumber(sqlite3_value_int64(arguments[0]), column));
       return;
     }
-    const bool text = sqlite3_value_type(arguments[0]) == SQLITE_TEXT;
     const auto value = numberArgument(arguments[0]);
     if (!value) {
       sqlite3_result_null(context);
       return;
     }
-    const bool sent = text || sqlite3_value_int(arguments[3]) != 0;
+    const bool sent = sqlite3_value_int(arguments[3]) != 0;
     resultNumber(context, storedNumber(*value, column, sent ? NumberOrigin::Sent : NumberOrigin::Computed));
   });
 }
