@@ -2,7 +2,9 @@
 //
 // Codes and keys are NUMBER(8) / NUMBER(10), prices NUMBER(14,4), quantities
 // NUMBER(15,4), flags NUMBER(1), dates DATE (REAL days since 1899-12-30, local
-// time). History values that the module stores unrounded are plain NUMBER.
+// time). History values that the module stores unrounded are plain NUMBER:
+// the dialect rounds what goes into a NUMBER(p,s) column to its scale, as
+// Oracle does.
 #include "suitedb/schema.h"
 
 #include <sqlite3.h>
