@@ -255,6 +255,30 @@ TEST_F(OracleSessionFaultsTest, HangingCallEndsAtTheCallTimeoutWithTheLostConnec
             "antes,original");
 }
 
+TEST_F(OracleSessionFaultsTest, SlowNetworkWorksWithinTheCallTimeoutAndTimesOutBeyondIt) {
+  struct Case {
+    unsigned delayMicroseconds;
+    const char* timeout;
+    int code;
+  };
+  const Case cases[] = {{3000, "1000", 0}, {3000, "0", 0}, {400000, "50", 3156}};
+  for (const Case& testCase : cases) {
+    m_connection.close();
+    m_connection.params().set(kOracleCallTimeoutParam, testCase.timeout);
+    m_connection.open();
+    standin_switches::setRoundTripDelay(testCase.delayMicroseconds);
+    try {
+      run("UPDATE zepra.teste_sessao SET descricao = 'lento' WHERE codigo = 3");
+      EXPECT_EQ(testCase.code, 0) << testCase.delayMicroseconds << " us";
+      EXPECT_TRUE(m_connection.connected());
+    } catch (const DatabaseError& error) {
+      EXPECT_EQ(error.code(), testCase.code) << testCase.delayMicroseconds << " us: " << error.what();
+      EXPECT_FALSE(m_connection.connected());
+    }
+    standin_switches::setRoundTripDelay(0);
+  }
+}
+
 TEST_F(OracleSessionFaultsTest, ClientOlderThan18cRefusesASetCallTimeoutAndLogsOnWithoutOne) {
   struct Case {
     const char* timeout;  // null: unset

@@ -70,11 +70,15 @@ sword roundTrip(Server* server, const ServiceContext* service, ErrorHandle* erro
   Faults& state = faults();
   std::unique_lock lock(state.mutex);
   if (server != nullptr && server->lost) return fail(error, 3114, "ORA-03114: not connected to ORACLE");
+  const ub4 timeout = service != nullptr ? service->callTimeoutMilliseconds : 0;
   if (state.delayMicroseconds > 0) {
+    // A network slower than the call timeout ends the call at the timeout.
     const auto delay = std::chrono::microseconds(state.delayMicroseconds);
+    const bool timesOut = timeout > 0 && delay > std::chrono::milliseconds(timeout);
     lock.unlock();
-    std::this_thread::sleep_for(delay);
+    std::this_thread::sleep_for(timesOut ? std::chrono::milliseconds(timeout) : delay);
     lock.lock();
+    if (timesOut) return fail(error, 3156, "ORA-03156: OCI call timed out");
   }
   if (crosses(state.loseArmed, state.loseAfter)) {
     state.loseArmed = false;
@@ -85,7 +89,6 @@ sword roundTrip(Server* server, const ServiceContext* service, ErrorHandle* erro
   if (state.hanging) {
     const unsigned long generation = state.generation;
     const auto letGo = [&] { return state.generation != generation; };
-    const ub4 timeout = service != nullptr ? service->callTimeoutMilliseconds : 0;
     if (timeout == 0) {
       state.released.wait(lock, letGo);
     } else if (!state.released.wait_for(lock, std::chrono::milliseconds(timeout), letGo)) {

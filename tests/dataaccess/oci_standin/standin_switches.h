@@ -28,6 +28,10 @@ inline unsigned long bindHandles() {
   return function != nullptr ? function() : 0;
 }
 
+inline void setRoundTripDelay(unsigned microseconds) {
+  if (auto function = find<void (*)(unsigned)>("OCIStandinSetRoundTripDelay")) function(microseconds);
+}
+
 inline void loseConnectionAfter(unsigned long roundTrips) {
   if (auto function = find<void (*)(unsigned long)>("OCIStandinLoseConnectionAfter")) function(roundTrips);
 }
