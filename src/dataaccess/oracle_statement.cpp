@@ -140,7 +140,7 @@ void OracleStatement::executeOnServer() {
   const oci::sword status = library.stmtExecute(m_handles.service, m_statement, m_handles.error, m_isQuery ? 0 : 1, 0,
                                                 nullptr, nullptr, mode);
   // A block that ends in an unhandled NO_DATA_FOUND returns OCI_NO_DATA with
-  // ORA-01403 on the error handle: its work did not happen.
+  // ORA-01403 on the error handle: the block failed, whatever the status says.
   const bool block = m_statementType == oci::OCI_STMT_BEGIN || m_statementType == oci::OCI_STMT_DECLARE;
   checkOci(library, m_handles.error, status, "executing a statement", block ? NoData::Error : NoData::EndOfRows);
   if (!m_isQuery) {
