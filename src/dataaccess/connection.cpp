@@ -46,6 +46,7 @@ std::string Connection::driverName() const {
 
 void Connection::open() {
   if (connected()) return;
+  close();
   if (m_beforeConnect) m_beforeConnect(*this);
   m_session = openDriverSession(driverName(), m_params);
   try {
@@ -58,7 +59,7 @@ void Connection::open() {
 }
 
 void Connection::close() {
-  if (!connected()) return;
+  if (m_session == nullptr) return;
   for (Query* query : std::vector<Query*>(m_queries)) {
     query->close();
     query->releaseStatement();
@@ -72,7 +73,7 @@ void Connection::commit() { session().commit(); }
 
 void Connection::rollback() { session().rollback(); }
 
-bool Connection::inTransaction() const { return connected() && m_session->inTransaction(); }
+bool Connection::inTransaction() const { return m_session != nullptr && m_session->inTransaction(); }
 
 void Connection::executeDirect(std::string_view statementText) {
   Query query(*this);
@@ -85,7 +86,8 @@ oracompat::Connection* Connection::embeddedConnection() const {
 }
 
 DriverSession& Connection::session() const {
-  if (!connected()) throw DataSetError("the connection is not open");
+  // A lost session stays reachable: its calls fail with the lost connection's message.
+  if (m_session == nullptr) throw DataSetError("the connection is not open");
   return *m_session;
 }
 

@@ -60,10 +60,14 @@ class Connection {
   // The driver open() will use: the DriverID parameter, else the default.
   std::string driverName() const;
 
-  // No effect when already connected. Throws DatabaseError.
+  // No effect when already connected; a session whose connection was lost is
+  // closed and a new one opened. Throws DatabaseError.
   void open();
+  // Ends the session; one whose connection was lost ends without calling the
+  // server.
   void close();
-  bool connected() const { return m_session != nullptr; }
+  // False when closed and when the session's connection to the server was lost.
+  bool connected() const { return m_session != nullptr && !m_session->connectionLost(); }
 
   void setBeforeConnect(Handler handler) { m_beforeConnect = std::move(handler); }
   void setAfterConnect(Handler handler) { m_afterConnect = std::move(handler); }

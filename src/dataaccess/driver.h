@@ -33,6 +33,9 @@ class DriverSession {
   virtual void commit() = 0;
   virtual void rollback() = 0;
   virtual bool inTransaction() const = 0;
+  // True once the connection to the server is gone: the session then fails
+  // every call and is only good for closing.
+  virtual bool connectionLost() const { return false; }
   virtual oracompat::Connection* embeddedConnection() { return nullptr; }
 };
 

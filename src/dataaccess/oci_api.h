@@ -91,6 +91,8 @@ inline constexpr ub4 OCI_ATTR_PASSWORD = 23;
 inline constexpr ub4 OCI_ATTR_STMT_TYPE = 24;
 inline constexpr ub4 OCI_ATTR_ROWS_FETCHED = 197;
 inline constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;
+// On the service context, ub4 milliseconds per round trip; 18c clients and later.
+inline constexpr ub4 OCI_ATTR_CALL_TIMEOUT = 531;
 
 // Statement types (OCI_ATTR_STMT_TYPE).
 inline constexpr ub2 OCI_STMT_SELECT = 1;
@@ -177,6 +179,7 @@ using OCILobRead2Fn = sword (*)(OCISvcCtx* service, OCIError* error, OCILobLocat
                                 void* context, OCICallbackLobRead2 callback, ub2 charset, ub1 charsetForm);
 using OCITransCommitFn = sword (*)(OCISvcCtx* service, OCIError* error, ub4 flags);
 using OCITransRollbackFn = sword (*)(OCISvcCtx* service, OCIError* error, ub4 flags);
+using OCIClientVersionFn = void (*)(sword* major, sword* minor, sword* update, sword* patch, sword* port);
 }
 
 }  // namespace oci

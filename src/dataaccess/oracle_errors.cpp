@@ -7,9 +7,11 @@
 
 namespace dataaccess {
 
-void checkOci(const OciLibrary& library, oci::OCIError* errorHandle, oci::sword status, std::string_view during) {
-  if (status == oci::OCI_SUCCESS || status == oci::OCI_SUCCESS_WITH_INFO || status == oci::OCI_NO_DATA) return;
-  if (status == oci::OCI_ERROR && errorHandle != nullptr) {
+void checkOci(const OciLibrary& library, oci::OCIError* errorHandle, oci::sword status, std::string_view during,
+              NoData noData) {
+  if (status == oci::OCI_SUCCESS || status == oci::OCI_SUCCESS_WITH_INFO) return;
+  if (status == oci::OCI_NO_DATA && noData == NoData::EndOfRows) return;
+  if ((status == oci::OCI_ERROR || status == oci::OCI_NO_DATA) && errorHandle != nullptr) {
     oci::sb4 code = 0;
     oci::OraText buffer[3072] = {};
     if (library.errorGet(errorHandle, 1, nullptr, &code, buffer, sizeof buffer, oci::OCI_HTYPE_ERROR) ==
@@ -19,6 +21,7 @@ void checkOci(const OciLibrary& library, oci::OCIError* errorHandle, oci::sword 
       if (!message.empty()) throw DatabaseError(static_cast<int>(code), message);
     }
   }
+  if (status == oci::OCI_NO_DATA) throw DatabaseError::numbered(1403, "no data found");
   const std::string reason = status == oci::OCI_INVALID_HANDLE ? "an invalid handle"
                              : status == oci::OCI_ERROR        ? "an error without a message"
                                                                : "the unexpected status " + std::to_string(status);

@@ -7,6 +7,7 @@
 #include "dataaccess/names.h"
 #include "dataaccess/oracle_codec.h"
 #include "dataaccess/oracle_errors.h"
+#include "dataaccess/oracle_session_loss.h"
 #include "dataaccess/params.h"
 #include "dataaccess/errors.h"
 
@@ -31,19 +32,20 @@ Attribute parameterAttribute(const OracleHandles& handles, void* parameter, oci:
 }  // namespace
 
 OracleStatement::OracleStatement(OracleHandles& handles, std::string_view text)
-    : m_handles(handles), m_parameterNames(scanParameterNames(text)) {
+    : m_handles(handles), m_text(text), m_parameterNames(scanParameterNames(text)) {
   const OciLibrary& library = *handles.library;
+  if (handles.lost) throw *handles.lost;
   checkOci(library, handles.error,
            library.stmtPrepare2(handles.service, &m_statement, handles.error,
-                                reinterpret_cast<const oci::OraText*>(text.data()), static_cast<oci::ub4>(text.size()),
-                                nullptr, 0, oci::OCI_NTV_SYNTAX, oci::OCI_DEFAULT),
+                                reinterpret_cast<const oci::OraText*>(m_text.c_str()),
+                                static_cast<oci::ub4>(m_text.size()), nullptr, 0, oci::OCI_NTV_SYNTAX,
+                                oci::OCI_DEFAULT),
            "preparing a statement");
-  oci::ub2 statementType = 0;
   checkOci(library, handles.error,
-           library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &statementType, nullptr, oci::OCI_ATTR_STMT_TYPE,
+           library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &m_statementType, nullptr, oci::OCI_ATTR_STMT_TYPE,
                            handles.error),
            "preparing a statement");
-  m_isQuery = statementType == oci::OCI_STMT_SELECT;
+  m_isQuery = m_statementType == oci::OCI_STMT_SELECT;
   if (m_isQuery) {
     // The execution brings the first rows with it.
     oci::ub4 prefetch = kMaximumArrayRows;
@@ -98,23 +100,37 @@ void OracleStatement::bindDateTime(std::string_view name, double dayNumber) {
   }
 }
 
+// The client keeps every bind handle until the statement is released: binding
+// each execution anew would pile them up, so a handle is reused and bound
+// again only when its buffer moved or changed size or type; the values
+// themselves are read from the buffers at each execution.
 void OracleStatement::bindAll() {
   const OciLibrary& library = *m_handles.library;
   for (Bind& slot : m_binds) {
-    const std::string placeholder = ":" + slot.name;
-    oci::OCIBind* bindHandle = nullptr;
     if (slot.bytes.empty()) slot.bytes.push_back(0);  // OCI wants an address even for NULL
     const auto size = static_cast<oci::sb4>(slot.indicator == kNullIndicator ? 0 : slot.bytes.size());
+    if (slot.handle != nullptr && slot.boundAddress == slot.bytes.data() && slot.boundSize == size &&
+        slot.boundType == slot.dataType) {
+      continue;
+    }
+    const std::string placeholder = ":" + slot.name;
     checkOci(library, m_handles.error,
-             library.bindByName(m_statement, &bindHandle, m_handles.error,
+             library.bindByName(m_statement, &slot.handle, m_handles.error,
                                 reinterpret_cast<const oci::OraText*>(placeholder.data()),
                                 static_cast<oci::sb4>(placeholder.size()), slot.bytes.data(), size, slot.dataType,
                                 &slot.indicator, nullptr, nullptr, 0, nullptr, oci::OCI_DEFAULT),
              "binding " + placeholder);
+    slot.boundAddress = slot.bytes.data();
+    slot.boundSize = size;
+    slot.boundType = slot.dataType;
   }
 }
 
 void OracleStatement::execute() {
+  onLiveSession(m_handles, [&] { executeOnServer(); });
+}
+
+void OracleStatement::executeOnServer() {
   const OciLibrary& library = *m_handles.library;
   bindAll();
   m_rowsInBatch = 0;
@@ -123,7 +139,10 @@ void OracleStatement::execute() {
   const oci::ub4 mode = m_isQuery || m_handles.inTransaction ? oci::OCI_DEFAULT : oci::OCI_COMMIT_ON_SUCCESS;
   const oci::sword status = library.stmtExecute(m_handles.service, m_statement, m_handles.error, m_isQuery ? 0 : 1, 0,
                                                 nullptr, nullptr, mode);
-  checkOci(library, m_handles.error, status, "executing a statement");
+  // A block that ends in an unhandled NO_DATA_FOUND returns OCI_NO_DATA with
+  // ORA-01403 on the error handle: the block failed, whatever the status says.
+  const bool block = m_statementType == oci::OCI_STMT_BEGIN || m_statementType == oci::OCI_STMT_DECLARE;
+  checkOci(library, m_handles.error, status, "executing a statement", block ? NoData::Error : NoData::EndOfRows);
   if (!m_isQuery) {
     oci::ub4 rowCount = 0;
     checkOci(
@@ -205,7 +224,7 @@ void OracleStatement::fetchArray() {
   m_rowsInBatch = 0;
   const oci::sword status =
       library.stmtFetch2(m_statement, m_handles.error, m_arrayRows, oci::OCI_FETCH_NEXT, 0, oci::OCI_DEFAULT);
-  checkOci(library, m_handles.error, status, "fetching rows");
+  checkOci(library, m_handles.error, status, "fetching rows", NoData::EndOfRows);
   m_lastArray = status == oci::OCI_NO_DATA;
   oci::ub4 fetched = 0;
   checkOci(
@@ -248,7 +267,7 @@ void OracleStatement::readClobs() {
 void OracleStatement::next() {
   if (!hasRow()) return;
   ++m_rowInBatch;
-  if (m_rowInBatch >= m_rowsInBatch && !m_lastArray) fetchArray();
+  if (m_rowInBatch >= m_rowsInBatch && !m_lastArray) onLiveSession(m_handles, [&] { fetchArray(); });
 }
 
 const OracleStatement::Column& OracleStatement::columnAt(int index) const {

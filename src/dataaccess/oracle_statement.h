@@ -42,12 +42,18 @@ class OracleStatement : public DriverStatement {
   DriverValue column(int index) const override;
   std::int64_t changes() const override { return m_changes; }
 
-  // A bind's value in the form sent: its external type and bytes.
+  // A bind's value in the form sent: its external type and bytes, and the
+  // client's bind handle with what it was last bound to (a handle is bound
+  // again only when the buffer's address, size or type changed).
   struct Bind {
     std::string name;  // upper case, without the colon
     oci::ub2 dataType = oci::SQLT_CHR;
     std::vector<std::uint8_t> bytes;
     oci::sb2 indicator = -1;
+    oci::OCIBind* handle = nullptr;
+    const void* boundAddress = nullptr;
+    oci::sb4 boundSize = -1;
+    oci::ub2 boundType = 0;
   };
 
   // A described column and its define buffers, one slot per row of the array;
@@ -65,6 +71,7 @@ class OracleStatement : public DriverStatement {
 
  private:
   void bindAll();
+  void executeOnServer();
   void describeAndDefine();
   void fetchArray();
   void refuseCutValues() const;
@@ -72,7 +79,10 @@ class OracleStatement : public DriverStatement {
   const Column& columnAt(int index) const;
 
   OracleHandles& m_handles;
+  // Kept for the client, which is handed the text NUL-terminated.
+  std::string m_text;
   oci::OCIStmt* m_statement = nullptr;
+  oci::ub2 m_statementType = 0;
   bool m_isQuery = false;
   std::vector<std::string> m_parameterNames;
   std::vector<Bind> m_binds;

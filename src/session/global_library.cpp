@@ -93,6 +93,11 @@ void TGlobal_Library::configureConnection(const ConnectionText& text) {
   } else {
     params.set(dataaccess::kOracleClientParam, settings.oracleClient);
   }
+  if (settings.oracleCallTimeoutMs) {
+    params.set(dataaccess::kOracleCallTimeoutParam, std::to_string(*settings.oracleCallTimeoutMs));
+  } else {
+    params.remove(dataaccess::kOracleCallTimeoutParam);
+  }
   params.set(dataaccess::kDatabaseParam, text.serverName);
   params.set(dataaccess::kUserNameParam, text.userName);
   params.set(dataaccess::kPasswordParam, text.password);

@@ -19,6 +19,7 @@
 #include "session/notification_log.h"
 #include "session/shared_routines.h"
 #include "dataaccess/connection.h"
+#include "standin_switches.h"
 #include "suitedb/suite_database.h"
 
 namespace session {
@@ -165,6 +166,33 @@ TEST_F(SessionDatabase, OracleDriverRunsTheSessionStepsThroughTheClientLibrary) 
     EXPECT_EQ(std::string(error.what()).find("WRONGROLEPASSWORD1"), std::string::npos) << error.what();
   }
   EXPECT_FALSE(m_library->DBXConnection().connected());
+}
+
+TEST_F(SessionDatabase, LostOracleConnectionShowsAsClosedUntilTheHostConnectsAgain) {
+  m_settings.driver = DatabaseDriver::Oracle;
+  m_settings.oracleClient = OCI_STANDIN_LIBRARY;
+  m_settings.oracleCallTimeoutMs = 90000;
+  connect("2");
+  EXPECT_EQ(m_library->DBXConnection().params().value(dataaccess::kOracleCallTimeoutParam), "90000");
+  standin_switches::loseConnectionAfter(1);
+  m_library->SetEmpresa(3);
+  try {
+    m_library->SetEmpresa(1);
+    FAIL() << "a company was set on a lost connection";
+  } catch (const dataaccess::DatabaseError& error) {
+    EXPECT_EQ(error.code(), 3113);
+    EXPECT_EQ(std::string(error.what()).rfind("A conexão com o banco de dados foi perdida", 0), 0u) << error.what();
+  }
+  EXPECT_FALSE(m_library->DBXConnection().connected());
+  EXPECT_THROW(RetornaEmpresa(), dataaccess::DatabaseError);
+  standin_switches::resetFaults();
+
+  // DBSyncXE again: a new session with its steps; unset, the timeout is the driver's to choose.
+  m_settings.oracleCallTimeoutMs.reset();
+  connect("2");
+  EXPECT_TRUE(m_library->DBXConnection().connected());
+  EXPECT_FALSE(m_library->DBXConnection().params().contains(dataaccess::kOracleCallTimeoutParam));
+  EXPECT_EQ(RetornaEmpresa(), 2);
 }
 
 TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {

@@ -3,13 +3,19 @@
 // the embedded dialect (the server name is the file). The driver's code runs
 // unchanged on it: binds, describe, array fetch, errors with their ORA- codes,
 // commit and rollback. A value longer than its define is cut and reported as
-// the real client reports it; CLOBs go through locators (standin_lobs.cpp). OCIStandinRoundTrips counts the "network" round trips
-// (executions, and fetches not served from the rows sent ahead);
+// the real client reports it; CLOBs go through locators (standin_lobs.cpp).
+// As in the real client, preparing does not reach the server (a statement's
+// errors come at its execution), a block that ends in NO_DATA_FOUND returns
+// OCI_NO_DATA with ORA-01403, and every bind call without a handle allocates
+// a new one. The round trips (logon, logoff, executions, fetches not served
+// from the rows sent ahead, commit, rollback, LOB calls) pass through the
+// fault switches of standin_faults.h;
 // OCI_STANDIN_CLOCK in the environment (a day number) fixes SYSDATE.
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,6 +23,8 @@
 #include "base/clock.h"
 #include "dataaccess/names.h"
 #include "oracompat/error.h"
+#include "standin_blocks.h"
+#include "standin_faults.h"
 #include "standin_lobs.h"
 #include "standin_types.h"
 #include "suitedb/suite_database.h"
@@ -24,8 +32,6 @@
 using namespace oci;  // NOLINT: the exported functions keep OCI's own spelling
 
 namespace {
-
-std::atomic<unsigned long> roundTrips{0};
 
 template <class Target>
 Target* as(const void* handle) {
@@ -51,10 +57,32 @@ sword guarded(OCIError* error, Body&& body) {
   return OCI_ERROR;
 }
 
-ub2 statementTypeOf(const std::string& text, bool returnsRows) {
-  if (returnsRows) return OCI_STMT_SELECT;
-  const std::string upper = dataaccess::upperCase(
-      text.substr(text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : text.find_first_not_of(" \t\r\n")));
+// One round trip of a call on service; throws the network's error.
+void travel(const standin::ServiceContext* service, OCIError* error) {
+  auto* handle = as<standin::ErrorHandle>(error);
+  if (standin::roundTrip(service->server, service, handle) != OCI_SUCCESS) {
+    throw oracompat::Error(handle->code, handle->message);
+  }
+}
+
+// The statement type from the first keyword, as the client tells it without
+// asking the server: leading blanks, comments and parentheses skipped.
+ub2 statementTypeOf(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[at])) != 0 || text[at] == '(') {
+      ++at;
+    } else if (text.compare(at, 2, "--") == 0) {
+      at = text.find('\n', at);
+    } else if (text.compare(at, 2, "/*") == 0) {
+      at = text.find("*/", at);
+      if (at != std::string::npos) at += 2;
+    } else {
+      break;
+    }
+  }
+  const std::string upper = at < text.size() ? dataaccess::upperCase(text.substr(at, 8)) : std::string();
+  if (upper.starts_with("SELECT") || upper.starts_with("WITH")) return OCI_STMT_SELECT;
   if (upper.starts_with("BEGIN")) return OCI_STMT_BEGIN;
   if (upper.starts_with("DECLARE")) return OCI_STMT_DECLARE;
   if (upper.starts_with("UPDATE")) return 2;
@@ -70,7 +98,7 @@ sword fetchRows(standin::Statement& statement, ub4 wanted, OCIError* error) {
   ub4 handedOut = 0;
   bool cut = false;
   if (statement.rowsHandedOut + wanted > statement.rowsSent && prepared.hasRow()) {
-    ++roundTrips;
+    travel(statement.service, error);
     statement.rowsSent = statement.rowsHandedOut + std::max<ub4>(wanted, statement.prefetchRows);
   }
   for (; handedOut < wanted && prepared.hasRow(); ++handedOut, prepared.next()) {
@@ -89,11 +117,9 @@ sword fetchRows(standin::Statement& statement, ub4 wanted, OCIError* error) {
 
 }  // namespace
 
-void standin::countRoundTrip() { ++roundTrips; }
-
 extern "C" {
 
-__attribute__((visibility("default"))) unsigned long OCIStandinRoundTrips() { return roundTrips.load(); }
+__attribute__((visibility("default"))) unsigned long OCIStandinBindHandles() { return standin::liveBindHandles.load(); }
 
 __attribute__((visibility("default"))) sword OCIEnvNlsCreate(OCIEnv** environment, ub4, void*,
                                                              void* (*)(void*, std::size_t),
@@ -142,7 +168,7 @@ __attribute__((visibility("default"))) sword OCIDescriptorFree(void* descriptor,
 }
 
 __attribute__((visibility("default"))) sword OCIAttrSet(void* target, ub4 targetType, void* attribute, ub4 size,
-                                                        ub4 attributeType, OCIError*) {
+                                                        ub4 attributeType, OCIError* error) {
   if (targetType == OCI_HTYPE_SVCCTX && attributeType == OCI_ATTR_SERVER) {
     as<standin::ServiceContext>(target)->server = as<standin::Server>(attribute);
   } else if (targetType == OCI_HTYPE_SVCCTX && attributeType == OCI_ATTR_SESSION) {
@@ -153,7 +179,11 @@ __attribute__((visibility("default"))) sword OCIAttrSet(void* target, ub4 target
     as<standin::Session>(target)->password.assign(static_cast<const char*>(attribute), size);
   } else if (targetType == OCI_HTYPE_STMT && attributeType == OCI_ATTR_PREFETCH_ROWS) {
     std::memcpy(&as<standin::Statement>(target)->prefetchRows, attribute, sizeof(ub4));
+  } else if (targetType == OCI_HTYPE_SVCCTX && attributeType == OCI_ATTR_CALL_TIMEOUT &&
+             standin::clientMajorVersion() >= standin::kCallTimeoutFirstVersion) {
+    std::memcpy(&as<standin::ServiceContext>(target)->callTimeoutMilliseconds, attribute, sizeof(ub4));
   } else {
+    fail(error, 24315, "ORA-24315: illegal attribute type");
     return OCI_ERROR;
   }
   return OCI_SUCCESS;
@@ -229,7 +259,7 @@ __attribute__((visibility("default"))) sword OCISessionBegin(OCISvcCtx* service,
   return guarded(error, [&] {
     auto* context = as<standin::ServiceContext>(service);
     auto* user = as<standin::Session>(session);
-    ++roundTrips;
+    travel(context, error);
     user->connection = oracompat::Connection::open(context->server->databaseFile);
     user->connection->state().user = dataaccess::upperCase(user->user);
     suitedb::prepareConnection(*user->connection, user->user, user->password);
@@ -254,12 +284,17 @@ __attribute__((visibility("default"))) sword OCISessionEnd(OCISvcCtx*, OCIError*
 __attribute__((visibility("default"))) sword OCIStmtPrepare2(OCISvcCtx* service, OCIStmt** statement, OCIError* error,
                                                              const OraText* text, ub4 textLength, const OraText*, ub4,
                                                              ub4, ub4) {
+  // Some client versions read the text up to its NUL whatever the length
+  // says; the stand-in insists on it so that the driver keeps handing it over.
+  if (text[textLength] != '\0') {
+    fail(error, 0, "the statement text is not NUL-terminated");
+    return OCI_ERROR;
+  }
   return guarded(error, [&] {
     auto created = std::make_unique<standin::Statement>();
     created->service = as<standin::ServiceContext>(service);
-    const std::string sql(reinterpret_cast<const char*>(text), textLength);
-    created->prepared = created->service->session->connection->prepare(sql);
-    created->statementType = statementTypeOf(sql, created->prepared->returnsRows());
+    created->text.assign(reinterpret_cast<const char*>(text), textLength);
+    created->statementType = statementTypeOf(created->text);
     *statement = reinterpret_cast<OCIStmt*>(static_cast<standin::Handle*>(created.release()));
     return OCI_SUCCESS;
   });
@@ -281,27 +316,50 @@ __attribute__((visibility("default"))) sword OCIBindByName(OCIStmt* statement, O
     return OCI_ERROR;
   }
   name = dataaccess::upperCase(name.substr(1));
-  auto& slot = owner->binds[name];
-  if (!slot) slot = std::make_unique<standin::BindSlot>();
+  standin::BindSlot* slot = *bind != nullptr ? as<standin::BindSlot>(*bind) : nullptr;
+  if (slot == nullptr) {
+    owner->bindHandles.push_back(std::make_unique<standin::BindSlot>());
+    slot = owner->bindHandles.back().get();
+  }
+  owner->binds[name] = slot;
   slot->name = name;
   slot->value = value;
   slot->size = valueSize;
   slot->dataType = dataType;
   slot->indicator = static_cast<sb2*>(indicator);
-  *bind = reinterpret_cast<OCIBind*>(static_cast<standin::Handle*>(slot.get()));
+  *bind = reinterpret_cast<OCIBind*>(static_cast<standin::Handle*>(slot));
   return OCI_SUCCESS;
 }
 
 __attribute__((visibility("default"))) sword OCIStmtExecute(OCISvcCtx*, OCIStmt* statement, OCIError* error,
                                                             ub4 iterations, ub4, const OCISnapshot*, OCISnapshot*,
                                                             ub4 mode) {
-  return guarded(error, [&] {
-    auto* owner = as<standin::Statement>(statement);
-    oracompat::Statement& prepared = *owner->prepared;
+  auto* owner = as<standin::Statement>(statement);
+  const bool block = owner->statementType == OCI_STMT_BEGIN || owner->statementType == OCI_STMT_DECLARE;
+  const sword status = guarded(error, [&] {
     oracompat::Connection& connection = *owner->service->session->connection;
-    ++roundTrips;
-    for (const auto& [name, bind] : owner->binds) prepared.bind(name, standin::valueOfBind(*bind));
+    travel(owner->service, error);
     const bool query = owner->statementType == OCI_STMT_SELECT;
+    if (block && standin::isSelectIntoBlock(owner->text)) {
+      std::map<std::string, oracompat::Value> values;
+      for (const auto& [name, bind] : owner->binds) values[name] = standin::valueOfBind(*bind);
+      // The block's pieces commit or roll back together, as one call does.
+      const bool ownTransaction = !connection.inTransaction();
+      if (ownTransaction) connection.begin();
+      try {
+        standin::runSelectIntoBlock(connection, owner->text, values);
+      } catch (...) {
+        if (connection.inTransaction()) connection.rollback();
+        throw;
+      }
+      if (connection.inTransaction() && ownTransaction && (mode & OCI_COMMIT_ON_SUCCESS) != 0) connection.commit();
+      owner->rowCount = 0;
+      return OCI_SUCCESS;
+    }
+    // The server parses the statement at its first execution.
+    if (!owner->prepared) owner->prepared = connection.prepare(owner->text);
+    oracompat::Statement& prepared = *owner->prepared;
+    for (const auto& [name, bind] : owner->binds) prepared.bind(name, standin::valueOfBind(*bind));
     // Oracle opens a transaction with the first change and keeps it open
     // until a commit; the dialect commits each statement unless told.
     if (!query && (mode & OCI_COMMIT_ON_SUCCESS) == 0 && !connection.inTransaction()) connection.begin();
@@ -321,6 +379,10 @@ __attribute__((visibility("default"))) sword OCIStmtExecute(OCISvcCtx*, OCIStmt*
     if (iterations == 0) return OCI_SUCCESS;
     return fetchRows(*owner, iterations, error);
   });
+  // An unhandled NO_DATA_FOUND ends a block with OCI_NO_DATA, the error
+  // record still on the handle.
+  if (block && status == OCI_ERROR && as<standin::ErrorHandle>(error)->code == 1403) return OCI_NO_DATA;
+  return status;
 }
 
 __attribute__((visibility("default"))) sword OCIParamGet(const void* handle, ub4 handleType, OCIError* error,
@@ -366,7 +428,7 @@ __attribute__((visibility("default"))) sword OCIErrorGet(void* handle, ub4 recor
 
 __attribute__((visibility("default"))) sword OCITransCommit(OCISvcCtx* service, OCIError* error, ub4) {
   return guarded(error, [&] {
-    ++roundTrips;
+    travel(as<standin::ServiceContext>(service), error);
     oracompat::Connection& connection = *as<standin::ServiceContext>(service)->session->connection;
     if (connection.inTransaction()) connection.commit();
     return OCI_SUCCESS;
@@ -375,7 +437,7 @@ __attribute__((visibility("default"))) sword OCITransCommit(OCISvcCtx* service, 
 
 __attribute__((visibility("default"))) sword OCITransRollback(OCISvcCtx* service, OCIError* error, ub4) {
   return guarded(error, [&] {
-    ++roundTrips;
+    travel(as<standin::ServiceContext>(service), error);
     oracompat::Connection& connection = *as<standin::ServiceContext>(service)->session->connection;
     if (connection.inTransaction()) connection.rollback();
     return OCI_SUCCESS;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "standin_faults.h"
 #include "standin_lobs.h"
 
 using namespace oci;  // NOLINT: the exported functions keep OCI's own spelling
@@ -34,6 +35,13 @@ void failOn(OCIError* error, const char* message) {
   handle->message = message;
 }
 
+// One round trip to the server behind service, through the fault switches.
+sword lobRoundTrip(OCISvcCtx* service, OCIError* error) {
+  auto* context = static_cast<standin::ServiceContext*>(reinterpret_cast<standin::Handle*>(service));
+  auto* handle = static_cast<standin::ErrorHandle*>(reinterpret_cast<standin::Handle*>(error));
+  return standin::roundTrip(context != nullptr ? context->server : nullptr, context, handle);
+}
+
 }  // namespace
 
 extern "C" {
@@ -45,18 +53,18 @@ __attribute__((visibility("default"))) sword OCIDescriptorAlloc(const void*, voi
   return OCI_SUCCESS;
 }
 
-__attribute__((visibility("default"))) sword OCILobGetLength2(OCISvcCtx*, OCIError* error, OCILobLocator* locator,
+__attribute__((visibility("default"))) sword OCILobGetLength2(OCISvcCtx* service, OCIError* error, OCILobLocator* locator,
                                                               oraub8* length) {
   if (locator == nullptr) {
     failOn(error, "ORA-22275: invalid LOB locator specified");
     return OCI_ERROR;
   }
-  standin::countRoundTrip();
+  if (const sword network = lobRoundTrip(service, error); network != OCI_SUCCESS) return network;
   *length = charactersIn(locatorOf(locator)->text);
   return OCI_SUCCESS;
 }
 
-__attribute__((visibility("default"))) sword OCILobRead2(OCISvcCtx*, OCIError* error, OCILobLocator* locator,
+__attribute__((visibility("default"))) sword OCILobRead2(OCISvcCtx* service, OCIError* error, OCILobLocator* locator,
                                                          oraub8* byteAmount, oraub8* characterAmount, oraub8 offset,
                                                          void* buffer, oraub8 bufferLength, ub1 piece, void*,
                                                          OCICallbackLobRead2 callback, ub2, ub1) {
@@ -65,7 +73,7 @@ __attribute__((visibility("default"))) sword OCILobRead2(OCISvcCtx*, OCIError* e
     failOn(error, "ORA-22275: invalid LOB locator specified");
     return OCI_ERROR;
   }
-  standin::countRoundTrip();
+  if (const sword network = lobRoundTrip(service, error); network != OCI_SUCCESS) return network;
   standin::LobLocator& lob = *locatorOf(locator);
   if (piece != OCI_NEXT_PIECE) lob.readPosition = 0;
   const std::size_t left = lob.text.size() - lob.readPosition;

@@ -18,7 +18,4 @@ struct LobLocator : Handle {
   std::size_t readPosition = 0;
 };
 
-// One more "network" round trip (each LOB call is one on a real server).
-void countRoundTrip();
-
 }  // namespace standin
