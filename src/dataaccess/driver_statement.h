@@ -50,8 +50,10 @@ class DriverStatement {
   // type map's input; empty when the database knows none (an expression).
   virtual std::string columnDeclaredType(int index) const = 0;
   virtual DriverValue column(int index) const = 0;
-  // Rows changed by the last DML statement.
+  // Rows changed by the last DML statement; kChangesUnknown where the
+  // database does not tell (what a PL/SQL block changed, on Oracle).
   virtual std::int64_t changes() const = 0;
+  static constexpr std::int64_t kChangesUnknown = -1;
 };
 
 }  // namespace dataaccess

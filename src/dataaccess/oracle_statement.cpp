@@ -143,6 +143,12 @@ void OracleStatement::executeOnServer() {
   // ORA-01403 on the error handle: the block failed, whatever the status says.
   const bool block = m_statementType == oci::OCI_STMT_BEGIN || m_statementType == oci::OCI_STMT_DECLARE;
   checkOci(library, m_handles.error, status, "executing a statement", block ? NoData::Error : NoData::EndOfRows);
+  if (block) {
+    // The row count of a block is not the rows its statements changed (a
+    // server reports 0 or 1): better no answer than a wrong one.
+    m_changes = kChangesUnknown;
+    return;
+  }
   if (!m_isQuery) {
     oci::ub4 rowCount = 0;
     checkOci(

@@ -55,7 +55,8 @@ class Query : public DataSet {
   // Runs a statement that returns no rows (DML, PL/SQL block, SET ROLE, COMMIT);
   // a query's rows are discarded. Throws DatabaseError.
   void execute();
-  // Rows changed by the last execute.
+  // Rows changed by the last execute; DriverStatement::kChangesUnknown when
+  // the database does not tell (a PL/SQL block on Oracle).
   std::int64_t rowsAffected() const { return m_rowsAffected; }
 
   void setCachedUpdates(bool cachedUpdates) { m_cachedUpdates = cachedUpdates; }

@@ -78,7 +78,9 @@ class PricingHistory {
                                           session::UserInterface& userInterface, const UndoViewActions& view);
   // Rows the last undo's restore block changed (prices, history rows,
   // header). 0 when another session undid the application after it was
-  // listed here: the block then finds nothing to restore.
+  // listed here: the block then finds nothing to restore. Unknown
+  // (dataaccess::DriverStatement::kChangesUnknown) where the database does
+  // not tell what a block changed, as on Oracle.
   std::int64_t lastRestoredRows() const { return m_lastRestoredRows; }
 
  private:

@@ -160,6 +160,18 @@ class PricingHistoryOnDriver : public PricingHistoryTest,
                                public testing::WithParamInterface<pricing::testing::WriteDriver> {
  protected:
   PricingHistoryOnDriver() : PricingHistoryTest(GetParam()) {}
+
+  // The restored rows as the embedded database counts them (some or none);
+  // Oracle does not tell what a block changed.
+  void expectRestored(bool someRows) {
+    const std::int64_t rows = m_history.lastRestoredRows();
+    if (GetParam() == pricing::testing::WriteDriver::Oracle) {
+      EXPECT_EQ(rows, dataaccess::DriverStatement::kChangesUnknown);
+    } else {
+      EXPECT_EQ(rows > 0, someRows) << rows;
+      EXPECT_GE(rows, 0);
+    }
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PricingHistoryOnDriver,
@@ -192,7 +204,7 @@ TEST_P(PricingHistoryOnDriver, UndoRestoresTheOlderPreviousPricesAndRepricesTheC
   EXPECT_GT(m_userInterface.busyPushes, 0);
   EXPECT_EQ(m_userInterface.busyDepth, 0);
   EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
-  EXPECT_GT(m_history.lastRestoredRows(), 0);
+  expectRestored(true);
   EXPECT_EQ(m_database.text("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao"), "2");
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__hist_precificacao_prod WHERE "
                             "id_historico_precificacao = 1"),
@@ -213,7 +225,7 @@ TEST_P(PricingHistoryOnDriver, AnApplicationUndoneMeanwhileByAnotherSessionResto
   m_database.raw("DELETE FROM zepra_ven__historico_precificacao WHERE id_historico_precificacao = 1");
 
   EXPECT_EQ(undo(listed()), UndoOutcome::Undone);
-  EXPECT_EQ(m_history.lastRestoredRows(), 0);
+  expectRestored(false);
   EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
 }
 
