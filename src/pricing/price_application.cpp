@@ -50,12 +50,17 @@ std::string textoConfirmaAplicacao(const ApplyScreenValues& screen) {
 }
 
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
-  int notPositive = 0;
+  return PrimeiroAjustadoZerado(MemPlanilha, filteredRecords) >= 0;
+}
+
+int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
+  int first = -1;
   const dataaccess::Field& ajustado = MemPlanilha.fieldByName(fields::AJUSTADO);
   forEachSelectedRow(MemPlanilha, filteredRecords, [&] {
-    if (numberOrZero(ajustado.asString()) <= 0.0) ++notPositive;
+    // The walk makes each located row current; it gives the record back after.
+    if (first < 0 && numberOrZero(ajustado.asString()) <= 0.0) first = MemPlanilha.recNo() - 1;
   });
-  return notPositive > 0;
+  return first;
 }
 
 ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,

@@ -52,6 +52,8 @@ std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
 // A selected row's AJUSTADO, read as text in the user's format (0 when it is
 // empty or no number), is not above zero.
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
+// The first such row in the view's order (0-based record index), -1 when none.
+int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
 
 // The writes of a confirmed application, from the history header to the
 // child flag, under the busy cursor; gives the header's key

@@ -1,6 +1,6 @@
 // The write side of the pricing screen as a user meets it: load the
 // worksheet, tick rows and apply a margin with the screen's buttons, click
-// "Aplicar Preços", then search the history tab, tick the application in its
+// "Aplicar Preços" (a refusal shows its row; Alt+V previews), then search the history tab, tick the application in its
 // grid and undo it. What each step committed is read from a second
 // connection on the same database file.
 #include <QApplication>
@@ -32,7 +32,9 @@
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid_bar.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "pricing_screen_database.h"
 #include "session/scripted_user_interface.h"
 
@@ -171,6 +173,51 @@ TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
   EXPECT_EQ(referencePrices(), "7.5; 10; 4");
+}
+
+// The refusal keeps its message and then shows the analyst the first row it
+// concerns, in the view's order, its group opened again.
+TEST_F(PricingScreenApplyTest, AZeroAdjustedPriceRefusesAndShowsTheFirstSuchRow) {
+  showAndLoad();
+  tickAllWithMargin();
+  WorksheetGrid& grid = *screen->grdPlanilha;
+  const std::vector<int> order = grid.filteredRecords();
+  for (const int record : {order[2], order[1]}) {
+    grid.setCurrentCell(record, columnIndexByField(fields::AJUSTADO));
+    QTest::keyClick(grid.view(grid.paneOfColumn(columnIndexByField(fields::AJUSTADO))), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "0");
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  grid.setCurrentCell(order[0], columnIndexByField(fields::CODIGO_PRODUTO));
+  QTest::mouseClick(screen->pnlSelecaoRomaneios->b_Retrair(), Qt::LeftButton);
+  ui.shown.clear();
+
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoAjustadoMaiorQueZero});
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
+  EXPECT_EQ(grid.currentRecord(), order[1]);
+  EXPECT_EQ(grid.currentColumn(), columnIndexByField(fields::AJUSTADO));
+  EXPECT_EQ(screen->MemPlanilha().recNo(), order[1] + 1);
+  const QModelIndex shown = grid.selectionModel().currentIndex();
+  for (QModelIndex group = shown.parent(); group.isValid(); group = group.parent()) {
+    EXPECT_TRUE(grid.isExpanded(group)) << group.data().toString().toStdString();
+  }
+  QTreeView* prices = grid.view(grid.paneOfColumn(columnIndexByField(fields::AJUSTADO)));
+  EXPECT_TRUE(prices->viewport()->rect().intersects(prices->visualRect(shown)));
+  EXPECT_TRUE(prices->hasFocus());
+}
+
+TEST_F(PricingScreenApplyTest, AltVOpensThePreview) {
+  showAndLoad();
+  tickAllWithMargin();
+  EXPECT_TRUE(screen->btnPreVisualizar->toolTip().contains(QStringLiteral("Alt+V")));
+  QTest::keyClick(screen->grdPlanilha->view(WorksheetGrid::Pane::Left), Qt::Key_V, Qt::AltModifier);
+  // A mnemonic clicks the button after a short delay.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->previewDialog() != nullptr; }, 2000));
+  EXPECT_TRUE(screen->previewDialog()->isVisible());
 }
 
 TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {
