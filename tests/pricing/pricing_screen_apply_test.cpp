@@ -1,8 +1,9 @@
 // The write side of the pricing screen as a user meets it: load the
 // worksheet, tick rows and apply a margin with the screen's buttons, click
-// "Aplicar Preços" (a refusal shows its row; Alt+V previews), then search the history tab, tick the application in its
-// grid and undo it. What each step committed is read from a second
-// connection on the same database file.
+// "Aplicar Preços" (a refusal shows its row; Alt+V previews), then search the
+// history tab, tick the application in its grid and undo it (its question
+// shows the products re-priced since). What each step committed is read from
+// a second connection on the same database file.
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
@@ -28,6 +29,7 @@
 #include "forms/num_edit.h"
 #include "pricing/cascade_preview_dialog.h"
 #include "pricing/history_grid.h"
+#include "pricing/history_grid_model.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
@@ -162,6 +164,40 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   EXPECT_EQ(historyView()->model()->rowCount(), 0) << "searched again";
   // The following table was priced again from the restored prices.
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco WHERE id_tabela_preco = 930004"), "2");
+}
+
+// A product re-priced since the application: the question keeps its text and
+// the history grid shows that product's row, its application opened.
+TEST_F(PricingScreenApplyTest, TheUndoQuestionShowsTheFirstProductRepricedSince) {
+  showAndLoad();
+  tickAllWithMargin();
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
+  openHistoryTab();
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  QAbstractItemModel* model = historyView()->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  const QModelIndex application = model->index(0, 0);
+  ASSERT_EQ(model->rowCount(application), 4);  // the caption and three products
+  const double second = model->index(2, 0, application).data(HistoryGridModel::ProductItemRole).toDouble();
+  const double third = model->index(3, 0, application).data(HistoryGridModel::ProductItemRole).toDouble();
+  database.raw("UPDATE zepra_ven__item_preco SET preco = preco + 1 WHERE sequencial_item_preco IN (" +
+               std::to_string(static_cast<long long>(second)) + ", " + std::to_string(static_cast<long long>(third)) +
+               ")");
+  historyView()->setFocus();
+  clickTick(0);
+  ui.shown.clear();
+  ui.yesNoAnswers = {false};
+  QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
+
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoConfirmaDesfazerComRepreficados(2)});
+  EXPECT_TRUE(historyView()->isExpanded(application));
+  const QModelIndex current = historyView()->currentIndex();
+  EXPECT_EQ(current.parent(), application);
+  EXPECT_EQ(current.row(), 2);
+  EXPECT_TRUE(historyView()->hasFocus());
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "1") << "declined: nothing undone";
 }
 
 TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
