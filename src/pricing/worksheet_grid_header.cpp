@@ -269,9 +269,16 @@ void WorksheetBandHeader::paintEvent(QPaintEvent*) {
     }
     const BandDefinition& band = bands[static_cast<std::size_t>(bandIndex)];
     // The caption stays on the part of a band that shows, so a band scrolled
-    // half out of sight still reads whole.
-    paintHeaderCell(&painter, area, area.intersected(rect()), palette(), font(), band.headerStyle,
-                    QString::fromUtf8(band.caption.data(), static_cast<qsizetype>(band.caption.size())));
+    // half out of sight still reads whole; where that part is too narrow, it
+    // starts at its left edge, so that at least its beginning reads.
+    const QString caption = QString::fromUtf8(band.caption.data(), static_cast<qsizetype>(band.caption.size()));
+    QRect textRect = area.intersected(rect());
+    const int captionWidth =
+        QFontMetrics(styleFont(font(), styleDefinition(band.headerStyle))).horizontalAdvance(caption) + 6;
+    if (captionWidth > textRect.width()) {
+      textRect.setWidth(captionWidth);
+    }
+    paintHeaderCell(&painter, area, textRect, palette(), font(), band.headerStyle, caption);
   }
 }
 
