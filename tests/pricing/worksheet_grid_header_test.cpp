@@ -160,6 +160,21 @@ TEST_F(WorksheetHeaderTest, TheWalksAndTheExportFollowTheSortedOrder) {
   EXPECT_EQ(visited, (std::vector<int>{2, 0}));
 }
 
+// An edit under way is posted before the rows move, not left open on a row
+// that the sort carries elsewhere.
+TEST_F(WorksheetHeaderTest, SortingPostsTheEditUnderWayFirst) {
+  show({row("A", 30), row("A", 5)});
+  grid->setCurrentCell(0, columnIndexByField(fields::MARGEM));
+  QTest::keyClick(grid->view(grid->paneOfColumn(columnIndexByField(fields::MARGEM))), Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "1");
+  clickCaption(fields::MARGEM);
+  EXPECT_EQ(worksheet->state(), dataaccess::DataSetState::Browse);
+  EXPECT_EQ(testing::valueByKey(*worksheet, 1000, fields::MARGEM), 1);
+}
+
 TEST_F(WorksheetHeaderTest, TheFunnelOpensASearchableListThatKeepsTheSpecialEntries) {
   std::vector<RowValues> rows;
   for (int index = 0; index < 300; ++index) rows.push_back({});
