@@ -132,7 +132,7 @@ TEST_F(WorksheetTabTest, EnterMovesCellByCellAndOnToTheNextRowWithoutLeavingTheG
   const int first = recordInViewOrder(0);
   const int second = recordInViewOrder(1);
   grid().setCurrentCell(first, columnIndexByField(fields::AJUSTADO));
-  QTest::keyClick(grid().view(Pane::Right), Qt::Key_Return);
+  QTest::keyClick(grid().view(grid().paneOfColumn(columnIndexByField(fields::AJUSTADO))), Qt::Key_Return);
   EXPECT_EQ(grid().currentColumn(), columnIndexByField(fields::MARGEM_AJUSTADA));
   EXPECT_EQ(grid().currentRecord(), first);
   EXPECT_TRUE(focusInGrid());
