@@ -51,15 +51,21 @@ std::string textoConfirmaAplicacao(const ApplyScreenValues& screen) {
 }
 
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
-  int notPositive = 0;
+  return PrimeiroAjustadoZerado(MemPlanilha, filteredRecords) >= 0;
+}
+
+int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
+  int first = -1;
   const dataaccess::Field& ajustado = MemPlanilha.fieldByName(fields::AJUSTADO);
   forEachSelectedRow(MemPlanilha, filteredRecords, [&] {
+    // The walk makes each located row current; it gives the record back after.
     // The item keeps the price rounded to 4 places: 0.00004 would be stored as 0.
-    if (base::roundShown(numberOrZero(ajustado.asString()), 4, base::RoundingMode::HalfAwayFromZero) <= 0.0) {
-      ++notPositive;
+    if (first < 0 &&
+        base::roundShown(numberOrZero(ajustado.asString()), 4, base::RoundingMode::HalfAwayFromZero) <= 0.0) {
+      first = MemPlanilha.recNo() - 1;
     }
   });
-  return notPositive > 0;
+  return first;
 }
 
 std::optional<ApplyOutcome> refuseApplication(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords,

@@ -54,6 +54,8 @@ std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
 // empty or no number) and rounded to 4 places as the item will store it, is
 // not above zero.
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
+// The first such row in the view's order (0-based record index), -1 when none.
+int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
 
 // The three refusals of the click, in its order, each shown as a warning:
 // the reference table's formulas, the selection, the adjusted prices.

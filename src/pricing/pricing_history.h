@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dataaccess {
 class Connection;
@@ -49,6 +50,10 @@ enum class UndoOutcome { NothingListed, NoneTicked, SeveralTicked, Declined, Und
 struct UndoViewActions {
   std::function<void()> collapseAll;  // every header row closed
   std::function<void()> searchAgain;  // "&Localiza" on the history tab
+  // Before the question about items re-priced since the application: the
+  // application (record of Q_Historico) and those items' SEQUENCIAL_ITEM_PRECO,
+  // so that the grid can show the first of them.
+  std::function<void(int headerRecord, const std::vector<double>& items)> showRepriced;
 };
 
 class PricingHistory {
@@ -71,8 +76,8 @@ class PricingHistory {
   // of Q_Historico, in view order).
   int ContaHistoricoSelecionado(std::span<const int> filteredRecords);
 
-  // Items of the application re-priced since it.
-  int repricedItems(double idHistorico);
+  // Items of the application re-priced since it (their SEQUENCIAL_ITEM_PRECO).
+  std::vector<double> repricedItems(double idHistorico);
 
   UndoOutcome btnDesfazerAtualizacaoClick(std::span<const int> filteredRecords, DependentTablePass& pass,
                                           session::UserInterface& userInterface, const UndoViewActions& view);
