@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/oracle_error.h"
+#include "base/server_name_text.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -51,7 +52,8 @@ void checkServerExists(const dataaccess::Connection& connection) {
   std::error_code error;
   if (database.empty() || !std::filesystem::is_regular_file(database, error)) {
     throw dataaccess::DatabaseError(
-        12154, base::oracleMessage(12154, "TNS:could not resolve the connect identifier specified (" + database + ")"));
+        12154, base::oracleMessage(12154, "TNS:could not resolve the connect identifier specified (" +
+                                              base::serverNameForMessage(database) + ")"));
   }
 }
 

@@ -197,6 +197,50 @@ INSTANTIATE_TEST_SUITE_P(
                        "ORA-20001"}),
     [](const ::testing::TestParamInfo<ConnectionCase>& info) { return std::string(info.param.label); });
 
+struct SeparatorCase {
+  const char* label;
+  const char* separator;  // between the connection text's entries, in place of a line break
+};
+
+void PrintTo(const SeparatorCase& testCase, std::ostream* stream) { *stream << testCase.label; }
+
+class ModuleConnectionTextOnOneLine : public ModuleExports, public ::testing::WithParamInterface<SeparatorCase> {};
+
+// Without CR or LF the whole text is the server name: the server is not
+// found, and its message must show nothing of the text but the server name.
+TEST_P(ModuleConnectionTextOnOneLine, FailsWithoutShowingThePassword) {
+  constexpr const char* kSecret = "SenhaQueNuncaAparece";
+  const std::string separator = GetParam().separator;
+  LoadedModule module;
+  const std::string error = module.connect("SERVER NAME=" + s_database + separator + "USER NAME=" + suitedb::defaultUser +
+                                           separator + "PASSWORD=" + kSecret + separator + "DEFAULT COMPANY=1");
+  EXPECT_EQ(error.rfind("ORA-12154: ", 0), 0u) << error;
+  EXPECT_EQ(error.find(kSecret), std::string::npos) << error;
+  EXPECT_EQ(error.find("USER NAME"), std::string::npos) << error;
+  module.libExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleConnectionTextOnOneLine,
+                         ::testing::Values(SeparatorCase{"Tab", "\t"}, SeparatorCase{"VerticalTab", "\v"},
+                                           SeparatorCase{"FormFeed", "\f"},
+                                           SeparatorCase{"NextLineInUtf8", "\xC2\x85"},
+                                           SeparatorCase{"NextLineInTheHostCodePage", "\x85"},
+                                           SeparatorCase{"LineSeparator", "\xE2\x80\xA8"},
+                                           SeparatorCase{"Semicolon", ";"}, SeparatorCase{"Blank", " "}),
+                         [](const ::testing::TestParamInfo<SeparatorCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST_F(ModuleExports, AHugeServerNameIsCutInTheMessage) {
+  LoadedModule module;
+  const std::string name(1 << 20, 'x');
+  const std::string error = module.connect("SERVER NAME=" + name + "\nUSER NAME=DEMO\nPASSWORD=demo");
+  EXPECT_EQ(error.rfind("ORA-12154: ", 0), 0u) << error.substr(0, 300);
+  EXPECT_LT(error.size(), 400u);
+  EXPECT_NE(error.find(std::string(200, 'x') + "... (1048576 caracteres)"), std::string::npos) << error;
+  module.libExit();
+}
+
 TEST_F(ModuleExports, WrongRolePasswordFailsWithoutShowingOrLoggingIt) {
   const auto logFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "LogPDV";
   const bool logFolderExisted = std::filesystem::exists(logFolder);
