@@ -241,6 +241,27 @@ TEST_F(ModuleExports, AHugeServerNameIsCutInTheMessage) {
   module.libExit();
 }
 
+// A password longer than any database accepts is refused before the
+// database is reached; one at the limit is the database's to judge.
+TEST_F(ModuleExports, PasswordsOverTheLongestAcceptedAreRefusedAtOnce) {
+  const auto withPassword = [](const std::string& password) {
+    return "SERVER NAME=" + s_database + "\nUSER NAME=" + suitedb::defaultUser + "\nPASSWORD=" + password;
+  };
+  LoadedModule module;
+  for (const std::size_t length : {std::size_t{1025}, std::size_t{1} << 20}) {
+    EXPECT_EQ(module.connect(withPassword(std::string(length, 'p'))),
+              "A senha do texto de conexão tem " + std::to_string(length) +
+                  " bytes, mais do que qualquer banco de dados aceita (o Oracle aceita até 1024): confira a senha "
+                  "informada.");
+    module.setEmpresa(1);
+    EXPECT_NE(module.error().find("DBSyncXE"), std::string::npos) << "refused, yet connected";
+  }
+  const std::string atTheLimit = module.connect(withPassword(std::string(1024, 'p')));
+  EXPECT_EQ(atTheLimit.rfind("ORA-01017: ", 0), 0u) << atTheLimit;
+  EXPECT_EQ(module.connect(text("\n")), "");
+  module.libExit();
+}
+
 TEST_F(ModuleExports, WrongRolePasswordFailsWithoutShowingOrLoggingIt) {
   const auto logFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "LogPDV";
   const bool logFolderExisted = std::filesystem::exists(logFolder);
