@@ -3,6 +3,7 @@
 // single-value look-ups, the threads connection and the log beside the
 // executable.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "session/notification_log.h"
 #include "session/shared_routines.h"
 #include "dataaccess/connection.h"
+#include "oracompat/connection.h"
 #include "suitedb/suite_database.h"
 
 namespace session {
@@ -175,7 +177,32 @@ TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
     ProximoSequencial("  ZEPRA_VEN.SQ_NAO_EXISTE ");
     FAIL() << "no error for a missing sequence";
   } catch (const SequenceError& error) {
-    EXPECT_STREQ(error.what(), "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!");
+    // The suite's text, then the cause with its ORA code.
+    EXPECT_STREQ(error.what(),
+                 "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!\n"
+                 "ORA-02289: sequence does not exist (zepra_ven__sq_nao_existe)");
+  }
+}
+
+TEST_F(SessionDatabase, ProximoSequencialShowsWhyTheSequenceCouldNotBeRead) {
+  connect("1");
+  // The database stops taking writes, as a read-only file does.
+  ASSERT_EQ(sqlite3_exec(m_library->DBXConnection().embeddedConnection()->handle(), "PRAGMA query_only=1", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  try {
+    ProximoSequencial("ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO");
+    FAIL() << "a sequence was read from a database that takes no writes";
+  } catch (const SequenceError& error) {
+    const std::string message = error.what();
+    const std::size_t lineEnd = message.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << message;
+    EXPECT_EQ(message.substr(0, lineEnd), "Sequence ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO não existe!");
+    EXPECT_EQ(message.substr(lineEnd + 1).rfind("ORA-16000: o banco de dados " + s_database +
+                                                    " está aberto somente para leitura e nada foi gravado",
+                                                0),
+              0u)
+        << message;
   }
 }
 

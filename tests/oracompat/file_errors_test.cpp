@@ -1,0 +1,105 @@
+// Failures of the database file itself reach the user in Portuguese with the
+// ORA code Oracle gives for the same situation, naming the file, instead of
+// SQLite's English text. Each failure is brought about for real: a file that
+// is not a database, a folder that does not exist, a connection that may not
+// write, a database that may not grow.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "oracompat/error.h"
+#include "support/test_database.h"
+
+namespace oracompat::testing {
+namespace {
+
+struct FileFailureCase {
+  const char* label;
+  // Brings about the failure on the database at path; throws it.
+  std::function<void(const std::string& path)> fail;
+  int code;
+  const char* text;
+  const char* sqliteText;  // what SQLite itself says, which must not show
+};
+
+void PrintTo(const FileFailureCase& testCase, std::ostream* stream) { *stream << testCase.label; }
+
+class DatabaseFileFailure : public ::testing::TestWithParam<FileFailureCase> {
+ protected:
+  TemporaryDatabase m_database;
+};
+
+TEST_P(DatabaseFileFailure, SpeaksPortugueseWithTheOracleCodeAndTheFile) {
+  const FileFailureCase& failure = GetParam();
+  try {
+    failure.fail(m_database.path());
+    FAIL() << "no failure";
+  } catch (const Error& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(error.code(), failure.code) << message;
+    EXPECT_EQ(message.rfind(base::oracleMessage(failure.code, ""), 0), 0u) << message;
+    EXPECT_NE(message.find(failure.text), std::string::npos) << message;
+    EXPECT_NE(message.find("suite.db"), std::string::npos) << "the file is named: " << message;
+    EXPECT_EQ(message.find(failure.sqliteText), std::string::npos) << message;
+  }
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  for (int line = 0; line < 200; ++line) file << text << "\n";
+}
+
+std::string inMissingFolder(const std::string& path) {
+  return path.substr(0, path.rfind('/')) + "/pasta-que-nao-existe/suite.db";
+}
+
+void onSqlite(Connection& connection, const char* sql) {
+  ASSERT_EQ(sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseFileFailure,
+    ::testing::Values(
+        FileFailureCase{"NotADatabase",
+                        [](const std::string& path) {
+                          writeText(path, "SERVER NAME=x");
+                          Connection::openExisting(path, nullptr);
+                        },
+                        1122, "não é um banco de dados", "file is not a database"},
+        FileFailureCase{"MissingFolder",
+                        [](const std::string& path) { Connection::openExisting(inMissingFolder(path), nullptr); },
+                        1157, "não foi possível abrir o arquivo do banco de dados", "unable to open database file"},
+        FileFailureCase{"ReadOnlySequence",
+                        [](const std::string& path) {
+                          auto connection = Connection::open(path);
+                          connection->createSequence("ZEPRA_VEN.SQ_TESTE", 1);
+                          onSqlite(*connection, "PRAGMA query_only=1");
+                          run(*connection, "SELECT ZEPRA_VEN.SQ_TESTE.NEXTVAL FROM DUAL");
+                        },
+                        16000, "somente para leitura e nada foi gravado", "attempt to write a readonly database"},
+        FileFailureCase{"ReadOnlyBlock",
+                        [](const std::string& path) {
+                          auto connection = Connection::open(path);
+                          executeRaw(*connection, "CREATE TABLE zepra__t (n NUMBER(10))");
+                          onSqlite(*connection, "PRAGMA query_only=1");
+                          run(*connection, "BEGIN INSERT INTO zepra.t (n) VALUES (1); COMMIT; END;");
+                        },
+                        16000, "somente para leitura", "readonly"},
+        FileFailureCase{"DiskFull",
+                        [](const std::string& path) {
+                          auto connection = Connection::open(path);
+                          executeRaw(*connection, "CREATE TABLE zepra__t (texto VARCHAR2(4000))");
+                          onSqlite(*connection, "PRAGMA max_page_count=8");
+                          for (int row = 0; row < 100; ++row) {
+                            run(*connection, "INSERT INTO zepra.t (texto) VALUES (:texto)", {{"texto", std::string(4000, 'x')}});
+                          }
+                        },
+                        1653, "está cheio e nada foi gravado", "database or disk is full"}),
+    [](const ::testing::TestParamInfo<FileFailureCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace oracompat::testing
