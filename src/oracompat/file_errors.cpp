@@ -34,6 +34,11 @@ std::optional<Error> databaseFileError(int resultCode, std::string_view file) {
     case SQLITE_FULL:
       return Error::numbered(1653, "o disco do banco de dados " + name +
                                        " está cheio e nada foi gravado: libere espaço e repita a operação");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Error::numbered(54, "recurso ocupado: outro usuário mantém o banco de dados " + name +
+                                     " bloqueado para gravação além do tempo de espera; repita a operação quando ele "
+                                     "terminar");
     case SQLITE_CORRUPT:
       return Error::numbered(1578, "o arquivo do banco de dados " + name +
                                        " está danificado: restaure-o de uma cópia de segurança");

@@ -1,6 +1,6 @@
 // Failures of the database file itself (it cannot be opened, is not a
-// database, is read-only, the disk fails or is full, the file is damaged)
-// as the user sees them: a Portuguese message with the ORA code Oracle gives
+// database, is read-only, the disk fails or is full, the file is damaged,
+// another writer holds it locked for longer than the wait) as the user sees them: a Portuguese message with the ORA code Oracle gives
 // for the same situation on its server, naming the file, instead of SQLite's
 // own English text. Internal to the dialect.
 #pragma once

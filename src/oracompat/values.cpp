@@ -120,10 +120,6 @@ Error Connection::Impl::failure(int resultCode) {
       return Error::numbered(1400, "cannot insert NULL (" + message + ")");
     case SQLITE_CONSTRAINT_FOREIGNKEY:
       return Error::numbered(2291, "integrity constraint violated (" + message + ")");
-    case SQLITE_BUSY:
-    case SQLITE_BUSY_SNAPSHOT:
-    case SQLITE_LOCKED:
-      return Error::numbered(54, "resource busy (" + message + ")");
     default:
       break;
   }

@@ -2,7 +2,7 @@
 // ORA code Oracle gives for the same situation, naming the file, instead of
 // SQLite's English text. Each failure is brought about for real: a file that
 // is not a database, a folder that does not exist, a connection that may not
-// write, a database that may not grow.
+// write, a database that may not grow, a lock another writer holds.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -98,7 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                             run(*connection, "INSERT INTO zepra.t (texto) VALUES (:texto)", {{"texto", std::string(4000, 'x')}});
                           }
                         },
-                        1653, "está cheio e nada foi gravado", "database or disk is full"}),
+                        1653, "está cheio e nada foi gravado", "database or disk is full"},
+        FileFailureCase{"LockedByAnotherWriter",
+                        [](const std::string& path) {
+                          auto writer = Connection::open(path);
+                          executeRaw(*writer, "CREATE TABLE zepra__t (n NUMBER(10))");
+                          onSqlite(*writer, "BEGIN IMMEDIATE");
+                          auto connection = Connection::open(path);
+                          // The wait for the lock, over at once.
+                          sqlite3_busy_timeout(connection->handle(), 0);
+                          run(*connection, "BEGIN INSERT INTO zepra.t (n) VALUES (1); COMMIT; END;");
+                        },
+                        54, "bloqueado para gravação", "database is locked"}),
     [](const ::testing::TestParamInfo<FileFailureCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
