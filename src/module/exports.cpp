@@ -33,8 +33,9 @@ void runSerialised(const std::function<void()>& work) {
 // dlclose runs the unload routine below first and the static destructors
 // after it; a process that ends without unloading runs every exit handler
 // (the static destructors of all libraries, the Oracle client's teardown
-// included) before any library's unload routine. The last static object to
-// go sets it, so the unload routine knows which of the two it is in.
+// included) before any library's unload routine. A static object of this
+// library sets it as it is destroyed, so the unload routine knows which of the
+// two it is in.
 bool g_staticObjectsDestroyed = false;
 
 struct StaticObjectsSentinel {
