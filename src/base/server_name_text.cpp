@@ -9,6 +9,10 @@ char asciiUpper(char character) {
   return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
 }
 
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
+
+}  // namespace
+
 bool holdsPasswordEntry(std::string_view text) {
   constexpr std::string_view kKey = "PASSWORD";
   for (std::size_t start = 0; start + kKey.size() <= text.size(); ++start) {
@@ -21,10 +25,6 @@ bool holdsPasswordEntry(std::string_view text) {
   }
   return false;
 }
-
-bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
-
-}  // namespace
 
 std::string serverNameForMessage(std::string_view serverName) {
   if (holdsPasswordEntry(serverName)) {

@@ -20,4 +20,8 @@ inline constexpr std::size_t kServerNameShownCharacters = 200;
 // ends in "..." with its full length.
 std::string serverNameForMessage(std::string_view serverName);
 
+// True when text holds "PASSWORD" (any letter case) followed, after optional
+// blanks, by "=".
+bool holdsPasswordEntry(std::string_view text);
+
 }  // namespace base

@@ -147,6 +147,27 @@ TEST_F(SessionDatabase, WrongPasswordUnknownServerAndOracleDriverGiveTheirOwnErr
   EXPECT_EQ(m_library->DBXConnection().params().value("DriverID"), "oracle");
 }
 
+// A connection text whose lines are not ended by CR or LF is all server name:
+// with either driver it is refused before the driver sees it (the client's
+// own ORA-12154 names nothing), so the password goes nowhere.
+TEST_F(SessionDatabase, AServerNameHoldingAPasswordIsRefusedBeforeAnyDriverSeesIt) {
+  m_settings.oracleClient = OCI_STANDIN_LIBRARY;
+  for (const DatabaseDriver driver : {DatabaseDriver::Embedded, DatabaseDriver::Oracle}) {
+    m_settings.driver = driver;
+    m_library->configureConnection(
+        ConnectionText{s_database + "\tUSER NAME=DEMO\tpassword =segredo", "", "", ""});
+    try {
+      m_library->DBXConnection().open();
+      FAIL() << "opened";
+    } catch (const dataaccess::DatabaseError& error) {
+      EXPECT_EQ(error.code(), 12154);
+      EXPECT_STREQ(error.what(),
+                   "ORA-12154: TNS:could not resolve the connect identifier specified (nome do servidor omitido por "
+                   "conter PASSWORD=; as linhas do texto de conexão devem terminar em CR ou LF)");
+    }
+  }
+}
+
 TEST_F(SessionDatabase, OracleDriverRunsTheSessionStepsThroughTheClientLibrary) {
   m_settings.driver = DatabaseDriver::Oracle;
   m_settings.oracleClient = OCI_STANDIN_LIBRARY;
