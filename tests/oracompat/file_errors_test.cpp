@@ -2,12 +2,14 @@
 // ORA code Oracle gives for the same situation, naming the file, instead of
 // SQLite's English text. Each failure is brought about for real: a file that
 // is not a database, a folder that does not exist, a connection that may not
-// write, a database that may not grow, a lock another writer holds.
+// write, a database that may not grow, a lock another writer holds, a disk
+// whose reads or writes fail.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -61,6 +63,64 @@ void onSqlite(Connection& connection, const char* sql) {
   ASSERT_EQ(sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
 }
 
+// A disk that fails: while it lives, the files SQLite opens are the system's
+// own, except that reads or writes (as chosen) fail as a broken disk's do.
+// Each file keeps its system methods right after the system's own file data.
+class FailingDisk {
+ public:
+  enum class Failing { Reads, Writes };
+
+  explicit FailingDisk(Failing failing) {
+    s_failing = failing;
+    s_system = sqlite3_vfs_find(nullptr);
+    m_vfs = *s_system;
+    m_vfs.zName = "failing-disk";
+    m_vfs.szOsFile = static_cast<int>(methodsOffset() + sizeof(const sqlite3_io_methods*));
+    m_vfs.xOpen = &open;
+    sqlite3_vfs_register(&m_vfs, 1);
+  }
+  ~FailingDisk() {
+    sqlite3_vfs_register(s_system, 1);
+    sqlite3_vfs_unregister(&m_vfs);
+  }
+  FailingDisk(const FailingDisk&) = delete;
+  FailingDisk& operator=(const FailingDisk&) = delete;
+
+ private:
+  static std::size_t methodsOffset() {
+    const std::size_t alignment = alignof(const sqlite3_io_methods*);
+    return (static_cast<std::size_t>(s_system->szOsFile) + alignment - 1) / alignment * alignment;
+  }
+  static const sqlite3_io_methods*& systemMethodsOf(sqlite3_file* file) {
+    return *reinterpret_cast<const sqlite3_io_methods**>(reinterpret_cast<char*>(file) + methodsOffset());
+  }
+
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    const int result = s_system->xOpen(s_system, name, file, flags, outFlags);
+    if (result != SQLITE_OK || file->pMethods == nullptr) return result;
+    systemMethodsOf(file) = file->pMethods;
+    auto [failing, added] = s_failingMethods.try_emplace(file->pMethods, *file->pMethods);
+    if (added) {
+      failing->second.xRead = [](sqlite3_file* opened, void* buffer, int amount, sqlite3_int64 offset) {
+        if (s_failing == Failing::Reads) return SQLITE_IOERR_READ;
+        return systemMethodsOf(opened)->xRead(opened, buffer, amount, offset);
+      };
+      failing->second.xWrite = [](sqlite3_file* opened, const void* buffer, int amount, sqlite3_int64 offset) {
+        if (s_failing == Failing::Writes) return SQLITE_IOERR_WRITE;
+        return systemMethodsOf(opened)->xWrite(opened, buffer, amount, offset);
+      };
+    }
+    file->pMethods = &failing->second;
+    return result;
+  }
+
+  static inline Failing s_failing = Failing::Writes;
+  static inline sqlite3_vfs* s_system = nullptr;
+  // By the system's method set: the same methods but reading and writing.
+  static inline std::map<const sqlite3_io_methods*, sqlite3_io_methods> s_failingMethods;
+  sqlite3_vfs m_vfs{};
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatabaseFileFailure,
     ::testing::Values(
@@ -109,7 +169,24 @@ INSTANTIATE_TEST_SUITE_P(
                           sqlite3_busy_timeout(connection->handle(), 0);
                           run(*connection, "BEGIN INSERT INTO zepra.t (n) VALUES (1); COMMIT; END;");
                         },
-                        54, "bloqueado para gravação", "database is locked"}),
+                        54, "bloqueado para gravação", "database is locked"},
+        FileFailureCase{"DiskFailsOnWriting",
+                        [](const std::string& path) {
+                          auto setup = Connection::open(path);
+                          executeRaw(*setup, "CREATE TABLE zepra__t (n NUMBER(10))");
+                          setup.reset();
+                          const FailingDisk disk(FailingDisk::Failing::Writes);
+                          auto connection = Connection::openExisting(path, nullptr);
+                          run(*connection, "INSERT INTO zepra.t (n) VALUES (1)");
+                        },
+                        1114, "erro de entrada e saída ao gravar", "disk I/O error"},
+        FileFailureCase{"DiskFailsOnReading",
+                        [](const std::string& path) {
+                          Connection::open(path).reset();
+                          const FailingDisk disk(FailingDisk::Failing::Reads);
+                          Connection::openExisting(path, nullptr);
+                        },
+                        1115, "erro de entrada e saída ao ler", "disk I/O error"}),
     [](const ::testing::TestParamInfo<FileFailureCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
