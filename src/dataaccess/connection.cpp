@@ -3,6 +3,7 @@
 #include "dataaccess/connection.h"
 
 #include <algorithm>
+#include <string>
 
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
@@ -20,6 +21,16 @@ std::string& defaultDriverName() {
 EmbeddedSessionSetupHook& setupHook() {
   static EmbeddedSessionSetupHook hook;
   return hook;
+}
+
+// Refused before anything is opened: hashing or sending a password of
+// megabytes keeps the caller (and the module's lock) busy for nothing.
+void checkPasswordLength(const ConnectionParams& params) {
+  const std::size_t length = params.value(kPasswordParam).size();
+  if (length <= kLongestPassword) return;
+  throw DatabaseError(0, "A senha do texto de conexão tem " + std::to_string(length) +
+                             " bytes, mais do que qualquer banco de dados aceita (o Oracle aceita até " +
+                             std::to_string(kLongestPassword) + "): confira a senha informada.");
 }
 
 }  // namespace
@@ -47,6 +58,7 @@ std::string Connection::driverName() const {
 void Connection::open() {
   if (connected()) return;
   close();
+  checkPasswordLength(m_params);
   if (m_beforeConnect) m_beforeConnect(*this);
   m_session = openDriverSession(driverName(), m_params);
   try {

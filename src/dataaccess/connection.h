@@ -23,8 +23,12 @@
 // connection closed.
 //
 // Queries attached to a connection are closed when it closes.
+//
+// A Password parameter longer than kLongestPassword bytes fails open() at
+// once, before the driver is touched.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +41,10 @@
 namespace dataaccess {
 
 class Query;
+
+// The longest password any database the module works on accepts (Oracle's
+// limit, in bytes).
+inline constexpr std::size_t kLongestPassword = 1024;
 
 // The driver used by connections without a DriverID parameter ("embedded" unless set).
 void setDefaultDriver(std::string driverName);

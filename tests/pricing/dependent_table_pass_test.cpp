@@ -256,7 +256,7 @@ TEST_F(DependentTablePassTest, TableFailuresNameTheRowOrTheTableKey) {
             (std::vector<std::string>{
                 "Falha no preço do produto de código  da tabela 810002 -> ORA-20999: falha injetada",
                 "Falha no preço do produto de código 880001 da tabela 802 -> Sequence ZEPRA_VEN.SQ_AJUSTE_PRECO não "
-                "existe!"}));
+                "existe!\nORA-20999: falha injetada"}));
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__ajuste_preco"), "0");
   EXPECT_FALSE(m_pass.vAtualizouFilha);
 }

@@ -3,6 +3,7 @@
 // single-value look-ups, the threads connection and the log beside the
 // executable.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "session/notification_log.h"
 #include "session/shared_routines.h"
 #include "dataaccess/connection.h"
+#include "oracompat/connection.h"
 #include "standin_switches.h"
 #include "suitedb/suite_database.h"
 
@@ -146,6 +148,27 @@ TEST_F(SessionDatabase, WrongPasswordUnknownServerAndOracleDriverGiveTheirOwnErr
   EXPECT_EQ(m_library->DBXConnection().params().value("DriverID"), "oracle");
 }
 
+// A connection text whose lines are not ended by CR or LF is all server name:
+// with either driver it is refused before the driver sees it (the client's
+// own ORA-12154 names nothing), so the password goes nowhere.
+TEST_F(SessionDatabase, AServerNameHoldingAPasswordIsRefusedBeforeAnyDriverSeesIt) {
+  m_settings.oracleClient = OCI_STANDIN_LIBRARY;
+  for (const DatabaseDriver driver : {DatabaseDriver::Embedded, DatabaseDriver::Oracle}) {
+    m_settings.driver = driver;
+    m_library->configureConnection(
+        ConnectionText{s_database + "\tUSER NAME=DEMO\tpassword =segredo", "", "", ""});
+    try {
+      m_library->DBXConnection().open();
+      FAIL() << "opened";
+    } catch (const dataaccess::DatabaseError& error) {
+      EXPECT_EQ(error.code(), 12154);
+      EXPECT_STREQ(error.what(),
+                   "ORA-12154: TNS:could not resolve the connect identifier specified (nome do servidor omitido por "
+                   "conter PASSWORD=; as linhas do texto de conexão devem terminar em CR ou LF)");
+    }
+  }
+}
+
 TEST_F(SessionDatabase, OracleDriverRunsTheSessionStepsThroughTheClientLibrary) {
   m_settings.driver = DatabaseDriver::Oracle;
   m_settings.oracleClient = OCI_STANDIN_LIBRARY;
@@ -203,7 +226,32 @@ TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
     ProximoSequencial("  ZEPRA_VEN.SQ_NAO_EXISTE ");
     FAIL() << "no error for a missing sequence";
   } catch (const SequenceError& error) {
-    EXPECT_STREQ(error.what(), "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!");
+    // The suite's text, then the cause with its ORA code.
+    EXPECT_STREQ(error.what(),
+                 "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!\n"
+                 "ORA-02289: sequence does not exist (zepra_ven__sq_nao_existe)");
+  }
+}
+
+TEST_F(SessionDatabase, ProximoSequencialShowsWhyTheSequenceCouldNotBeRead) {
+  connect("1");
+  // The database stops taking writes, as a read-only file does.
+  ASSERT_EQ(sqlite3_exec(m_library->DBXConnection().embeddedConnection()->handle(), "PRAGMA query_only=1", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  try {
+    ProximoSequencial("ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO");
+    FAIL() << "a sequence was read from a database that takes no writes";
+  } catch (const SequenceError& error) {
+    const std::string message = error.what();
+    const std::size_t lineEnd = message.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << message;
+    EXPECT_EQ(message.substr(0, lineEnd), "Sequence ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO não existe!");
+    EXPECT_EQ(message.substr(lineEnd + 1).rfind("ORA-16000: o banco de dados " + s_database +
+                                                    " está aberto somente para leitura e nada foi gravado",
+                                                0),
+              0u)
+        << message;
   }
 }
 

@@ -11,10 +11,18 @@
 // from the rows sent ahead, commit, rollback, LOB calls) pass through the
 // fault switches of standin_faults.h;
 // OCI_STANDIN_CLOCK in the environment (a day number) fixes SYSDATE.
+//
+// Like the real library, it tears itself down at process exit, from an exit
+// handler registered when the first environment is created; a session call
+// after that (closing a session, freeing a handle) ends the process with a
+// message on standard error, so a test sees what the real library would
+// crash on.
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +40,16 @@
 using namespace oci;  // NOLINT: the exported functions keep OCI's own spelling
 
 namespace {
+
+std::atomic<bool> tornDown{false};
+
+void tearDown() { tornDown = true; }
+
+void refuseAfterTeardown(const char* function) {
+  if (!tornDown) return;
+  std::fprintf(stderr, "oci_standin: %s called after the client library's teardown at exit\n", function);
+  std::_Exit(70);
+}
 
 template <class Target>
 Target* as(const void* handle) {
@@ -127,6 +145,8 @@ __attribute__((visibility("default"))) sword OCIEnvNlsCreate(OCIEnv** environmen
                                                              void (*)(void*, void*), std::size_t, void**, ub2 charset,
                                                              ub2 nationalCharset) {
   if (charset != kAl32Utf8 || nationalCharset != kAl32Utf8) return OCI_ERROR;
+  static const int teardownRegistered = std::atexit(tearDown);
+  static_cast<void>(teardownRegistered);
   *environment = reinterpret_cast<OCIEnv*>(static_cast<standin::Handle*>(new standin::Environment()));
   return OCI_SUCCESS;
 }
@@ -157,12 +177,14 @@ __attribute__((visibility("default"))) sword OCIHandleAlloc(const void* parent, 
 }
 
 __attribute__((visibility("default"))) sword OCIHandleFree(void* handle, ub4 type) {
+  refuseAfterTeardown("OCIHandleFree");
   if (type != OCI_HTYPE_ENV) return OCI_SUCCESS;  // children go with their environment
   delete as<standin::Environment>(handle);
   return OCI_SUCCESS;
 }
 
 __attribute__((visibility("default"))) sword OCIDescriptorFree(void* descriptor, ub4) {
+  refuseAfterTeardown("OCIDescriptorFree");
   delete static_cast<standin::Handle*>(descriptor);
   return OCI_SUCCESS;
 }
@@ -256,6 +278,7 @@ __attribute__((visibility("default"))) sword OCIServerDetach(OCIServer*, OCIErro
 
 __attribute__((visibility("default"))) sword OCISessionBegin(OCISvcCtx* service, OCIError* error, OCISession* session,
                                                              ub4, ub4) {
+  refuseAfterTeardown("OCIServerDetach");
   return guarded(error, [&] {
     auto* context = as<standin::ServiceContext>(service);
     auto* user = as<standin::Session>(session);
@@ -274,6 +297,7 @@ __attribute__((visibility("default"))) sword OCISessionBegin(OCISvcCtx* service,
 }
 
 __attribute__((visibility("default"))) sword OCISessionEnd(OCISvcCtx*, OCIError*, OCISession* session, ub4) {
+  refuseAfterTeardown("OCISessionEnd");
   // Oracle commits what is pending at a normal logoff.
   auto* user = as<standin::Session>(session);
   if (user->connection && user->connection->inTransaction()) user->connection->commit();
@@ -301,6 +325,7 @@ __attribute__((visibility("default"))) sword OCIStmtPrepare2(OCISvcCtx* service,
 }
 
 __attribute__((visibility("default"))) sword OCIStmtRelease(OCIStmt* statement, OCIError*, const OraText*, ub4, ub4) {
+  refuseAfterTeardown("OCIStmtRelease");
   delete as<standin::Statement>(statement);
   return OCI_SUCCESS;
 }
@@ -334,6 +359,7 @@ __attribute__((visibility("default"))) sword OCIBindByName(OCIStmt* statement, O
 __attribute__((visibility("default"))) sword OCIStmtExecute(OCISvcCtx*, OCIStmt* statement, OCIError* error,
                                                             ub4 iterations, ub4, const OCISnapshot*, OCISnapshot*,
                                                             ub4 mode) {
+  refuseAfterTeardown("OCIStmtExecute");
   auto* owner = as<standin::Statement>(statement);
   const bool block = owner->statementType == OCI_STMT_BEGIN || owner->statementType == OCI_STMT_DECLARE;
   const sword status = guarded(error, [&] {
@@ -427,6 +453,7 @@ __attribute__((visibility("default"))) sword OCIErrorGet(void* handle, ub4 recor
 }
 
 __attribute__((visibility("default"))) sword OCITransCommit(OCISvcCtx* service, OCIError* error, ub4) {
+  refuseAfterTeardown("OCITransCommit");
   return guarded(error, [&] {
     travel(as<standin::ServiceContext>(service), error);
     oracompat::Connection& connection = *as<standin::ServiceContext>(service)->session->connection;
@@ -436,6 +463,7 @@ __attribute__((visibility("default"))) sword OCITransCommit(OCISvcCtx* service, 
 }
 
 __attribute__((visibility("default"))) sword OCITransRollback(OCISvcCtx* service, OCIError* error, ub4) {
+  refuseAfterTeardown("OCITransRollback");
   return guarded(error, [&] {
     travel(as<standin::ServiceContext>(service), error);
     oracompat::Connection& connection = *as<standin::ServiceContext>(service)->session->connection;
