@@ -79,16 +79,9 @@ class KeyIndex {
   int m_firstWithoutKey = -1;
 };
 
-}  // namespace
-
-void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      const std::function<void(bool selected)>& visit) {
-  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit);
-}
-
-void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      std::string_view keyFieldName, std::string_view markFieldName,
-                      const std::function<void(bool selected)>& visit) {
+// The walk itself; visit gets the mark and the grid record's index.
+void walkRecords(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords, std::string_view keyFieldName,
+                 std::string_view markFieldName, const std::function<void(bool selected, int recordIndex)>& visit) {
   const int keyField = worksheet.fieldByName(keyFieldName).index();
   const int markField = worksheet.fieldByName(markFieldName).index();
   dataaccess::DetachedControls detached(worksheet);
@@ -105,8 +98,21 @@ void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filte
     }
     const bool selected = readsOne(worksheet, recordIndex, markField);
     worksheet.setRecNo(located + 1);
-    visit(selected);
+    visit(selected, recordIndex);
   }
+}
+
+}  // namespace
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      const std::function<void(bool selected)>& visit) {
+  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit);
+}
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      std::string_view keyFieldName, std::string_view markFieldName,
+                      const std::function<void(bool selected)>& visit) {
+  walkRecords(worksheet, filteredRecords, keyFieldName, markFieldName, [&](bool selected, int) { visit(selected); });
 }
 
 void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
@@ -116,6 +122,16 @@ void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> fil
       visit();
     }
   });
+}
+
+void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                           const std::function<void(int recordIndex)>& visit) {
+  walkRecords(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA,
+              [&](bool selected, int recordIndex) {
+                if (selected) {
+                  visit(recordIndex);
+                }
+              });
 }
 
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords) {

@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyOutcome::AdjustedNotPositive, pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"AdjustedRoundingUpToTheSmallestPriceIsKept", true, {row(830001, 1, 0.00005)}, {},
                     ApplyOutcome::Declined, ""},
+        RefusalCase{"ZeroOfARecordSharingItsKeyWithAPositiveOne", true,
+                    {row(830001, 1, 11.0), row(830001, 1, 0.0)}, {}, ApplyOutcome::AdjustedNotPositive,
+                    pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"HiddenZeroIsIgnoredAndNoWritesNothing", true, {row(830001, 1, 15.0), row(830002, 1, 0.0)},
                     {0}, ApplyOutcome::Declined, ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
