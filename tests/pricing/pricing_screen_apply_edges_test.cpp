@@ -6,10 +6,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -24,6 +22,7 @@
 #include "pricing/worksheet_grid_bar.h"
 #include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid_grouping.h"
+#include "pricing/worksheet_grid_header.h"
 #include "pricing_screen_database.h"
 #include "session/scripted_user_interface.h"
 
@@ -76,25 +75,17 @@ class PricingScreenApplyEdges : public ::testing::Test {
     QTest::keyClick(field, Qt::Key_Tab);
   }
   // Chooses value in the filter menu behind the header of the field's column.
+  // The column's funnel, then the value typed into the filter's search box and Enter.
   void filterBy(std::string_view field, const QString& value) {
-    QTreeView* left = screen->grdPlanilha->view(WorksheetGrid::Pane::Left);
-    QHeaderView* header = left->header();
+    auto* header = static_cast<WorksheetHeaderView*>(screen->grdPlanilha->view(WorksheetGrid::Pane::Left)->header());
     const int section = WorksheetGroupModel::toGroupColumn(columnIndexByField(field));
-    const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                       header->height() / 2);
-    QTimer waitForMenu;
-    waitForMenu.setInterval(10);
-    QObject::connect(&waitForMenu, &QTimer::timeout, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) return;
-      waitForMenu.stop();
-      for (QAction* action : menu->actions()) {
-        if (action->text() == value) action->trigger();
-      }
-      menu->close();
-    });
-    waitForMenu.start();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->filterButtonRect(section).center());
+    QWidget* popup = screen->grdPlanilha->filterPopup();
+    ASSERT_NE(popup, nullptr);
+    auto* search = popup->findChild<QLineEdit*>("filterSearch");
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, value);
+    QTest::keyClick(search, Qt::Key_Return);
   }
   std::string referencePrices() const {
     return committed("SELECT preco FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = 930001 "
