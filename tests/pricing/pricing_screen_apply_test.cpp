@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "dataaccess/format_settings.h"
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
 #include "forms/date_edit.h"
@@ -193,6 +194,34 @@ TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {
   EXPECT_FALSE(screen->history().Q_Historico().active());
 }
 
+
+// A period date that is no date is refused with the data-access layer's own
+// message, in the language of the module's locale.
+TEST_F(PricingScreenApplyTest, AnImpossibleHistoryDateIsRefusedInTheLocalesLanguage) {
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+  openHistoryTab();
+  struct Case {
+    dataaccess::MessageLanguage language;
+    const char* message;
+  };
+  const Case cases[] = {
+      {dataaccess::MessageLanguage::Portuguese, "'31/02/2026' não é uma data válida"},
+      {dataaccess::MessageLanguage::English, "'31/02/2026' is not a valid date"},
+  };
+  for (const Case& testCase : cases) {
+    dataaccess::FormatSettings settings = dataaccess::formatSettings();
+    settings.messageLanguage = testCase.language;
+    const dataaccess::ScopedFormatSettings scoped(settings);
+    screen->Data->setFocus();
+    screen->Data->setCursorPosition(0);
+    QTest::keyClicks(screen->Data, "31022026");
+    QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+    EXPECT_EQ(ui.texts().back(), testCase.message);
+    EXPECT_TRUE(screen->Data->hasFocus());
+    EXPECT_FALSE(screen->history().Q_Historico().active());
+  }
+}
 
 // Preview first: the dialog shows table 903's products as the apply will
 // write them, sorts by a header click and exports; nothing is written until

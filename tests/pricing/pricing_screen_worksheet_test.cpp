@@ -38,7 +38,7 @@ namespace {
 using Pane = WorksheetGrid::Pane;
 
 const dataaccess::FormatSettings kBrazil{',', '.', "dd/mm/yyyy", ':'};
-const dataaccess::FormatSettings kUnitedStates{'.', ',', "mm/dd/yyyy", ':'};
+const dataaccess::FormatSettings kUnitedStates{'.', ',', "mm/dd/yyyy", ':', dataaccess::MessageLanguage::English};
 
 class WorksheetTabTest : public ::testing::Test {
  protected:
@@ -183,8 +183,10 @@ TEST_P(TypingAnAdjustedPrice, IsReadInTheUsersConventionOrRefused) {
   QTest::keyClick(editor, Qt::Key_Return);
   if (std::isnan(testCase.stored)) {
     EXPECT_EQ(value(record, fields::AJUSTADO), before);
+    const bool portuguese = testCase.settings.messageLanguage == dataaccess::MessageLanguage::Portuguese;
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"'" + std::string(testCase.typed) +
-                                                   "' is not a valid floating point value"});
+                                                   (portuguese ? "' não é um valor de ponto flutuante válido"
+                                                               : "' is not a valid floating point value")});
   } else {
     EXPECT_EQ(value(record, fields::AJUSTADO), testCase.stored);
     EXPECT_TRUE(ui.texts().empty());
