@@ -38,6 +38,9 @@ inline constexpr const char* kTextoApenasUmRegistro =
 inline constexpr const char* kTextoConfirmaDesfazer =
     "Deseja desfazer o Processo de Atualização do Registro Selecionado?";
 
+// The bottom bar's word after a successful undo: "Atualização 42 desfeita".
+std::string textoAtualizacaoDesfeita(double idHistorico);
+
 // The undo's question; with items re-priced since the application, a line
 // more says that undoing puts their previous price back anyway.
 std::string textoConfirmaDesfazerComRepreficados(int repricedItems);
@@ -48,6 +51,7 @@ enum class UndoOutcome { NothingListed, NoneTicked, SeveralTicked, Declined, Und
 struct UndoViewActions {
   std::function<void()> collapseAll;  // every header row closed
   std::function<void()> searchAgain;  // "&Localiza" on the history tab
+  std::function<void(const std::string& status)> announce;  // the bottom bar's status line
 };
 
 class PricingHistory {

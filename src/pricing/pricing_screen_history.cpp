@@ -13,6 +13,7 @@
 namespace pricing {
 
 void TF_PrecificacaoProdutos::localizaHistorico() {
+  pnlSelecaoRomaneios->showStatus({});
   runGuarded([&] {
     // An empty field is a missing date; a text that is no date fails to convert.
     const auto dateOf = [](forms::TDateEdit* field) -> std::optional<double> {
@@ -41,12 +42,16 @@ void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     UndoViewActions view;
     view.collapseAll = [this] { grdHistorico->collapseAll(); };
     view.searchAgain = [this] { btnLocalizaClick(); };
+    view.announce = [this](const std::string& status) {
+      pnlSelecaoRomaneios->showStatus(QString::fromStdString(status));
+    };
     m_history->btnDesfazerAtualizacaoClick(grdHistorico->filteredRecords(), *m_pass, session::userInterface(), view);
   });
 }
 
 void TF_PrecificacaoProdutos::pcPrincipalChange() {
   pnlSelecaoRomaneios->setWorksheetTabActive(pcPrincipal->currentWidget() == tbsPlanilha);
+  pnlSelecaoRomaneios->showStatus({});
 }
 
 }  // namespace pricing

@@ -5,6 +5,7 @@
 // connection on the same database file.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -152,15 +153,24 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   EXPECT_EQ(ui.texts().back(), kTextoNenhumSelecionado);
   clickTick(0);
   EXPECT_EQ(screen->ContaHistoricoSelecionado(), 1);
+  const std::string undoneId = committed("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao");
+  QLabel* status = screen->pnlSelecaoRomaneios->lblStatus();
+  EXPECT_FALSE(status->isVisible());
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
 
+  // No box after the question: the word is the bottom bar's status line.
   EXPECT_EQ(ui.texts().back(), kTextoConfirmaDesfazer);
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text().toStdString(), "Atualização " + undoneId + " desfeita");
   EXPECT_EQ(referencePrices(), "7.5; 10; 4");
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
   EXPECT_EQ(historyView()->model()->rowCount(), 0) << "searched again";
   // The following table was priced again from the restored prices.
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco WHERE id_tabela_preco = 930004"), "2");
+  // The next search, or the other tab, takes the word away.
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  EXPECT_FALSE(status->isVisible());
 }
 
 TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
