@@ -26,13 +26,14 @@ namespace {
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kRowIndexRole = Qt::UserRole + 1;
 
-class RowsSource : public session::GridExportSource {
+class TabsSource : public session::GridExportSource {
  public:
-  explicit RowsSource(session::GridExportModel model) : m_model(std::move(model)) {}
-  session::GridExportModel exportModel() const override { return m_model; }
+  explicit TabsSource(std::vector<session::GridExportModel> sheets) : m_sheets(std::move(sheets)) {}
+  session::GridExportModel exportModel() const override { return m_sheets.front(); }
+  std::vector<session::GridExportModel> exportSheets() const override { return m_sheets; }
 
  private:
-  session::GridExportModel m_model;
+  std::vector<session::GridExportModel> m_sheets;
 };
 
 int decimalsOf(const session::ExportColumn& column) {
@@ -96,6 +97,13 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   setObjectName("dlgPreVisualizacao");
   setWindowTitle(QString::fromUtf8("Pré-visualização"));
   auto* layout = new QVBoxLayout(this);
+  auto* totals = new QLabel(QString::fromStdString(previewTotals(preview)), this);
+  totals->setObjectName("lblTotais");
+  totals->setWordWrap(true);
+  QFont bold = totals->font();
+  bold.setBold(true);
+  totals->setFont(bold);
+  layout->addWidget(totals);
   auto* intro = new QLabel(QString::fromUtf8("Nada foi gravado. O que a aplicação dos preços selecionados faria "
                                              "nas tabelas filhas:"),
                            this);
@@ -111,11 +119,11 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   }
   for (std::size_t index = 0; index < m_tables.size(); ++index) {
     const DependentTablePreview& table = m_tables[index];
-    addTab(QString::fromStdString("Tabela " + table.numeroTabela), QString::fromStdString(tableSummary(table)),
+    addTab(QString::fromStdString(tableTitle(table)), QString::fromStdString(tableSummary(table)),
            tableRows(table), index);
   }
   if (preview.tables.empty()) {
-    layout->insertWidget(1, new QLabel(QString::fromUtf8("Nenhuma tabela é baseada na tabela de referência."), this));
+    layout->insertWidget(2, new QLabel(QString::fromUtf8("Nenhuma tabela é baseada na tabela de referência."), this));
   }
 
   auto* buttons = new QHBoxLayout;
@@ -132,7 +140,7 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   buttons->addWidget(m_export);
   buttons->addWidget(close);
   layout->addLayout(buttons);
-  connect(m_export, &QPushButton::clicked, this, [this] { runGuarded([&] { exportCurrent(); }); });
+  connect(m_export, &QPushButton::clicked, this, [this] { runGuarded([&] { exportTabs(); }); });
   connect(m_explain, &QPushButton::clicked, this, [this] {
     runGuarded([&] {
       if (const PreviewProduct* product = selectedProduct()) showExplanation(m_tabs->currentIndex(), *product);
@@ -221,6 +229,16 @@ void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& p
 session::GridExportModel CascadePreviewDialog::currentExportModel() const {
   const int index = m_tabs->currentIndex();
   if (index < 0) return {};
+  return exportModelOf(index);
+}
+
+std::vector<session::GridExportModel> CascadePreviewDialog::exportModels() const {
+  std::vector<session::GridExportModel> sheets;
+  for (int index = 0; index < m_tabs->count(); ++index) sheets.push_back(exportModelOf(index));
+  return sheets;
+}
+
+session::GridExportModel CascadePreviewDialog::exportModelOf(int index) const {
   const session::GridExportModel& rows = m_rows.at(static_cast<std::size_t>(index));
   session::GridExportModel shown = rows;
   shown.rows.clear();
@@ -232,6 +250,6 @@ session::GridExportModel CascadePreviewDialog::currentExportModel() const {
   return shown;
 }
 
-void CascadePreviewDialog::exportCurrent() { session::ExportaGridExcel(RowsSource(currentExportModel())); }
+void CascadePreviewDialog::exportTabs() { session::ExportaGridExcel(TabsSource(exportModels())); }
 
 }  // namespace pricing

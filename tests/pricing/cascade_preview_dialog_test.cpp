@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -16,6 +18,8 @@
 #include "dataaccess/format_settings.h"
 #include "session/scripted_user_interface.h"
 #include "support/test_application.h"
+#include "../xls/support/temporary_directory.h"
+#include "../xls/support/xlrd_read_back.h"
 
 namespace pricing {
 namespace {
@@ -74,7 +78,7 @@ TEST_F(CascadePreviewDialogTest, ExportFollowsTheOrderSortedByAHeaderClick) {
   const auto codes = [&] {
     std::vector<std::string> result;
     for (const session::ExportRow& row : dialog.currentExportModel().rows) {
-      result.push_back(std::get<std::string>(row.values[0]));
+      result.push_back(QString::number(std::get<double>(row.values[0]), 'f', 0).toStdString());
     }
     return result;
   };
@@ -87,6 +91,68 @@ TEST_F(CascadePreviewDialogTest, ExportFollowsTheOrderSortedByAHeaderClick) {
   EXPECT_EQ(codes(), (std::vector<std::string>{"880002", "880001", "880003"}));
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
   EXPECT_EQ(codes(), (std::vector<std::string>{"880003", "880001", "880002"}));
+}
+
+// The first line totals every table; a table the pass re-prices although it
+// is cancelled, of another company or not following its base says so in its
+// tab's title and its counts.
+TEST_F(CascadePreviewDialogTest, TheFirstLineTotalsAndFlaggedTablesSaySo) {
+  CascadePreview preview = handMade();
+  DependentTablePreview& other = preview.tables.emplace_back();
+  other.numeroTabela = "22";
+  other.cancelled = true;
+  other.otherCompany = true;
+  other.inserts = 2;
+  CascadePreviewDialog dialog(preview);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+  const auto* layout = dialog.layout();
+  auto* first = qobject_cast<QLabel*>(layout->itemAt(0)->widget());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), QString::fromUtf8("Em 2 tabelas filhas: 3 preços mudam, 2 itens incluídos, 0 itens excluídos. "
+                                             "1 delas está cancelada, é de outra empresa ou não acompanha a base, e "
+                                             "será reprecificada assim mesmo."));
+  ASSERT_EQ(dialog.tabs()->count(), 3);
+  EXPECT_EQ(dialog.tabs()->tabText(1), QString::fromUtf8("Tabela 801"));
+  EXPECT_EQ(dialog.tabs()->tabText(2), QString::fromUtf8("Tabela 22 (cancelada, outra empresa)"));
+  QTabBar* bar = dialog.tabs()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  const auto* summary = dialog.tabs()->currentWidget()->findChild<QLabel*>("lblResumo");
+  EXPECT_TRUE(summary->isVisible());
+  EXPECT_TRUE(summary->text().startsWith(QString::fromUtf8("Tabela cancelada, outra empresa: será reprecificada")))
+      << summary->text().toStdString();
+}
+
+// One click writes every tab as its own sheet, product codes as numbers.
+TEST_F(CascadePreviewDialogTest, ExportWritesEveryTabAsItsOwnSheet) {
+  CascadePreview preview = handMade();
+  preview.tables.front().products[1].codigoProduto = "0880002";  // a leading zero stays text
+  CascadePreviewDialog dialog(preview);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  xls_test::TemporaryDirectory folder;
+  const auto path = folder / "previa.xls";
+  ui.saveFileAnswers = {path.string()};
+  QTest::mouseClick(dialog.btnExportar(), Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), "Exportação do grid concluída.");
+
+  const auto book = xls_test::readBackWithXlrd(path);
+  if (!book.available) GTEST_SKIP() << book.unavailableReason;
+  EXPECT_EQ(book.warnings, std::vector<std::string>{});
+  ASSERT_EQ(book.sheets.size(), 2u);
+  EXPECT_EQ(book.sheets[0].name, "Abaixo da Base");
+  EXPECT_EQ(book.sheets[1].name, "Tabela 801");
+  const xls_test::ReadBackSheet& below = book.sheets[0];
+  EXPECT_EQ(below.cell(1, 0).type, xls_test::XlrdType::Number);
+  EXPECT_EQ(below.cell(1, 0).number, 880002);
+  const xls_test::ReadBackSheet& table = book.sheets[1];
+  EXPECT_EQ(table.rows, 4);
+  EXPECT_EQ(table.cell(1, 0).type, xls_test::XlrdType::Number);
+  EXPECT_EQ(table.cell(1, 0).number, 880001);
+  EXPECT_EQ(table.cell(2, 0).type, xls_test::XlrdType::Text);
+  EXPECT_EQ(table.cell(2, 0).text, "0880002");
+  EXPECT_EQ(table.cell(3, 5).number, 26);
 }
 
 // Clicks a cell of the view's row at viewRow: twice when doubled.
