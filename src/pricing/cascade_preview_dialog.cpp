@@ -1,13 +1,18 @@
 // The preview dialog's tabs, tables and export.
 #include "pricing/cascade_preview_dialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -60,6 +65,19 @@ QStandardItem* cell(const session::ExportValue& value, const session::ExportColu
     item->setData(QVariant(), kSortRole);
   }
   return item;
+}
+
+// The width at which the view shows every column whole beside its
+// vertical scroll bar.
+int wholeTableWidth(const QTableView& view) {
+  int width = 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < view.model()->columnCount(); ++column) width += view.columnWidth(column);
+  return width;
+}
+
+QRect availableArea(const QWidget& widget) {
+  const QScreen* screen = widget.screen() != nullptr ? widget.screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
 }
 
 QTableView* makeTable(const session::GridExportModel& rows, QWidget* parent) {
@@ -149,7 +167,14 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateExplainButton(); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   updateExplainButton();
-  resize(900, 520);
+  // Wide enough for the widest table's every column (the last one was cut),
+  // as far as the screen allows.
+  int tableWidth = 0;
+  for (const QTableView* view : m_views) tableWidth = std::max(tableWidth, wholeTableWidth(*view));
+  const int chrome = 2 * (layout->contentsMargins().left() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth)) +
+                     2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 16;
+  const QRect area = availableArea(*this);
+  resize(std::min(std::max(900, tableWidth + chrome), area.width()), std::min(560, area.height()));
 }
 
 void CascadePreviewDialog::addTab(const QString& title, const QString& summary, session::GridExportModel rows,
@@ -205,7 +230,8 @@ void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& p
     m_explanationText = new QPlainTextEdit(m_explanation);
     m_explanationText->setObjectName("txtExplicacao");
     m_explanationText->setReadOnly(true);
-    m_explanationText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line wider than the screen wraps rather than being cut.
+    m_explanationText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The tree is indented by blanks: it needs equal widths to read.
     m_explanationText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(m_explanationText, 1);
@@ -220,7 +246,21 @@ void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& p
   }
   m_explanation->setWindowTitle(
       QString::fromStdString("Explicação do preço: produto " + product.codigoProduto + ", tabela " + table.numeroTabela));
-  m_explanationText->setPlainText(QString::fromStdString(explainPreviewProduct(table, product)));
+  const QString text = QString::fromStdString(explainPreviewProduct(table, product));
+  m_explanationText->setPlainText(text);
+  // As wide as the longest line, so the tree reads without wrapping, as far
+  // as the screen allows.
+  const QFontMetrics metrics(m_explanationText->font());
+  int longest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) longest = std::max(longest, metrics.horizontalAdvance(line));
+  const int chrome = 2 * m_explanationText->frameWidth() +
+                     m_explanationText->verticalScrollBar()->sizeHint().width() +
+                     2 * static_cast<int>(m_explanationText->document()->documentMargin()) +
+                     m_explanation->layout()->contentsMargins().left() +
+                     m_explanation->layout()->contentsMargins().right() + 8;
+  const QRect area = availableArea(*this);
+  m_explanation->resize(std::min(std::max(640, longest + chrome), area.width()),
+                        std::min(std::max(420, m_explanation->height()), area.height()));
   m_explanation->show();
   m_explanation->raise();
   m_explanation->activateWindow();

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
+
 #include "dataaccess/format_settings.h"
 #include "session/scripted_user_interface.h"
 #include "support/test_application.h"
@@ -23,6 +30,12 @@
 
 namespace pricing {
 namespace {
+
+// The dialog is sized for the screen: these tests run on a 1366 x 768 one,
+// the smallest an analyst's desktop has, set before the application starts.
+[[maybe_unused]] const bool kLaptopScreen = [] {
+  return setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAPTOP_SCREEN_CONFIG, 1) == 0;
+}();
 
 PreviewProduct updated(const char* codigo, double before, double after) {
   PreviewProduct product;
@@ -215,6 +228,42 @@ TEST_F(CascadePreviewDialogTest, ExplainsAFormulaThatDoesNotParseAndABlankOne) {
     EXPECT_NE(text.find(given.says), std::string::npos) << text;
     EXPECT_NE(text.find("produto 880003"), std::string::npos) << text;
   }
+}
+
+// Nothing is cut: every tab's columns show whole ("Abaixo da Base" last),
+// and the explanation of a long formula shows its lines whole.
+TEST_F(CascadePreviewDialogTest, TablesAndExplanationLinesShowWhole) {
+  CascadePreview preview = handMade();
+  preview.tables.front().formula =
+      "INT(preco_base * (100 + percentual_margem) * (100 + percentual_impostos) / 100 + 1/2) / 100";
+  CascadePreviewDialog dialog(preview);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTabBar* bar = dialog.tabs()->tabBar();
+  for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QTableView* view = dialog.table(tab);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "tab " << tab;
+    QHeaderView* header = view->horizontalHeader();
+    const int last = header->count() - 1;
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width());
+    EXPECT_GE(header->sectionSize(last), header->sectionSizeHint(last));
+  }
+
+  clickRow(dialog.table(1), 0, true);
+  QPlainTextEdit* text = dialog.explanationText();
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(text->window()));
+  QApplication::processEvents();
+  EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+  // No line wraps either: each line of the text is one line on the screen.
+  QTextDocument* document = text->document();
+  int shownLines = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    shownLines += block.layout()->lineCount();
+  }
+  EXPECT_EQ(shownLines, document->blockCount());
 }
 
 }  // namespace
