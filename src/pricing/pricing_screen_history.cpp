@@ -4,6 +4,7 @@
 
 #include "forms/date_edit.h"
 #include "pricing/history_grid.h"
+#include "pricing/pass_progress_window.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
@@ -45,6 +46,7 @@ void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     view.announce = [this](const std::string& status) {
       pnlSelecaoRomaneios->showStatus(QString::fromStdString(status));
     };
+    const PassProgressWindow::Watch progress(*m_passProgress, *m_pass);
     m_history->btnDesfazerAtualizacaoClick(grdHistorico->filteredRecords(), *m_pass, session::userInterface(), view);
   });
 }

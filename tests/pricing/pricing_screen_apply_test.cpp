@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -30,6 +31,7 @@
 #include "forms/num_edit.h"
 #include "pricing/cascade_preview_dialog.h"
 #include "pricing/history_grid.h"
+#include "pricing/pass_progress_window.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
@@ -171,6 +173,49 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   // The next search, or the other tab, takes the word away.
   QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
   EXPECT_FALSE(status->isVisible());
+}
+
+// A pass that runs longer than a second shows a window with the dependent
+// table being priced, its products done of those listed and the tables to
+// come; it has no cancel button and neither Escape nor closing it stops the
+// pass. The test's clock gives each step 600 ms and looks at the window
+// while the pass runs.
+TEST_F(PricingScreenApplyTest, ALongPassShowsItsProgressAndCannotBeStopped) {
+  showAndLoad();
+  tickAllWithMargin();
+  PassProgressWindow* window = screen->passProgressWindow();
+  std::int64_t now = 0;
+  std::vector<std::string> seen;
+  int closedByTheUser = 0;
+  window->setClock([&] {
+    now += 600;
+    if (window->isVisible()) {
+      seen.push_back(window->lblTabela()->text().toStdString() + " | " + window->barProdutos()->format().toStdString() +
+                     " | " + window->lblSeguintes()->text().toStdString());
+      QTest::keyClick(window, Qt::Key_Escape);
+      window->close();
+      if (!window->isVisible()) ++closedByTheUser;
+    }
+    return now;
+  });
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
+
+  const std::string table =
+      "Tabela 903 - " + committed("SELECT descricao FROM zepra_ven__tabela_preco WHERE sequencial_tabela_preco = 930004");
+  ASSERT_EQ(committed("SELECT count(*) FROM zepra_ven__tabela_preco WHERE sequencial_tabela_base = 930001"), "1");
+  const int listed = std::stoi(committed("SELECT count(*) FROM zepra_ven__ajuste_preco_item"));
+  ASSERT_GE(listed, 2);
+  // Shown once the list was read, once per product after that.
+  EXPECT_EQ(closedByTheUser, 0);
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(listed));
+  for (int done = 0; done < listed; ++done) {
+    EXPECT_EQ(seen[static_cast<std::size_t>(done)], table + " (1 de 1) | Produtos: " + std::to_string(done) + " de " +
+                                                         std::to_string(listed) + " | Última tabela");
+  }
+  EXPECT_TRUE(window->findChildren<QPushButton*>().empty()) << "no cancel button";
+  EXPECT_FALSE(window->isVisible()) << "gone with the pass";
 }
 
 TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
