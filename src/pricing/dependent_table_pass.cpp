@@ -70,6 +70,9 @@ void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
     tell(step);
     processTable(tables[index], step);
   }
+  step.tableIndex = tables.size();
+  step.finished = true;
+  tell(step);
 }
 
 void DependentTablePass::processTable(double dependentKey, DependentTablePassStep& step) {

@@ -58,14 +58,16 @@ struct DependentTablePassSources {
 using DependentTableProgress = std::function<void(double dependentKey, int done, int total)>;
 
 // Where the whole pass is, for a progress window: told when a dependent table
-// starts (total 0 while its list is read), once its list is read and after
-// each of its products is written.
+// starts (total 0 while its list is read), once its list is read, after each
+// of its products is written, and once more when the last table is done
+// (finished).
 struct DependentTablePassStep {
   std::span<const double> tables;  // every dependent table of the pass, in order
   std::size_t tableIndex = 0;      // the one being priced
   bool listRead = false;           // its product list has been read
   int done = 0;                    // its products written so far
   int total = 0;                   // its products listed
+  bool finished = false;           // every table is done (tableIndex is tables.size())
 };
 using DependentTablePassProgress = std::function<void(const DependentTablePassStep& step)>;
 

@@ -54,7 +54,7 @@ PriceTableNames priceTableNames(dataaccess::Connection& connection) {
 PassProgressTexts passProgressTexts(const DependentTablePassStep& step, const PriceTableNames& names) {
   const auto count = [](std::size_t value) { return dataaccess::formatFixed(static_cast<double>(value), 0, true); };
   PassProgressTexts texts;
-  if (step.tableIndex >= step.tables.size()) return texts;
+  if (step.finished || step.tableIndex >= step.tables.size()) return texts;
   const PriceTableName current = names(step.tables[step.tableIndex]);
   texts.table = "Tabela " + current.numero + (current.descricao.empty() ? "" : " - " + current.descricao) + " (" +
                 count(step.tableIndex + 1) + " de " + count(step.tables.size()) + ")";

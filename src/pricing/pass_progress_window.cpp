@@ -79,6 +79,12 @@ const PriceTableName& PassProgressWindow::nameOf(double key) {
 
 void PassProgressWindow::step(const DependentTablePassStep& step) {
   if (!m_watching) return;
+  // Gone with the pass, before the caller's closing message.
+  if (step.finished) {
+    m_pacing.reset();
+    hide();
+    return;
+  }
   if (!m_pacing) m_pacing.emplace(m_clock);
   if (!m_pacing->due()) return;
   const PassProgressTexts texts =

@@ -34,6 +34,10 @@ TEST(DependentTablePassSteps, EveryTableStartsReadsItsListAndCountsItsProducts) 
                                    {[] { return 8.0; }, [] { return std::string(); }});
   std::vector<std::string> told;
   pass.setPassProgress([&](const DependentTablePassStep& step) {
+    if (step.finished) {
+      told.push_back("finished " + std::to_string(step.tableIndex));
+      return;
+    }
     told.push_back(std::to_string(static_cast<long long>(step.tables[step.tableIndex])) + " " +
                    std::to_string(step.tableIndex + 1) + "/" + std::to_string(step.tables.size()) + " " +
                    (step.listRead ? std::to_string(step.done) + "/" + std::to_string(step.total) : "reading"));
@@ -43,7 +47,7 @@ TEST(DependentTablePassSteps, EveryTableStartsReadsItsListAndCountsItsProducts) 
   EXPECT_EQ(told, (std::vector<std::string>{"810002 1/2 reading", "810002 1/2 0/3", "810002 1/2 1/3",
                                             "810002 1/2 2/3", "810002 1/2 3/3", "810003 2/2 reading",
                                             "810003 2/2 0/3", "810003 2/2 1/3", "810003 2/2 2/3",
-                                            "810003 2/2 3/3"}));
+                                            "810003 2/2 3/3", "finished 2"}));
 }
 
 // The window comes up after a second of pass and repaints at most every

@@ -198,9 +198,14 @@ TEST_F(PricingScreenApplyTest, ALongPassShowsItsProgressAndCannotBeStopped) {
     }
     return now;
   });
+  bool shownWithTheClosingMessage = true;
+  ui.onMessage = [&](const std::string& text) {
+    if (text == kTextoAtualizacaoConcluida) shownWithTheClosingMessage = window->isVisible();
+  };
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
   ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
+  EXPECT_FALSE(shownWithTheClosingMessage) << "the window goes with the pass, before the closing message";
 
   const std::string table =
       "Tabela 903 - " + committed("SELECT descricao FROM zepra_ven__tabela_preco WHERE sequencial_tabela_preco = 930004");
