@@ -158,8 +158,18 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   const std::string undoneId = committed("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao");
   QLabel* status = screen->pnlSelecaoRomaneios->lblStatus();
   EXPECT_FALSE(status->isVisible());
+  // The undo's pass shows its progress too (600 ms a step on the test's clock).
+  PassProgressWindow* progress = screen->passProgressWindow();
+  std::int64_t now = 0;
+  std::string undoProgress;
+  progress->setClock([&] {
+    if (progress->isVisible()) undoProgress = progress->lblTabela()->text().toStdString();
+    return now += 600;
+  });
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
+  EXPECT_EQ(undoProgress.rfind("Tabela 903", 0), 0u) << undoProgress;
+  EXPECT_FALSE(progress->isVisible());
 
   // No box after the question: the word is the bottom bar's status line.
   EXPECT_EQ(ui.texts().back(), kTextoConfirmaDesfazer);
