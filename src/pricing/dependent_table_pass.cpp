@@ -57,14 +57,25 @@ DependentTablePass::DependentTablePass(dataaccess::Connection& connection, formu
 DependentTablePass::~DependentTablePass() = default;
 
 void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
-  for (double dependentKey : dependentTables(m_connection, baseKey)) {
+  const std::vector<double> tables = dependentTables(m_connection, baseKey);
+  DependentTablePassStep step;
+  step.tables = tables;
+  for (std::size_t index = 0; index < tables.size(); ++index) {
     tabela_preco = 0;
     vid_ajuste_preco = 0;
-    processTable(dependentKey);
+    step.tableIndex = index;
+    step.listRead = false;
+    step.done = 0;
+    step.total = 0;
+    tell(step);
+    processTable(tables[index], step);
   }
+  step.tableIndex = tables.size();
+  step.finished = true;
+  tell(step);
 }
 
-void DependentTablePass::processTable(double dependentKey) {
+void DependentTablePass::processTable(double dependentKey, DependentTablePassStep& step) {
   std::optional<ListedProduct> current;
   try {
     dataaccess::Query& list = *m_atualizaPreco;
@@ -76,12 +87,18 @@ void DependentTablePass::processTable(double dependentKey) {
     const ListedProductReader reader(list);
     const int total = list.recordCount();
     int done = 0;
+    step.listRead = true;
+    step.total = total;
+    tell(step);
     for (list.first(); !list.eof(); list.next()) {
       current = reader.read();
       evaluateListedProduct(m_workbook, *current, m_userInterface);
       AtualizaPrecosTabela(m_workbook, *current);
       vAtualizouFilha = true;
-      if (m_progress) m_progress(dependentKey, ++done, total);
+      ++done;
+      if (m_progress) m_progress(dependentKey, done, total);
+      step.done = done;
+      tell(step);
     }
   } catch (const std::exception& error) {
     // Without a listed row (the list itself failed), the table's key names it.

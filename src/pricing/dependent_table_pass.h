@@ -19,7 +19,9 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -55,6 +57,20 @@ struct DependentTablePassSources {
 // written so far and the table's product count (front ends showing progress).
 using DependentTableProgress = std::function<void(double dependentKey, int done, int total)>;
 
+// Where the whole pass is, for a progress window: told when a dependent table
+// starts (total 0 while its list is read), once its list is read, after each
+// of its products is written, and once more when the last table is done
+// (finished).
+struct DependentTablePassStep {
+  std::span<const double> tables;  // every dependent table of the pass, in order
+  std::size_t tableIndex = 0;      // the one being priced
+  bool listRead = false;           // its product list has been read
+  int done = 0;                    // its products written so far
+  int total = 0;                   // its products listed
+  bool finished = false;           // every table is done (tableIndex is tables.size())
+};
+using DependentTablePassProgress = std::function<void(const DependentTablePassStep& step)>;
+
 class DependentTablePass {
  public:
   DependentTablePass(dataaccess::Connection& connection, formula::Workbook& workbook,
@@ -70,6 +86,7 @@ class DependentTablePass {
   void AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row);
 
   void setProgress(DependentTableProgress progress) { m_progress = std::move(progress); }
+  void setPassProgress(DependentTablePassProgress progress) { m_passProgress = std::move(progress); }
 
   dataaccess::Query& Q_AtualizaPreco() { return *m_atualizaPreco; }
   PriceWriter& writer() { return *m_writer; }
@@ -81,13 +98,17 @@ class DependentTablePass {
   bool vAtualizouFilha = false;
 
  private:
-  void processTable(double dependentKey);
+  void processTable(double dependentKey, DependentTablePassStep& step);
+  void tell(const DependentTablePassStep& step) const {
+    if (m_passProgress) m_passProgress(step);
+  }
 
   dataaccess::Connection& m_connection;
   formula::Workbook& m_workbook;
   session::UserInterface& m_userInterface;
   DependentTablePassSources m_sources;
   DependentTableProgress m_progress;
+  DependentTablePassProgress m_passProgress;
   std::unique_ptr<dataaccess::Query> m_atualizaPreco;
   std::unique_ptr<PriceWriter> m_writer;
 };

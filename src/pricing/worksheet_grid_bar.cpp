@@ -29,6 +29,10 @@ WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : Q
   m_collapse = addButton("b_Retrair", "Retrair Ítens", BarIcon::Collapse);
   m_export = addButton("btnExportaExcel", "Exportar para Excel", BarIcon::ExportToExcel);
   layout->addStretch(1);
+  m_status = new QLabel(this);
+  m_status->setObjectName(QStringLiteral("lblStatus"));
+  m_status->hide();
+  layout->addWidget(m_status);
   m_count = new WorksheetSelectionCount(grid.tableModel(), grid.filterModel(), this);
   m_selected = new QLabel(m_count->text(), this);
   m_selected->setObjectName(QStringLiteral("lblSelecionados"));
@@ -65,6 +69,11 @@ void WorksheetButtonBar::setWorksheetTabActive(bool active) {
     button->setVisible(active);
   }
   m_selected->setVisible(active);
+}
+
+void WorksheetButtonBar::showStatus(const QString& text) {
+  m_status->setText(text);
+  m_status->setVisible(!text.isEmpty());
 }
 
 void WorksheetButtonBar::run(const std::function<void()>& command) {

@@ -3,8 +3,9 @@
 // worksheet tab is active), "Expandir Ítens" and "Retrair Ítens" (acting on
 // the worksheet, or on the history view while the history tab is active) and
 // "Exportar para Excel" (always the worksheet grid), each a picture with its
-// hint as tooltip, and at the right
-// "N de M selecionados" (shown only while the worksheet tab is active). Errors of a command are
+// hint as tooltip, and at the right "N de M selecionados" (shown only while
+// the worksheet tab is active), with a status line before it for what the
+// screen's last command did. Errors of a command are
 // shown through the user-interface services, as an error leaving a click.
 //
 //   auto* bar = new pricing::WorksheetButtonBar(*grdPlanilha, this);
@@ -43,6 +44,9 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* btnExportaExcel() const { return m_export; }
   // "N de M selecionados": the worksheet's filtered rows and the ticked ones among them.
   QLabel* lblSelecionados() const { return m_selected; }
+  // A status line beside the count ("Atualização 42 desfeita"); empty hides it.
+  QLabel* lblStatus() const { return m_status; }
+  void showStatus(const QString& text);
 
   void b_SelecionarTodosClick();
   void b_DesmarcarTodosClick();
@@ -64,6 +68,7 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* m_export;
   WorksheetSelectionCount* m_count;
   QLabel* m_selected;
+  QLabel* m_status;
   bool m_worksheetTabActive = true;
   std::function<void(bool)> m_historyExpander;
 };
