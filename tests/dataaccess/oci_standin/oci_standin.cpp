@@ -3,15 +3,19 @@
 // the embedded dialect (the server name is the file). The driver's code runs
 // unchanged on it: binds, describe, array fetch, errors with their ORA- codes,
 // commit and rollback. OCIStandinRoundTrips counts the "network" round trips
-// (executions, and fetches not served from the rows sent ahead);
+// (executions, and fetches not served from the rows sent ahead), each of
+// which first sleeps OCIStandinSetRoundTripDelay's microseconds
+// (OCI_STANDIN_ROUND_TRIP_DELAY_US at load);
 // OCI_STANDIN_CLOCK in the environment (a day number) fixes SYSDATE.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "base/clock.h"
 #include "dataaccess/names.h"
@@ -24,6 +28,22 @@ using namespace oci;  // NOLINT: the exported functions keep OCI's own spelling
 namespace {
 
 std::atomic<unsigned long> roundTrips{0};
+
+// The simulated network latency: read once from the environment at load, so
+// that tools and benchmarks run against a "distant" server unchanged.
+unsigned initialRoundTripDelay() {
+  const char* text = std::getenv("OCI_STANDIN_ROUND_TRIP_DELAY_US");
+  if (text == nullptr || *text == '\0') return 0;
+  return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+}
+
+std::atomic<unsigned> roundTripDelayMicroseconds{initialRoundTripDelay()};
+
+void countRoundTrip() {
+  ++roundTrips;
+  const unsigned delay = roundTripDelayMicroseconds.load();
+  if (delay != 0) std::this_thread::sleep_for(std::chrono::microseconds(delay));
+}
 
 template <class Target>
 Target* as(const void* handle) {
@@ -66,7 +86,7 @@ ub4 fetchRows(standin::Statement& statement, ub4 wanted) {
   oracompat::Statement& prepared = *statement.prepared;
   ub4 handedOut = 0;
   if (statement.rowsHandedOut + wanted > statement.rowsSent && prepared.hasRow()) {
-    ++roundTrips;
+    countRoundTrip();
     statement.rowsSent = statement.rowsHandedOut + std::max<ub4>(wanted, statement.prefetchRows);
   }
   for (; handedOut < wanted && prepared.hasRow(); ++handedOut, prepared.next()) {
@@ -84,6 +104,10 @@ ub4 fetchRows(standin::Statement& statement, ub4 wanted) {
 extern "C" {
 
 __attribute__((visibility("default"))) unsigned long OCIStandinRoundTrips() { return roundTrips.load(); }
+
+__attribute__((visibility("default"))) void OCIStandinSetRoundTripDelay(unsigned microseconds) {
+  roundTripDelayMicroseconds.store(microseconds);
+}
 
 __attribute__((visibility("default"))) sword OCIEnvNlsCreate(OCIEnv** environment, ub4, void*,
                                                              void* (*)(void*, std::size_t),
@@ -219,7 +243,7 @@ __attribute__((visibility("default"))) sword OCISessionBegin(OCISvcCtx* service,
   return guarded(error, [&] {
     auto* context = as<standin::ServiceContext>(service);
     auto* user = as<standin::Session>(session);
-    ++roundTrips;
+    countRoundTrip();
     user->connection = oracompat::Connection::open(context->server->databaseFile);
     user->connection->state().user = dataaccess::upperCase(user->user);
     suitedb::prepareConnection(*user->connection, user->user, user->password);
@@ -289,7 +313,7 @@ __attribute__((visibility("default"))) sword OCIStmtExecute(OCISvcCtx*, OCIStmt*
     auto* owner = as<standin::Statement>(statement);
     oracompat::Statement& prepared = *owner->prepared;
     oracompat::Connection& connection = *owner->service->session->connection;
-    ++roundTrips;
+    countRoundTrip();
     for (const auto& [name, bind] : owner->binds) prepared.bind(name, standin::valueOfBind(*bind));
     const bool query = owner->statementType == OCI_STMT_SELECT;
     // Oracle opens a transaction with the first change and keeps it open
@@ -357,7 +381,7 @@ __attribute__((visibility("default"))) sword OCIErrorGet(void* handle, ub4 recor
 
 __attribute__((visibility("default"))) sword OCITransCommit(OCISvcCtx* service, OCIError* error, ub4) {
   return guarded(error, [&] {
-    ++roundTrips;
+    countRoundTrip();
     oracompat::Connection& connection = *as<standin::ServiceContext>(service)->session->connection;
     if (connection.inTransaction()) connection.commit();
     return OCI_SUCCESS;
@@ -366,7 +390,7 @@ __attribute__((visibility("default"))) sword OCITransCommit(OCISvcCtx* service, 
 
 __attribute__((visibility("default"))) sword OCITransRollback(OCISvcCtx* service, OCIError* error, ub4) {
   return guarded(error, [&] {
-    ++roundTrips;
+    countRoundTrip();
     oracompat::Connection& connection = *as<standin::ServiceContext>(service)->session->connection;
     if (connection.inTransaction()) connection.rollback();
     return OCI_SUCCESS;
