@@ -106,7 +106,9 @@ struct PassRun {
   session::ScriptedUserInterface userInterface;
   std::unique_ptr<formula::Workbook> workbook = pricing::makeFormulaWorkbook();
 
-  PassRun(const std::string& faultText, int occurrence) {
+  PassRun(const std::string& faultText, int occurrence,
+          pricing::testing::WriteDriver driver = pricing::testing::WriteDriver::Embedded)
+      : database(driver) {
     fill(database);
     if (!faultText.empty()) {
       database.embedded().injectFault(faultText, occurrence, oracompat::Error(20999, "ORA-20999: falha injetada"));
@@ -220,5 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"SecondInsert", Write::Insert, 2}, FaultCase{"FirstDeletion", Write::Deletion, 1},
                     FaultCase{"SecondDeletion", Write::Deletion, 2}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Through the Oracle driver, where every statement is a round trip, the pass
+// leaves what it leaves on the embedded database.
+TEST(PassOnTheOracleDriver, LeavesWhatThePassLeavesOnTheEmbeddedDatabase) {
+  const CleanRun& clean = cleanRun();
+  PassRun run("", 0, pricing::testing::WriteDriver::Oracle);
+  EXPECT_TRUE(run.userInterface.shown.empty()) << run.userInterface.texts().front();
+  for (const Product& product : kProducts) {
+    EXPECT_EQ(productState(run.database, kChildOne, product.key), clean.after.at(product.key))
+        << "product " << product.key;
+  }
+  EXPECT_EQ(tableState(run.database, kChildTwo), clean.childTwo);
+}
 
 }  // namespace
