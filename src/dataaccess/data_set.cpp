@@ -10,12 +10,6 @@
 
 namespace dataaccess {
 
-namespace {
-
-const Value kNullValue;
-
-}  // namespace
-
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() = default;
@@ -38,7 +32,7 @@ void DataSet::open() {
 
 void DataSet::close() {
   if (!active()) return;
-  m_buffer.clear();
+  dropEdits();
   doClose();
   clearRecords();
   m_state = DataSetState::Inactive;
@@ -77,7 +71,7 @@ Field& DataSet::fieldByName(std::string_view name) {
 
 const Field& DataSet::fieldByName(std::string_view name) const { return const_cast<DataSet*>(this)->fieldByName(name); }
 
-int DataSet::recordCount() const { return static_cast<int>(m_records.size()); }
+int DataSet::recordCount() const { return m_store.size(); }
 
 int DataSet::recNo() const {
   if (m_state == DataSetState::Insert) return recordCount() + 1;
@@ -135,6 +129,7 @@ void DataSet::append() {
   requireActive();
   checkBrowseMode();
   checkCanModify();
+  dropEdits();
   m_buffer.assign(m_fields.size(), Null{});
   m_state = DataSetState::Insert;
   m_bof = m_eof = false;
@@ -146,7 +141,10 @@ void DataSet::edit() {
   if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
   checkCanModify();
   if (m_current < 0) throw DataSetError("no current record to edit");
-  m_buffer = m_records[static_cast<std::size_t>(m_current)];
+  // Only the fields written while editing are held apart from the record.
+  dropEdits();
+  m_buffer.resize(m_fields.size());
+  m_edited.assign(m_fields.size(), false);
   m_state = DataSetState::Edit;
   notifyEditing();
 }
@@ -157,7 +155,7 @@ void DataSet::post() {
   // A handler that cancelled the row leaves nothing to post.
   if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
   for (const auto& definedField : m_fields) {
-    if (definedField->required() && isNull(m_buffer[static_cast<std::size_t>(definedField->index())])) {
+    if (definedField->required() && isNull(currentValue(definedField->index()))) {
       throw DataSetError("Field '" + definedField->name() + "' must have a value");
     }
   }
@@ -167,8 +165,9 @@ void DataSet::post() {
     for (std::size_t column = 0; column < width; ++column) {
       if (m_indexes[column]) m_indexes[column]->add(m_buffer[column], recordIndex);
     }
-    m_records.push_back(std::move(m_buffer));
-    m_buffer = {};
+    m_store.append(m_buffer);
+    m_buffer.assign(width, Null{});
+    dropEdits();
     m_state = DataSetState::Browse;
     m_current = recordIndex;
     if (controlsDisabled()) {
@@ -180,15 +179,18 @@ void DataSet::post() {
     }
     notifyCurrent();
   } else {
-    std::vector<Value>& stored = m_records[static_cast<std::size_t>(m_current)];
-    for (std::size_t column = 0; column < width; ++column) {
-      if (m_indexes[column] && !(stored[column] == m_buffer[column])) {
-        m_indexes[column]->remove(stored[column], m_current);
-        m_indexes[column]->add(m_buffer[column], m_current);
+    for (const int edited : m_editedFields) {
+      const auto column = static_cast<std::size_t>(edited);
+      if (m_indexes[column]) {
+        const Value stored = m_store.get(m_current, column);
+        if (!(stored == m_buffer[column])) {
+          m_indexes[column]->remove(stored, m_current);
+          m_indexes[column]->add(m_buffer[column], m_current);
+        }
       }
+      m_store.set(m_current, column, m_buffer[column]);
     }
-    stored.swap(m_buffer);
-    m_buffer.clear();
+    dropEdits();
     m_state = DataSetState::Browse;
     if (controlsDisabled()) {
       m_pendingChanged.push_back(m_current);
@@ -204,7 +206,7 @@ void DataSet::post() {
 
 void DataSet::cancel() {
   if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
-  m_buffer.clear();
+  dropEdits();
   m_state = DataSetState::Browse;
   m_bof = false;
   m_eof = m_current < 0;
@@ -219,10 +221,10 @@ void DataSet::remove() {
   }
   checkCanModify();
   if (m_current < 0) throw DataSetError("no current record to delete");
-  m_buffer.clear();
+  dropEdits();
   m_state = DataSetState::Browse;
   int removed = m_current;
-  m_records.erase(m_records.begin() + removed);
+  m_store.erase(removed);
   invalidateIndexes();
   m_current = std::min(removed, recordCount() - 1);
   m_bof = m_current <= 0;
@@ -258,7 +260,7 @@ bool DataSet::locate(std::string_view fieldName, const Value& value) {
   if (!m_indexes[column]) {
     auto index = std::make_unique<LocateIndex>();
     int count = recordCount();
-    for (int record = 0; record < count; ++record) index->add(m_records[static_cast<std::size_t>(record)][column], record);
+    for (int record = 0; record < count; ++record) index->add(m_store.get(record, column), record);
     m_indexes[column] = std::move(index);
   }
   int found = m_indexes[column]->first(key);
@@ -274,8 +276,8 @@ Value DataSet::valueAt(int recordIndex, int fieldIndex) const {
     throw DataSetError("record " + std::to_string(recordIndex) + ", field " + std::to_string(fieldIndex) +
                        " out of range");
   }
-  if (m_state == DataSetState::Edit && recordIndex == m_current) return m_buffer[static_cast<std::size_t>(fieldIndex)];
-  return m_records[static_cast<std::size_t>(recordIndex)][static_cast<std::size_t>(fieldIndex)];
+  if (m_state == DataSetState::Edit && recordIndex == m_current) return currentValue(fieldIndex);
+  return m_store.get(recordIndex, static_cast<std::size_t>(fieldIndex));
 }
 
 std::string DataSet::textAt(int recordIndex, int fieldIndex) const {
@@ -312,18 +314,22 @@ void DataSet::enableControls() {
   for (DataSetObserver* observer : observers) observer->currentChanged(*this, m_current);
 }
 
-const Value& DataSet::currentValue(int fieldIndex) const {
-  if (fieldIndex < 0 || fieldIndex >= fieldCount()) return kNullValue;
-  if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
-    return m_buffer[static_cast<std::size_t>(fieldIndex)];
-  }
-  if (m_current < 0) return kNullValue;
-  return m_records[static_cast<std::size_t>(m_current)][static_cast<std::size_t>(fieldIndex)];
+Value DataSet::currentValue(int fieldIndex) const {
+  if (fieldIndex < 0 || fieldIndex >= fieldCount()) return Null{};
+  const auto column = static_cast<std::size_t>(fieldIndex);
+  if (m_state == DataSetState::Insert) return m_buffer[column];
+  if (m_state == DataSetState::Edit && m_edited[column]) return m_buffer[column];
+  if (m_current < 0) return Null{};
+  return m_store.get(m_current, column);
 }
 
 void DataSet::setCurrentValue(int fieldIndex, Value value) {
   requireEditing();
   m_buffer.at(static_cast<std::size_t>(fieldIndex)) = std::move(value);
+  if (m_state == DataSetState::Edit && !m_edited[static_cast<std::size_t>(fieldIndex)]) {
+    m_edited[static_cast<std::size_t>(fieldIndex)] = true;
+    m_editedFields.push_back(fieldIndex);
+  }
   notifyEditing();
 }
 
@@ -339,6 +345,7 @@ void DataSet::defineFields(const std::vector<FieldDef>& definitions) {
   }
   m_indexes.clear();
   m_indexes.resize(m_fields.size());
+  m_store.reset(m_fields.size());
 }
 
 std::vector<FieldDef> DataSet::fieldDefinitions() const {
@@ -349,7 +356,8 @@ std::vector<FieldDef> DataSet::fieldDefinitions() const {
 }
 
 void DataSet::clearRecords() {
-  m_records.clear();
+  dropEdits();
+  m_store.reset(m_fields.size());
   m_buffer.clear();
   invalidateIndexes();
   m_current = -1;
@@ -359,11 +367,29 @@ void DataSet::clearRecords() {
   }
 }
 
-void DataSet::reserveRecords(std::size_t count) { m_records.reserve(count); }
+void DataSet::dropEdits() {
+  // The buffer keeps its size: the next edit reuses it without allocating.
+  for (const int edited : m_editedFields) {
+    m_buffer[static_cast<std::size_t>(edited)] = Null{};
+    m_edited[static_cast<std::size_t>(edited)] = false;
+  }
+  m_editedFields.clear();
+}
 
-void DataSet::appendLoadedRecord(std::vector<Value>&& values) {
+void DataSet::reserveRecords(std::size_t count) { m_store.reserve(count); }
+
+void DataSet::adoptRecords(RecordStore&& store) {
+  if (store.width() != m_fields.size()) throw DataSetError("record width does not match the fields");
+  dropEdits();
+  m_buffer.clear();
+  m_store = std::move(store);
+  invalidateIndexes();
+  m_current = -1;
+}
+
+void DataSet::appendLoadedRecord(const std::vector<Value>& values) {
   if (values.size() != m_fields.size()) throw DataSetError("record width does not match the fields");
-  m_records.push_back(std::move(values));
+  m_store.append(values);
   invalidateIndexes();
 }
 
