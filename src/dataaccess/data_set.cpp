@@ -190,13 +190,17 @@ void DataSet::post() {
       }
       m_store.set(m_current, column, m_buffer[column]);
     }
+    std::vector<int> written = m_editedFields;
     dropEdits();
     m_state = DataSetState::Browse;
     if (controlsDisabled()) {
       m_pendingChanged.push_back(m_current);
+      m_pendingFields.resize(width, false);
+      for (const int field : written) m_pendingFields[static_cast<std::size_t>(field)] = true;
     } else {
+      std::sort(written.begin(), written.end());
       for (DataSetObserver* observer : std::vector<DataSetObserver*>(m_observers)) {
-        observer->recordsChanged(*this, {m_current});
+        observer->recordFieldsChanged(*this, {m_current}, written);
       }
     }
   }
@@ -302,6 +306,11 @@ void DataSet::enableControls() {
   bool reset = m_pendingReset;
   std::vector<int> changed;
   changed.swap(m_pendingChanged);
+  std::vector<int> fields;
+  for (std::size_t field = 0; field < m_pendingFields.size(); ++field) {
+    if (m_pendingFields[field]) fields.push_back(static_cast<int>(field));
+  }
+  m_pendingFields.clear();
   m_pendingReset = false;
   std::vector<DataSetObserver*> observers(m_observers);
   if (reset) {
@@ -309,7 +318,7 @@ void DataSet::enableControls() {
   } else if (!changed.empty()) {
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (DataSetObserver* observer : observers) observer->recordsChanged(*this, changed);
+    for (DataSetObserver* observer : observers) observer->recordFieldsChanged(*this, changed, fields);
   }
   for (DataSetObserver* observer : observers) observer->currentChanged(*this, m_current);
 }

@@ -174,6 +174,7 @@ class DataSet {
   int m_disableCount = 0;
   bool m_pendingReset = false;
   std::vector<int> m_pendingChanged;
+  std::vector<bool> m_pendingFields;  // per field: written by a post while detached
 };
 
 // Detaches the views of a data set and remembers its record number for a walk;
