@@ -14,6 +14,7 @@
 #include "dataaccess/format_settings.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid_columns.h"
+#include "pricing/worksheet_grid_grouping.h"
 #include "pricing/worksheet_grid_model.h"
 #include "support/test_application.h"
 #include "support/worksheet_rows.h"
@@ -85,5 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"Adjusted", {AJUSTADO}, {AJUSTADO}, false, true},
                     ChangeCase{"Situation", {SITUACAO}, {}, true, false}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// The grouping regroups only when a walk may have moved rows to other groups:
+// not after the adjusted prices (and so the below-basis marks) changed, but
+// after a family did.
+TEST(WorksheetGroupingAfterAWalk, RegroupsOnlyWhenAGroupingColumnWasWritten) {
+  pricing::testing::testApplication();
+  const dataaccess::ScopedFormatSettings format({',', '.', "dd/mm/yyyy"});
+  auto worksheet = pricing::testing::makeWorksheet({{}, {}, {}});
+  WorksheetTableModel table(*worksheet);
+  pricing::WorksheetGroupModel groups;
+  groups.setSourceModel(&table);
+  groups.setGroupColumns({pricing::columnIndexByField(DESCRICAO_FAMILIA)});
+  QSignalSpy resets(&groups, &QAbstractItemModel::modelReset);
+  const auto walk = [&](std::string_view field, std::string_view text) {
+    const dataaccess::DetachedControls detached(*worksheet);
+    for (int record = 1; record <= worksheet->recordCount(); ++record) {
+      worksheet->setRecNo(record);
+      worksheet->edit();
+      worksheet->fieldByName(field).setAsString(text);
+      worksheet->post();
+    }
+  };
+  walk(AJUSTADO, "0");
+  EXPECT_EQ(resets.count(), 0);
+  walk(DESCRICAO_FAMILIA, "OUTRA FAMILIA");
+  EXPECT_EQ(resets.count(), 1);
+  ASSERT_EQ(groups.rowCount(), 1);
+  EXPECT_EQ(groups.index(0, 0).data().toString().contains("OUTRA FAMILIA"), true)
+      << groups.index(0, 0).data().toString().toStdString();
+}
 
 }  // namespace
