@@ -190,14 +190,16 @@ void DataSet::post() {
       }
       m_store.set(m_current, column, m_buffer[column]);
     }
-    std::vector<int> written = m_editedFields;
-    dropEdits();
-    m_state = DataSetState::Browse;
     if (controlsDisabled()) {
       m_pendingChanged.push_back(m_current);
-      m_pendingFields.resize(width, false);
-      for (const int field : written) m_pendingFields[static_cast<std::size_t>(field)] = true;
+      if (m_pendingFields.size() != width) m_pendingFields.resize(width, false);
+      for (const int field : m_editedFields) m_pendingFields[static_cast<std::size_t>(field)] = true;
+      dropEdits();
+      m_state = DataSetState::Browse;
     } else {
+      std::vector<int> written = m_editedFields;
+      dropEdits();
+      m_state = DataSetState::Browse;
       std::sort(written.begin(), written.end());
       for (DataSetObserver* observer : std::vector<DataSetObserver*>(m_observers)) {
         observer->recordFieldsChanged(*this, {m_current}, written);
@@ -316,7 +318,8 @@ void DataSet::enableControls() {
   if (reset) {
     for (DataSetObserver* observer : observers) observer->dataSetReset(*this);
   } else if (!changed.empty()) {
-    std::sort(changed.begin(), changed.end());
+    // A walk in table order leaves them sorted already.
+    if (!std::is_sorted(changed.begin(), changed.end())) std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (DataSetObserver* observer : observers) observer->recordFieldsChanged(*this, changed, fields);
   }
