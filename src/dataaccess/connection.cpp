@@ -3,6 +3,7 @@
 #include "dataaccess/connection.h"
 
 #include <algorithm>
+#include <string>
 
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
@@ -20,6 +21,16 @@ std::string& defaultDriverName() {
 EmbeddedSessionSetupHook& setupHook() {
   static EmbeddedSessionSetupHook hook;
   return hook;
+}
+
+// Refused before anything is opened: hashing or sending a password of
+// megabytes keeps the caller (and the module's lock) busy for nothing.
+void checkPasswordLength(const ConnectionParams& params) {
+  const std::size_t length = params.value(kPasswordParam).size();
+  if (length <= kLongestPassword) return;
+  throw DatabaseError(0, "A senha do texto de conexão tem " + std::to_string(length) +
+                             " bytes, mais do que qualquer banco de dados aceita (o Oracle aceita até " +
+                             std::to_string(kLongestPassword) + "): confira a senha informada.");
 }
 
 }  // namespace
@@ -46,6 +57,8 @@ std::string Connection::driverName() const {
 
 void Connection::open() {
   if (connected()) return;
+  close();
+  checkPasswordLength(m_params);
   if (m_beforeConnect) m_beforeConnect(*this);
   m_session = openDriverSession(driverName(), m_params);
   try {
@@ -58,7 +71,7 @@ void Connection::open() {
 }
 
 void Connection::close() {
-  if (!connected()) return;
+  if (m_session == nullptr) return;
   for (Query* query : std::vector<Query*>(m_queries)) {
     query->close();
     query->releaseStatement();
@@ -72,7 +85,7 @@ void Connection::commit() { session().commit(); }
 
 void Connection::rollback() { session().rollback(); }
 
-bool Connection::inTransaction() const { return connected() && m_session->inTransaction(); }
+bool Connection::inTransaction() const { return m_session != nullptr && m_session->inTransaction(); }
 
 void Connection::executeDirect(std::string_view statementText) {
   Query query(*this);
@@ -85,7 +98,8 @@ oracompat::Connection* Connection::embeddedConnection() const {
 }
 
 DriverSession& Connection::session() const {
-  if (!connected()) throw DataSetError("the connection is not open");
+  // A lost session stays reachable: its calls fail with the lost connection's message.
+  if (m_session == nullptr) throw DataSetError("the connection is not open");
   return *m_session;
 }
 

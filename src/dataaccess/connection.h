@@ -23,8 +23,12 @@
 // connection closed.
 //
 // Queries attached to a connection are closed when it closes.
+//
+// A Password parameter longer than kLongestPassword bytes fails open() at
+// once, before the driver is touched.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +41,10 @@
 namespace dataaccess {
 
 class Query;
+
+// The longest password any database the module works on accepts (Oracle's
+// limit, in bytes).
+inline constexpr std::size_t kLongestPassword = 1024;
 
 // The driver used by connections without a DriverID parameter ("embedded" unless set).
 void setDefaultDriver(std::string driverName);
@@ -60,10 +68,14 @@ class Connection {
   // The driver open() will use: the DriverID parameter, else the default.
   std::string driverName() const;
 
-  // No effect when already connected. Throws DatabaseError.
+  // No effect when already connected; a session whose connection was lost is
+  // closed and a new one opened. Throws DatabaseError.
   void open();
+  // Ends the session; one whose connection was lost ends without calling the
+  // server.
   void close();
-  bool connected() const { return m_session != nullptr; }
+  // False when closed and when the session's connection to the server was lost.
+  bool connected() const { return m_session != nullptr && !m_session->connectionLost(); }
 
   void setBeforeConnect(Handler handler) { m_beforeConnect = std::move(handler); }
   void setAfterConnect(Handler handler) { m_afterConnect = std::move(handler); }

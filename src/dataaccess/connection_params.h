@@ -21,6 +21,16 @@ inline constexpr std::string_view kPasswordParam = "Password";
 inline constexpr std::string_view kDriverParam = "DriverID";
 // The Oracle client library file (the installation setting PRECIFICACAO_ORACLE_CLIENT).
 inline constexpr std::string_view kOracleClientParam = "OracleClient";
+// The Oracle call timeout in milliseconds per round trip (the installation
+// setting named by kOracleCallTimeoutSetting); absent: the driver's default,
+// 0: none.
+inline constexpr std::string_view kOracleCallTimeoutParam = "OracleCallTimeout";
+inline constexpr const char* kOracleCallTimeoutSetting = "PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS";
+// Ten minutes a round trip: the worksheet statement's execution, the longest
+// single call the module makes, takes well under that on a large table of a
+// loaded server, while a dropped network still ends in an error, not a
+// screen blocked for good.
+inline constexpr unsigned kDefaultOracleCallTimeoutMs = 10 * 60 * 1000;
 
 class ConnectionParams {
  public:

@@ -46,8 +46,8 @@ std::int64_t integerFrom(double value, FieldType type, const char* columnName) {
 
 }  // namespace
 
-Value fromDatabase(oracompat::Value value, FieldType type, const char* columnName) {
-  if (oracompat::isNull(value)) return Null{};
+Value fromDatabase(DriverValue value, FieldType type, const char* columnName) {
+  if (isNull(value)) return Null{};
   const auto* integer = std::get_if<std::int64_t>(&value);
   const auto* real = std::get_if<double>(&value);
   auto* text = std::get_if<std::string>(&value);
@@ -75,19 +75,19 @@ Value fromDatabase(oracompat::Value value, FieldType type, const char* columnNam
   return Null{};
 }
 
-Value fromDatabaseAsIs(oracompat::Value value) {
+Value fromDatabaseAsIs(DriverValue value) {
   if (auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
   if (auto* real = std::get_if<double>(&value)) return *real;
   if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
   return Null{};
 }
 
-oracompat::Value toDatabase(const Value& value) {
+DriverValue toDatabase(const Value& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
   if (const auto* real = std::get_if<double>(&value)) return *real;
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   if (const auto* decimal = std::get_if<Decimal>(&value)) return decimal->toDouble();
-  return oracompat::Null{};
+  return Null{};
 }
 
 }  // namespace dataaccess

@@ -1,12 +1,11 @@
 // The seam between a Connection and the database it talks to. A driver opens a
-// session from the connection's parameters; the session prepares statements of
-// the Oracle dialect (oracompat::Statement is the statement interface of every
-// driver) and runs transactions.
+// session from the connection's parameters; the session prepares statements
+// (driver_statement.h, the statement interface of every driver) and runs
+// transactions.
 //
 // "embedded" and "oracle" are built in; tests may register drivers of their own:
 //   dataaccess::registerDriver("scripted", [](const ConnectionParams&) { ... });
-// Sessions throw DatabaseError; their statements may throw oracompat::Error,
-// which Query turns into DatabaseError.
+// Sessions and their statements throw DatabaseError.
 #pragma once
 
 #include <functional>
@@ -15,10 +14,10 @@
 #include <string_view>
 
 #include "dataaccess/connection_params.h"
+#include "dataaccess/driver_statement.h"
 
 namespace oracompat {
 class Connection;
-class Statement;
 }  // namespace oracompat
 
 namespace dataaccess {
@@ -29,11 +28,14 @@ inline constexpr std::string_view kOracleDriverName = "oracle";
 class DriverSession {
  public:
   virtual ~DriverSession() = default;
-  virtual std::unique_ptr<oracompat::Statement> prepare(std::string_view statementText) = 0;
+  virtual std::unique_ptr<DriverStatement> prepare(std::string_view statementText) = 0;
   virtual void begin() = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
   virtual bool inTransaction() const = 0;
+  // True once the connection to the server is gone: the session then fails
+  // every call and is only good for closing.
+  virtual bool connectionLost() const { return false; }
   virtual oracompat::Connection* embeddedConnection() { return nullptr; }
 };
 

@@ -14,6 +14,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "base/oracle_error.h"
 
 namespace dataaccess {
 
@@ -26,6 +29,10 @@ class DatabaseError : public Error {
  public:
   // code: the database's error number (1017 for ORA-01017), 0 when it has none.
   DatabaseError(int code, const std::string& message) : Error(message), m_code(code) {}
+  // The error Oracle numbers code, shown as "ORA-%05d: text".
+  static DatabaseError numbered(int code, std::string_view text) {
+    return DatabaseError(code, base::oracleMessage(code, text));
+  }
   int code() const { return m_code; }
 
  private:

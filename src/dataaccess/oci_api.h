@@ -21,6 +21,7 @@ using sb4 = std::int32_t;
 using sword = int;
 using uword = unsigned int;
 using OraText = unsigned char;
+using oraub8 = std::uint64_t;
 
 // Handles and descriptors are opaque to the caller.
 struct OCIEnv;
@@ -33,6 +34,7 @@ struct OCIBind;
 struct OCIDefine;
 struct OCIParam;
 struct OCISnapshot;
+struct OCILobLocator;
 
 // Return codes.
 inline constexpr sword OCI_SUCCESS = 0;
@@ -53,6 +55,12 @@ inline constexpr ub4 OCI_NTV_SYNTAX = 1;
 inline constexpr ub4 OCI_CRED_RDBMS = 1;
 inline constexpr ub2 OCI_FETCH_NEXT = 0x02;
 
+// Pieces of a LOB read in polling mode, and the character set form of a CLOB
+// (the database character set, not the national one).
+inline constexpr ub1 OCI_FIRST_PIECE = 1;
+inline constexpr ub1 OCI_NEXT_PIECE = 2;
+inline constexpr ub1 SQLCS_IMPLICIT = 1;
+
 // Handle and descriptor types.
 inline constexpr ub4 OCI_HTYPE_ENV = 1;
 inline constexpr ub4 OCI_HTYPE_ERROR = 2;
@@ -62,6 +70,7 @@ inline constexpr ub4 OCI_HTYPE_BIND = 5;
 inline constexpr ub4 OCI_HTYPE_DEFINE = 6;
 inline constexpr ub4 OCI_HTYPE_SERVER = 8;
 inline constexpr ub4 OCI_HTYPE_SESSION = 9;
+inline constexpr ub4 OCI_DTYPE_LOB = 50;
 inline constexpr ub4 OCI_DTYPE_PARAM = 53;
 
 // Attributes. On a column's parameter descriptor: DATA_SIZE (ub2), DATA_TYPE
@@ -82,6 +91,8 @@ inline constexpr ub4 OCI_ATTR_PASSWORD = 23;
 inline constexpr ub4 OCI_ATTR_STMT_TYPE = 24;
 inline constexpr ub4 OCI_ATTR_ROWS_FETCHED = 197;
 inline constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;
+// On the service context, ub4 milliseconds per round trip; 18c clients and later.
+inline constexpr ub4 OCI_ATTR_CALL_TIMEOUT = 531;
 
 // Statement types (OCI_ATTR_STMT_TYPE).
 inline constexpr ub2 OCI_STMT_SELECT = 1;
@@ -107,6 +118,11 @@ inline constexpr ub2 SQLT_TIMESTAMP = 187;
 inline constexpr ub2 SQLT_TIMESTAMP_TZ = 188;
 inline constexpr ub2 SQLT_TIMESTAMP_LTZ = 232;
 
+// Error code of a value longer than its define buffer (OCI_SUCCESS_WITH_INFO
+// from the fetch; the indicator keeps the value's length, or -2).
+inline constexpr sb4 kTruncatedFetchCode = 24345;
+inline constexpr sb2 kIndicatorLengthTooLarge = -2;
+
 // Character set id of AL32UTF8.
 inline constexpr ub2 kAl32Utf8 = 873;
 
@@ -122,6 +138,8 @@ using OCIEnvNlsCreateFn = sword (*)(OCIEnv** environment, ub4 mode, void* contex
 using OCIHandleAllocFn = sword (*)(const void* parent, void** handle, ub4 type, std::size_t extraMemory,
                                    void** userMemory);
 using OCIHandleFreeFn = sword (*)(void* handle, ub4 type);
+using OCIDescriptorAllocFn = sword (*)(const void* parent, void** descriptor, ub4 type, std::size_t extraMemory,
+                                       void** userMemory);
 using OCIDescriptorFreeFn = sword (*)(void* descriptor, ub4 type);
 using OCIAttrSetFn = sword (*)(void* target, ub4 targetType, void* attribute, ub4 size, ub4 attributeType,
                                OCIError* error);
@@ -149,8 +167,19 @@ using OCIDefineByPosFn = sword (*)(OCIStmt* statement, OCIDefine** define, OCIEr
 using OCIStmtFetch2Fn = sword (*)(OCIStmt* statement, OCIError* error, ub4 rows, ub2 orientation, sb4 offset, ub4 mode);
 using OCIErrorGetFn = sword (*)(void* handle, ub4 recordNumber, OraText* sqlState, sb4* errorCode, OraText* buffer,
                                 ub4 bufferSize, ub4 type);
+// Characters of a CLOB.
+using OCILobGetLength2Fn = sword (*)(OCISvcCtx* service, OCIError* error, OCILobLocator* locator, oraub8* length);
+using OCICallbackLobRead2 = sb4 (*)(void* context, const void* buffer, oraub8 length, ub1 piece, void** changedBuffer,
+                                    oraub8* changedLength);
+// In polling mode (no callback) each call fills at most bufferLength bytes and
+// returns OCI_NEED_DATA while more of the amount asked is left; byteAmount and
+// characterAmount then say what this call copied.
+using OCILobRead2Fn = sword (*)(OCISvcCtx* service, OCIError* error, OCILobLocator* locator, oraub8* byteAmount,
+                                oraub8* characterAmount, oraub8 offset, void* buffer, oraub8 bufferLength, ub1 piece,
+                                void* context, OCICallbackLobRead2 callback, ub2 charset, ub1 charsetForm);
 using OCITransCommitFn = sword (*)(OCISvcCtx* service, OCIError* error, ub4 flags);
 using OCITransRollbackFn = sword (*)(OCISvcCtx* service, OCIError* error, ub4 flags);
+using OCIClientVersionFn = void (*)(sword* major, sword* minor, sword* update, sword* patch, sword* port);
 }
 
 }  // namespace oci

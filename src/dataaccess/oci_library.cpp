@@ -27,18 +27,36 @@ void resolve(void* handle, const std::string& path, const char* name, FunctionPo
   target = reinterpret_cast<FunctionPointer>(address);
 }
 
-std::unique_ptr<OciLibrary> open(const std::string& path) {
+// The loader's handle of the named file, or of the first default name found.
+void* openHandle(const std::string& named, std::string& path) {
   // RTLD_LOCAL keeps the client's many symbols out of the module's namespace.
+  path = named.empty() ? std::string(kDefaultOracleClientLibrary) : named;
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = ::dlerror();
-    throw DatabaseError(0, "the Oracle client library could not be loaded (" +
-                               std::string(reason != nullptr ? reason : path) + "): " + kInstallAdvice);
+  if (handle != nullptr) return handle;
+  const char* reason = ::dlerror();
+  std::string failure = reason != nullptr ? reason : path;
+  if (named.empty()) {
+    failure += "; also looked for";
+    for (const char* versioned : kVersionedOracleClientLibraries) {
+      handle = ::dlopen(versioned, RTLD_NOW | RTLD_LOCAL);
+      if (handle != nullptr) {
+        path = versioned;
+        return handle;
+      }
+      failure += std::string(" ") + versioned;
+    }
   }
+  throw DatabaseError(0, "the Oracle client library could not be loaded (" + failure + "): " + kInstallAdvice);
+}
+
+std::unique_ptr<OciLibrary> open(const std::string& named) {
+  std::string path;
+  void* handle = openHandle(named, path);
   auto library = std::make_unique<OciLibrary>();
   resolve(handle, path, "OCIEnvNlsCreate", library->envNlsCreate);
   resolve(handle, path, "OCIHandleAlloc", library->handleAlloc);
   resolve(handle, path, "OCIHandleFree", library->handleFree);
+  resolve(handle, path, "OCIDescriptorAlloc", library->descriptorAlloc);
   resolve(handle, path, "OCIDescriptorFree", library->descriptorFree);
   resolve(handle, path, "OCIAttrSet", library->attrSet);
   resolve(handle, path, "OCIAttrGet", library->attrGet);
@@ -54,8 +72,11 @@ std::unique_ptr<OciLibrary> open(const std::string& path) {
   resolve(handle, path, "OCIDefineByPos", library->defineByPos);
   resolve(handle, path, "OCIStmtFetch2", library->stmtFetch2);
   resolve(handle, path, "OCIErrorGet", library->errorGet);
+  resolve(handle, path, "OCILobGetLength2", library->lobGetLength2);
+  resolve(handle, path, "OCILobRead2", library->lobRead2);
   resolve(handle, path, "OCITransCommit", library->transCommit);
   resolve(handle, path, "OCITransRollback", library->transRollback);
+  resolve(handle, path, "OCIClientVersion", library->clientVersion);
   return library;
 }
 
@@ -64,10 +85,9 @@ std::unique_ptr<OciLibrary> open(const std::string& path) {
 const OciLibrary& loadOciLibrary(const std::string& path) {
   static std::mutex mutex;
   static std::map<std::string, std::unique_ptr<OciLibrary>> loaded;
-  const std::string file = path.empty() ? std::string(kDefaultOracleClientLibrary) : path;
   std::lock_guard lock(mutex);
-  auto found = loaded.find(file);
-  if (found == loaded.end()) found = loaded.emplace(file, open(file)).first;
+  auto found = loaded.find(path);
+  if (found == loaded.end()) found = loaded.emplace(path, open(path)).first;
   return *found->second;
 }
 

@@ -1,6 +1,8 @@
 // The Oracle client library, loaded at run time: the OCI functions the Oracle
 // driver calls, resolved from libclntsh.so (Oracle Instant Client or a full
-// client) or from the file an installation names.
+// client; an Instant Client unpacked from its zip may only have a versioned
+// name such as libclntsh.so.19.1, which is looked for next) or from the file
+// an installation names.
 //
 //   const OciLibrary& oci = loadOciLibrary("");   // libclntsh.so from the loader's path
 //   oci.stmtExecute(...);
@@ -13,11 +15,16 @@
 namespace dataaccess {
 
 inline constexpr const char* kDefaultOracleClientLibrary = "libclntsh.so";
+// Looked for in this order when the plain name is not found and no file is named.
+inline constexpr const char* kVersionedOracleClientLibraries[] = {
+    "libclntsh.so.23.1", "libclntsh.so.21.1", "libclntsh.so.19.1",
+    "libclntsh.so.18.1", "libclntsh.so.12.1", "libclntsh.so.11.1"};
 
 struct OciLibrary {
   oci::OCIEnvNlsCreateFn envNlsCreate = nullptr;
   oci::OCIHandleAllocFn handleAlloc = nullptr;
   oci::OCIHandleFreeFn handleFree = nullptr;
+  oci::OCIDescriptorAllocFn descriptorAlloc = nullptr;
   oci::OCIDescriptorFreeFn descriptorFree = nullptr;
   oci::OCIAttrSetFn attrSet = nullptr;
   oci::OCIAttrGetFn attrGet = nullptr;
@@ -33,11 +40,15 @@ struct OciLibrary {
   oci::OCIDefineByPosFn defineByPos = nullptr;
   oci::OCIStmtFetch2Fn stmtFetch2 = nullptr;
   oci::OCIErrorGetFn errorGet = nullptr;
+  oci::OCILobGetLength2Fn lobGetLength2 = nullptr;
+  oci::OCILobRead2Fn lobRead2 = nullptr;
   oci::OCITransCommitFn transCommit = nullptr;
   oci::OCITransRollbackFn transRollback = nullptr;
+  oci::OCIClientVersionFn clientVersion = nullptr;
 };
 
-// The library at path (empty: kDefaultOracleClientLibrary), loaded once per
+// The library at path (empty: kDefaultOracleClientLibrary, else the first of
+// kVersionedOracleClientLibraries the loader finds), loaded once per
 // process and kept loaded: the client's threads and handlers outlive any one
 // session. Throws DatabaseError, with what to install and the setting
 // PRECIFICACAO_ORACLE_CLIENT, when the file cannot be loaded or lacks a

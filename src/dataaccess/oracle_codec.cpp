@@ -7,7 +7,7 @@
 
 #include "dataaccess/date_time.h"
 #include "dataaccess/errors.h"
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -19,7 +19,7 @@ constexpr std::uint8_t kNegativeBias = 0x3E;
 constexpr std::uint8_t kNegativeTerminator = 102;
 constexpr std::size_t kMaximumDigitPairs = 20;
 
-[[noreturn]] void invalidNumber() { throw oracompat::Error::numbered(1722, "invalid number"); }
+[[noreturn]] void invalidNumber() { throw DatabaseError::numbered(1722, "invalid number"); }
 
 // A decimal as sign, significant digits without leading or trailing zeros and
 // the position of the decimal point: value = 0.digits x 10^pointPosition.
@@ -31,20 +31,20 @@ struct DecimalDigits {
 
 DecimalDigits decodeVarnum(const std::uint8_t* varnum) {
   const int length = varnum[0];
-  if (length < 1 || length > 21) throw oracompat::Error(0, "malformed NUMBER value from the database");
+  if (length < 1 || length > 21) throw DatabaseError(0, "malformed NUMBER value from the database");
   const std::uint8_t exponentByte = varnum[1];
   DecimalDigits result;
   if (exponentByte == kZeroExponent) return result;
   result.negative = (exponentByte & 0x80) == 0;
   if ((result.negative && exponentByte == 0) || (!result.negative && exponentByte == 0xFF)) {
-    throw oracompat::Error(0, "the database returned an infinite NUMBER");
+    throw DatabaseError(0, "the database returned an infinite NUMBER");
   }
   const int exponent = result.negative ? kNegativeBias - exponentByte : exponentByte - kPositiveBias;
   for (int index = 2; index <= length; ++index) {
     const int stored = varnum[index];
     if (result.negative && stored == kNegativeTerminator) break;
     const int pair = result.negative ? 101 - stored : stored - 1;
-    if (pair < 0 || pair > 99) throw oracompat::Error(0, "malformed NUMBER value from the database");
+    if (pair < 0 || pair > 99) throw DatabaseError(0, "malformed NUMBER value from the database");
     result.digits.push_back(static_cast<char>('0' + pair / 10));
     result.digits.push_back(static_cast<char>('0' + pair % 10));
   }
@@ -186,7 +186,7 @@ OracleVarnum varnumFromInteger(std::int64_t value) {
 }
 
 OracleVarnum varnumFromDouble(double value) {
-  if (!std::isfinite(value)) throw oracompat::Error::numbered(1426, "numeric overflow");
+  if (!std::isfinite(value)) throw DatabaseError::numbered(1426, "numeric overflow");
   char buffer[32];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   return varnumFromText(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)));
@@ -203,7 +203,7 @@ double dateToDayNumber(const std::uint8_t* date) {
   try {
     return encodeCheckedDateTime(parts);
   } catch (const ConversionError& error) {
-    throw oracompat::Error(0, std::string("DATE value from the database out of range: ") + error.what());
+    throw DatabaseError(0, std::string("DATE value from the database out of range: ") + error.what());
   }
 }
 
@@ -211,7 +211,7 @@ OracleDate dateFromDayNumber(double dayNumber) {
   static const double firstDay = static_cast<double>(base::dayNumber(1, 1, 1));
   static const double dayAfterLast = static_cast<double>(base::dayNumber(10000, 1, 1));
   if (!std::isfinite(dayNumber) || dayNumber < firstDay || dayNumber >= dayAfterLast) {
-    throw oracompat::Error::numbered(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    throw DatabaseError::numbered(1841, "(full) year must be between -4713 and +9999, and not be 0");
   }
   // A DATE keeps whole seconds.
   const base::DateTimeParts parts = base::decodeDateTimeToSecond(dayNumber);

@@ -19,23 +19,23 @@ using OracleVarnum = std::array<std::uint8_t, 22>;
 using OracleDate = std::array<std::uint8_t, 7>;
 
 // Exact decimal text of a varnum: "0", "-12.5", "0.0001". Throws
-// oracompat::Error for a malformed value or an infinity.
+// DatabaseError for a malformed value or an infinity.
 std::string varnumToText(const std::uint8_t* varnum);
 // The value as a whole number when it is one and fits in 64 bits.
 std::optional<std::int64_t> varnumToInteger(const std::uint8_t* varnum);
 
 // Decimal text ("-12.50", "1e-05", "3") as a varnum, rounded half away from
-// zero to 40 significant digits. Throws oracompat::Error (ORA-01722) for text
+// zero to 40 significant digits. Throws DatabaseError (ORA-01722) for text
 // that is not a number.
 OracleVarnum varnumFromText(std::string_view decimalText);
 OracleVarnum varnumFromInteger(std::int64_t value);
 // The shortest decimal that reads back as the double (0.1 is 0.1, not
-// 0.1000000000000000055...). Throws oracompat::Error for NaN and infinities.
+// 0.1000000000000000055...). Throws DatabaseError for NaN and infinities.
 OracleVarnum varnumFromDouble(double value);
 
-// Day number of a DATE; Throws oracompat::Error for bytes that are no date.
+// Day number of a DATE; Throws DatabaseError for bytes that are no date.
 double dateToDayNumber(const std::uint8_t* date);
-// Rounded to the second, as a DATE keeps it. Throws oracompat::Error for a day
+// Rounded to the second, as a DATE keeps it. Throws DatabaseError for a day
 // number outside years 1..9999.
 OracleDate dateFromDayNumber(double dayNumber);
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "dataaccess/oracle_codec.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -14,6 +16,9 @@ namespace {
 // UTF-8 needs up to four bytes per character of a character column.
 constexpr oci::sb4 kBytesPerCharacter = 4;
 constexpr oci::sb4 kLongestText = 32767;
+// A define reports lengths in a ub2: no LONG value beyond this can be told
+// apart from a cut one.
+constexpr oci::sb4 kLongestLong = 65535;
 constexpr oci::sb1 kFloatScale = -127;
 
 std::string numberTypeName(oci::sb2 precision, oci::sb1 scale) {
@@ -23,6 +28,8 @@ std::string numberTypeName(oci::sb2 precision, oci::sb1 scale) {
 }
 
 }  // namespace
+
+bool hasCharacterLength(oci::ub2 dataType) { return dataType == oci::SQLT_CHR || dataType == oci::SQLT_AFC; }
 
 OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize, oci::sb2 precision, oci::sb1 scale,
                                             oci::ub2 characters) {
@@ -51,20 +58,31 @@ OracleColumnLayout layoutForDescribedColumn(oci::ub2 dataType, oci::ub2 dataSize
       layout.externalType = oci::SQLT_BDOUBLE;
       layout.width = sizeof(double);
       return layout;
+    case oci::SQLT_CLOB:
+      layout.kind = OracleColumnKind::Clob;
+      layout.declaredType = "CLOB";
+      layout.externalType = oci::SQLT_CLOB;
+      layout.width = sizeof(oci::OCILobLocator*);
+      return layout;
+    case oci::SQLT_LNG:
+      layout.kind = OracleColumnKind::Text;
+      layout.declaredType = "LONG";
+      layout.externalType = oci::SQLT_LNG;
+      layout.width = kLongestLong;
+      return layout;
     default:
       break;
   }
   const oci::sb4 length = characters != 0 ? characters : dataSize;
   layout.kind = OracleColumnKind::Text;
-  layout.declaredType = dataType == oci::SQLT_AFC    ? "CHAR(" + std::to_string(length) + ")"
-                        : dataType == oci::SQLT_CLOB ? std::string("CLOB")
-                                                     : "VARCHAR2(" + std::to_string(length) + ")";
+  layout.declaredType = dataType == oci::SQLT_AFC ? "CHAR(" + std::to_string(length) + ")"
+                                                  : "VARCHAR2(" + std::to_string(length) + ")";
   layout.externalType = oci::SQLT_CHR;
-  layout.width = dataType == oci::SQLT_CLOB ? kLongestText : std::clamp(length * kBytesPerCharacter, 1, kLongestText);
+  layout.width = std::clamp(length * kBytesPerCharacter, 1, kLongestText);
   return layout;
 }
 
-oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length) {
+DriverValue fetchedValue(const OracleColumnLayout& layout, const std::uint8_t* slot, oci::ub2 length) {
   switch (layout.kind) {
     case OracleColumnKind::Number: {
       if (!layout.exactDecimal) {
@@ -85,8 +103,20 @@ oracompat::Value fetchedValue(const OracleColumnLayout& layout, const std::uint8
     }
     case OracleColumnKind::Text:
       return std::string(reinterpret_cast<const char*>(slot), length);
+    case OracleColumnKind::Clob:
+      break;
   }
-  return oracompat::Null{};
+  throw DatabaseError(0, "a CLOB is read through its locator, not from its define");
+}
+
+DatabaseError cutValueError(const std::string& columnName, oci::sb2 indicator, oci::sb4 width) {
+  const std::string length = indicator > 0 ? "of " + std::to_string(indicator) + " bytes"
+                                           : "longer than " + std::to_string(std::numeric_limits<oci::sb2>::max()) +
+                                                 " bytes";
+  return DatabaseError::numbered(oci::kTruncatedFetchCode,
+                                    "column " + columnName + " holds a value " + length +
+                                        ", more than the " + std::to_string(width) +
+                                        " bytes it can be fetched with; it was not read");
 }
 
 }  // namespace dataaccess

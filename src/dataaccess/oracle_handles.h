@@ -1,9 +1,13 @@
 // What the statements of one Oracle session share with it: the client
-// library, the error and service handles and whether an explicit transaction
-// is open (outside of one every statement commits on its own).
+// library, the error and service handles, whether an explicit transaction
+// is open (outside of one every statement commits on its own) and, once the
+// connection is gone, the error every later call fails with.
 #pragma once
 
+#include <optional>
+
 #include "dataaccess/oci_library.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -17,6 +21,7 @@ struct OracleHandles {
   bool attached = false;
   bool loggedOn = false;
   bool inTransaction = false;
+  std::optional<DatabaseError> lost;
 };
 
 }  // namespace dataaccess

@@ -7,8 +7,9 @@
 #include "dataaccess/names.h"
 #include "dataaccess/oracle_codec.h"
 #include "dataaccess/oracle_errors.h"
+#include "dataaccess/oracle_session_loss.h"
 #include "dataaccess/params.h"
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 
@@ -31,19 +32,20 @@ Attribute parameterAttribute(const OracleHandles& handles, void* parameter, oci:
 }  // namespace
 
 OracleStatement::OracleStatement(OracleHandles& handles, std::string_view text)
-    : m_handles(handles), m_parameterNames(scanParameterNames(text)) {
+    : m_handles(handles), m_text(text), m_parameterNames(scanParameterNames(text)) {
   const OciLibrary& library = *handles.library;
+  if (handles.lost) throw *handles.lost;
   checkOci(library, handles.error,
            library.stmtPrepare2(handles.service, &m_statement, handles.error,
-                                reinterpret_cast<const oci::OraText*>(text.data()), static_cast<oci::ub4>(text.size()),
-                                nullptr, 0, oci::OCI_NTV_SYNTAX, oci::OCI_DEFAULT),
+                                reinterpret_cast<const oci::OraText*>(m_text.c_str()),
+                                static_cast<oci::ub4>(m_text.size()), nullptr, 0, oci::OCI_NTV_SYNTAX,
+                                oci::OCI_DEFAULT),
            "preparing a statement");
-  oci::ub2 statementType = 0;
   checkOci(library, handles.error,
-           library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &statementType, nullptr, oci::OCI_ATTR_STMT_TYPE,
+           library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &m_statementType, nullptr, oci::OCI_ATTR_STMT_TYPE,
                            handles.error),
            "preparing a statement");
-  m_isQuery = statementType == oci::OCI_STMT_SELECT;
+  m_isQuery = m_statementType == oci::OCI_STMT_SELECT;
   if (m_isQuery) {
     // The execution brings the first rows with it.
     oci::ub4 prefetch = kMaximumArrayRows;
@@ -61,11 +63,11 @@ OracleStatement::~OracleStatement() {
     m_handles.library->stmtRelease(m_statement, m_handles.error, nullptr, 0, oci::OCI_DEFAULT);
 }
 
-void OracleStatement::bind(std::string_view name, const oracompat::Value& value) {
+void OracleStatement::bind(std::string_view name, const DriverValue& value) {
   std::string wanted = upperCase(name);
   if (!wanted.empty() && wanted.front() == ':') wanted.erase(0, 1);
   auto found = std::find_if(m_binds.begin(), m_binds.end(), [&](const Bind& bind) { return bind.name == wanted; });
-  if (found == m_binds.end()) throw oracompat::Error::numbered(1036, "illegal variable name/number (" + wanted + ")");
+  if (found == m_binds.end()) throw DatabaseError::numbered(1036, "illegal variable name/number (" + wanted + ")");
   Bind& slot = *found;
   slot.indicator = 0;
   slot.bytes.clear();
@@ -89,7 +91,7 @@ void OracleStatement::bind(std::string_view name, const oracompat::Value& value)
 }
 
 void OracleStatement::bindDateTime(std::string_view name, double dayNumber) {
-  bind(name, oracompat::Value(dayNumber));
+  bind(name, DriverValue(dayNumber));
   const OracleDate date = dateFromDayNumber(dayNumber);
   for (Bind& slot : m_binds) {
     if (slot.name != upperCase(name.starts_with(':') ? name.substr(1) : name)) continue;
@@ -98,23 +100,37 @@ void OracleStatement::bindDateTime(std::string_view name, double dayNumber) {
   }
 }
 
+// The client keeps every bind handle until the statement is released: binding
+// each execution anew would pile them up, so a handle is reused and bound
+// again only when its buffer moved or changed size or type; the values
+// themselves are read from the buffers at each execution.
 void OracleStatement::bindAll() {
   const OciLibrary& library = *m_handles.library;
   for (Bind& slot : m_binds) {
-    const std::string placeholder = ":" + slot.name;
-    oci::OCIBind* bindHandle = nullptr;
     if (slot.bytes.empty()) slot.bytes.push_back(0);  // OCI wants an address even for NULL
     const auto size = static_cast<oci::sb4>(slot.indicator == kNullIndicator ? 0 : slot.bytes.size());
+    if (slot.handle != nullptr && slot.boundAddress == slot.bytes.data() && slot.boundSize == size &&
+        slot.boundType == slot.dataType) {
+      continue;
+    }
+    const std::string placeholder = ":" + slot.name;
     checkOci(library, m_handles.error,
-             library.bindByName(m_statement, &bindHandle, m_handles.error,
+             library.bindByName(m_statement, &slot.handle, m_handles.error,
                                 reinterpret_cast<const oci::OraText*>(placeholder.data()),
                                 static_cast<oci::sb4>(placeholder.size()), slot.bytes.data(), size, slot.dataType,
                                 &slot.indicator, nullptr, nullptr, 0, nullptr, oci::OCI_DEFAULT),
              "binding " + placeholder);
+    slot.boundAddress = slot.bytes.data();
+    slot.boundSize = size;
+    slot.boundType = slot.dataType;
   }
 }
 
 void OracleStatement::execute() {
+  onLiveSession(m_handles, [&] { executeOnServer(); });
+}
+
+void OracleStatement::executeOnServer() {
   const OciLibrary& library = *m_handles.library;
   bindAll();
   m_rowsInBatch = 0;
@@ -123,7 +139,16 @@ void OracleStatement::execute() {
   const oci::ub4 mode = m_isQuery || m_handles.inTransaction ? oci::OCI_DEFAULT : oci::OCI_COMMIT_ON_SUCCESS;
   const oci::sword status = library.stmtExecute(m_handles.service, m_statement, m_handles.error, m_isQuery ? 0 : 1, 0,
                                                 nullptr, nullptr, mode);
-  checkOci(library, m_handles.error, status, "executing a statement");
+  // A block that ends in an unhandled NO_DATA_FOUND returns OCI_NO_DATA with
+  // ORA-01403 on the error handle: the block failed, whatever the status says.
+  const bool block = m_statementType == oci::OCI_STMT_BEGIN || m_statementType == oci::OCI_STMT_DECLARE;
+  checkOci(library, m_handles.error, status, "executing a statement", block ? NoData::Error : NoData::EndOfRows);
+  if (block) {
+    // The row count of a block is not the rows its statements changed (a
+    // server reports 0 or 1): better no answer than a wrong one.
+    m_changes = kChangesUnknown;
+    return;
+  }
   if (!m_isQuery) {
     oci::ub4 rowCount = 0;
     checkOci(
@@ -167,7 +192,7 @@ void OracleStatement::describeAndDefine() {
     if (dataType == oci::SQLT_NUM) {
       precision = parameterAttribute<oci::sb2>(m_handles, parameter, oci::OCI_ATTR_PRECISION);
       scale = parameterAttribute<oci::sb1>(m_handles, parameter, oci::OCI_ATTR_SCALE);
-    } else {
+    } else if (hasCharacterLength(dataType)) {
       characters = parameterAttribute<oci::ub2>(m_handles, parameter, oci::OCI_ATTR_CHAR_SIZE);
     }
     column.layout = layoutForDescribedColumn(dataType, dataSize, precision, scale, characters);
@@ -178,14 +203,22 @@ void OracleStatement::describeAndDefine() {
       std::clamp<std::size_t>(kFetchBufferBytes / std::max<std::size_t>(rowBytes, 1), 1, kMaximumArrayRows));
   for (oci::ub4 position = 1; position <= count; ++position) {
     Column& column = columns[position - 1];
-    column.buffer.assign(static_cast<std::size_t>(column.layout.width) * m_arrayRows, 0);
     column.indicators.assign(m_arrayRows, 0);
     column.lengths.assign(m_arrayRows, 0);
+    void* values = nullptr;
+    if (column.layout.kind == OracleColumnKind::Clob) {
+      column.locators = std::make_unique<OracleLobLocators>(m_handles, m_arrayRows);
+      column.texts.assign(m_arrayRows, std::string());
+      values = column.locators->data();
+    } else {
+      column.buffer.assign(static_cast<std::size_t>(column.layout.width) * m_arrayRows, 0);
+      values = column.buffer.data();
+    }
     oci::OCIDefine* define = nullptr;
     checkOci(library, m_handles.error,
-             library.defineByPos(m_statement, &define, m_handles.error, position, column.buffer.data(),
-                                 column.layout.width, column.layout.externalType, column.indicators.data(),
-                                 column.lengths.data(), nullptr, oci::OCI_DEFAULT),
+             library.defineByPos(m_statement, &define, m_handles.error, position, values, column.layout.width,
+                                 column.layout.externalType, column.indicators.data(), column.lengths.data(), nullptr,
+                                 oci::OCI_DEFAULT),
              "defining a column");
   }
   m_columns = std::move(columns);
@@ -197,7 +230,7 @@ void OracleStatement::fetchArray() {
   m_rowsInBatch = 0;
   const oci::sword status =
       library.stmtFetch2(m_statement, m_handles.error, m_arrayRows, oci::OCI_FETCH_NEXT, 0, oci::OCI_DEFAULT);
-  checkOci(library, m_handles.error, status, "fetching rows");
+  checkOci(library, m_handles.error, status, "fetching rows", NoData::EndOfRows);
   m_lastArray = status == oci::OCI_NO_DATA;
   oci::ub4 fetched = 0;
   checkOci(
@@ -205,17 +238,47 @@ void OracleStatement::fetchArray() {
       library.attrGet(m_statement, oci::OCI_HTYPE_STMT, &fetched, nullptr, oci::OCI_ATTR_ROWS_FETCHED, m_handles.error),
       "fetching rows");
   m_rowsInBatch = std::min(fetched, m_arrayRows);
+  try {
+    refuseCutValues();
+    readClobs();
+  } catch (...) {
+    m_rowsInBatch = 0;
+    m_lastArray = true;
+    throw;
+  }
+}
+
+void OracleStatement::refuseCutValues() const {
+  // The client reports a cut with OCI_SUCCESS_WITH_INFO for the whole array;
+  // the indicators tell which value it was.
+  for (const Column& column : m_columns) {
+    for (oci::ub4 row = 0; row < m_rowsInBatch; ++row) {
+      const oci::sb2 indicator = column.indicators[row];
+      if (indicator > 0 || indicator == oci::kIndicatorLengthTooLarge)
+        throw cutValueError(column.name, indicator, column.layout.width);
+    }
+  }
+}
+
+void OracleStatement::readClobs() {
+  for (Column& column : m_columns) {
+    if (!column.locators) continue;
+    for (oci::ub4 row = 0; row < m_rowsInBatch; ++row) {
+      column.texts[row] =
+          column.indicators[row] == kNullIndicator ? std::string() : readClob(m_handles, column.locators->at(row), column.name);
+    }
+  }
 }
 
 void OracleStatement::next() {
   if (!hasRow()) return;
   ++m_rowInBatch;
-  if (m_rowInBatch >= m_rowsInBatch && !m_lastArray) fetchArray();
+  if (m_rowInBatch >= m_rowsInBatch && !m_lastArray) onLiveSession(m_handles, [&] { fetchArray(); });
 }
 
 const OracleStatement::Column& OracleStatement::columnAt(int index) const {
   if (index < 0 || index >= columnCount())
-    throw oracompat::Error(0, "column index " + std::to_string(index) + " out of range");
+    throw DatabaseError::numbered(1007, "variable not in select list (column index " + std::to_string(index) + ")");
   return m_columns[static_cast<std::size_t>(index)];
 }
 
@@ -223,10 +286,11 @@ const std::string& OracleStatement::columnName(int index) const { return columnA
 
 std::string OracleStatement::columnDeclaredType(int index) const { return columnAt(index).layout.declaredType; }
 
-oracompat::Value OracleStatement::column(int index) const {
+DriverValue OracleStatement::column(int index) const {
   const Column& described = columnAt(index);
-  if (!hasRow()) throw oracompat::Error(0, "no current row");
-  if (described.indicators[m_rowInBatch] == kNullIndicator) return oracompat::Null{};
+  if (!hasRow()) throw DatabaseError::numbered(1002, "fetch out of sequence (no current row)");
+  if (described.indicators[m_rowInBatch] == kNullIndicator) return Null{};
+  if (described.locators) return described.texts[m_rowInBatch];
   const std::size_t width = static_cast<std::size_t>(described.layout.width);
   return fetchedValue(described.layout, described.buffer.data() + width * m_rowInBatch,
                       described.lengths[m_rowInBatch]);

@@ -3,11 +3,9 @@
 #include "dataaccess/query.h"
 
 #include "dataaccess/connection.h"
-#include "dataaccess/database_call.h"
 #include "dataaccess/database_values.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/type_map.h"
-#include "oracompat/connection.h"
 
 namespace dataaccess {
 
@@ -55,9 +53,9 @@ Params& Query::params() {
 Param& Query::paramByName(std::string_view name) { return params().paramByName(name); }
 
 void Query::execute() {
-  oracompat::Statement& statement = prepared();
+  DriverStatement& statement = prepared();
   bindParams(statement);
-  databaseCall([&] { statement.execute(); });
+  statement.execute();
   m_rowsAffected = statement.returnsRows() ? 0 : statement.changes();
 }
 
@@ -67,10 +65,10 @@ void Query::releaseStatement() {
 }
 
 void Query::doOpen() {
-  oracompat::Statement& statement = prepared();
+  DriverStatement& statement = prepared();
   if (!statement.returnsRows()) throw DataSetError("the statement returns no rows (run it with execute)");
   bindParams(statement);
-  databaseCall([&] { statement.execute(); });
+  statement.execute();
   readRows(statement);
 }
 
@@ -90,7 +88,7 @@ void Query::refreshParams() {
   m_paramsStale = false;
 }
 
-oracompat::Statement& Query::prepared() {
+DriverStatement& Query::prepared() {
   if (m_connection == nullptr) throw DataSetError("the query has no connection");
   if (!m_statement) {
     DriverSession& session = m_connection->session();
@@ -99,20 +97,20 @@ oracompat::Statement& Query::prepared() {
   return *m_statement;
 }
 
-void Query::bindParams(oracompat::Statement& statement) {
+void Query::bindParams(DriverStatement& statement) {
   refreshParams();
   for (int index = 0; index < m_params.size(); ++index) {
     const Param& param = m_params[index];
     if (param.type() == ParamType::Unknown) throw DataSetError("Parameter '" + param.name() + "' has no value");
     if (param.type() == ParamType::DateTime && !param.isNull()) {
-      databaseCall([&] { statement.bindDateTime(param.name(), param.asFloat()); });
+      statement.bindDateTime(param.name(), param.asFloat());
       continue;
     }
-    databaseCall([&] { statement.bind(param.name(), toDatabase(param.value())); });
+    statement.bind(param.name(), toDatabase(param.value()));
   }
 }
 
-void Query::describeColumns(oracompat::Statement& statement) {
+void Query::describeColumns(DriverStatement& statement) {
   int columnCount = statement.columnCount();
   m_columnDefinitions.assign(static_cast<std::size_t>(columnCount), FieldDef());
   m_columnTyped.assign(static_cast<std::size_t>(columnCount), false);
@@ -126,7 +124,7 @@ void Query::describeColumns(oracompat::Statement& statement) {
   m_columnsDescribed = true;
 }
 
-void Query::readRows(oracompat::Statement& statement) {
+void Query::readRows(DriverStatement& statement) {
   // The columns of a prepared statement do not change between runs.
   if (!m_columnsDescribed) describeColumns(statement);
   std::size_t columnCount = m_columnDefinitions.size();
@@ -136,24 +134,22 @@ void Query::readRows(oracompat::Statement& statement) {
   std::vector<Value> row;
   row.reserve(columnCount);
   std::vector<SeenClasses> seen(columnCount);
-  databaseCall([&] {
-    for (; statement.hasRow(); statement.next()) {
-      row.clear();
-      for (std::size_t column = 0; column < columnCount; ++column) {
-        oracompat::Value raw = statement.column(static_cast<int>(column));
-        if (m_columnTyped[column]) {
-          const FieldDef& definition = m_columnDefinitions[column];
-          row.push_back(fromDatabase(std::move(raw), definition.type, definition.name.c_str()));
-          continue;
-        }
-        seen[column].integer |= std::holds_alternative<std::int64_t>(raw);
-        seen[column].real |= std::holds_alternative<double>(raw);
-        seen[column].text |= std::holds_alternative<std::string>(raw);
-        row.push_back(fromDatabaseAsIs(std::move(raw)));
+  for (; statement.hasRow(); statement.next()) {
+    row.clear();
+    for (std::size_t column = 0; column < columnCount; ++column) {
+      DriverValue raw = statement.column(static_cast<int>(column));
+      if (m_columnTyped[column]) {
+        const FieldDef& definition = m_columnDefinitions[column];
+        row.push_back(fromDatabase(std::move(raw), definition.type, definition.name.c_str()));
+        continue;
       }
-      rows.append(row);
+      seen[column].integer |= std::holds_alternative<std::int64_t>(raw);
+      seen[column].real |= std::holds_alternative<double>(raw);
+      seen[column].text |= std::holds_alternative<std::string>(raw);
+      row.push_back(fromDatabaseAsIs(std::move(raw)));
     }
-  });
+    rows.append(row);
+  }
 
   // Expressions take the storage class of their values, widened over all rows.
   for (std::size_t column = 0; column < columnCount; ++column) {

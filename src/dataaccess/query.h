@@ -30,12 +30,9 @@
 #include <vector>
 
 #include "dataaccess/data_set.h"
+#include "dataaccess/driver_statement.h"
 #include "dataaccess/params.h"
 #include "dataaccess/sql_text.h"
-
-namespace oracompat {
-class Statement;
-}
 
 namespace dataaccess {
 
@@ -58,7 +55,8 @@ class Query : public DataSet {
   // Runs a statement that returns no rows (DML, PL/SQL block, SET ROLE, COMMIT);
   // a query's rows are discarded. Throws DatabaseError.
   void execute();
-  // Rows changed by the last execute.
+  // Rows changed by the last execute; DriverStatement::kChangesUnknown when
+  // the database does not tell (a PL/SQL block on Oracle).
   std::int64_t rowsAffected() const { return m_rowsAffected; }
 
   void setCachedUpdates(bool cachedUpdates) { m_cachedUpdates = cachedUpdates; }
@@ -74,16 +72,16 @@ class Query : public DataSet {
  private:
   void sqlChanged();
   void refreshParams();
-  oracompat::Statement& prepared();
-  void bindParams(oracompat::Statement& statement);
-  void describeColumns(oracompat::Statement& statement);
-  void readRows(oracompat::Statement& statement);
+  DriverStatement& prepared();
+  void bindParams(DriverStatement& statement);
+  void describeColumns(DriverStatement& statement);
+  void readRows(DriverStatement& statement);
 
   Connection* m_connection = nullptr;
   SqlText m_sql;
   Params m_params;
   bool m_paramsStale = true;
-  std::unique_ptr<oracompat::Statement> m_statement;
+  std::unique_ptr<DriverStatement> m_statement;
   bool m_columnsDescribed = false;
   std::vector<FieldDef> m_columnDefinitions;
   std::vector<bool> m_columnTyped;

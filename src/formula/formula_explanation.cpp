@@ -49,12 +49,20 @@ class Explainer {
       parts.push_back(explain(node.parts[index], expression.evaluated && partTaken(node, parts, index)));
     }
     for (std::size_t index = 0; index < parts.size(); ++index) {
-      if (node.parts[index].kind != OutlineKind::Literal) expression.parts.push_back(std::move(parts[index]));
+      if (node.parts[index].kind != OutlineKind::Literal || isBranch(node, index)) {
+        expression.parts.push_back(std::move(parts[index]));
+      }
     }
     return expression;
   }
 
  private:
+  // A branch of IF or IFERROR is shown even when it is a constant: the
+  // reader must see which value the taken one gave.
+  static bool isBranch(const OutlineNode& node, std::size_t index) {
+    return index > 0 && (node.kind == OutlineKind::Condition || node.kind == OutlineKind::Fallback);
+  }
+
   // Whether the evaluator reaches the part, given the parts before it.
   static bool partTaken(const OutlineNode& node, const std::vector<ExplainedExpression>& before, std::size_t index) {
     if (index == 0) return true;

@@ -25,7 +25,7 @@ struct ExplainedExpression {
   std::string text;        // as written in the formula
   CellValue value;         // its value on the product's sheet
   bool evaluated = true;   // false inside a branch of IF or IFERROR that was not taken
-  std::vector<ExplainedExpression> parts;  // operands and arguments; constants left out
+  std::vector<ExplainedExpression> parts;  // operands and arguments; constants left out but for branches
 };
 
 struct ExplainedInput {

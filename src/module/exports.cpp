@@ -29,16 +29,38 @@ void runSerialised(const std::function<void()>& work) {
   });
 }
 
+// Set when this library's static objects are being destroyed. Unloading with
+// dlclose runs the unload routine below first and the static destructors
+// after it; a process that ends without unloading runs every exit handler
+// (the static destructors of all libraries, the Oracle client's teardown
+// included) before any library's unload routine. A static object of this
+// library sets it as it is destroyed, so the unload routine knows which of the
+// two it is in.
+bool g_staticObjectsDestroyed = false;
+
+struct StaticObjectsSentinel {
+  StaticObjectsSentinel() = default;
+  StaticObjectsSentinel(const StaticObjectsSentinel&) = delete;
+  StaticObjectsSentinel& operator=(const StaticObjectsSentinel&) = delete;
+  ~StaticObjectsSentinel() { g_staticObjectsDestroyed = true; }
+};
+
+const StaticObjectsSentinel g_sentinel;
+
 // The library's load routine: runs once when the host loads the library.
 __attribute__((constructor)) void loadModule() {
-  runSerialised([] { module::pricingModule(); });
+  runSerialised([] { module::createPricingModule(); });
 }
 
-// The unload routine, for a host that unloads without LibExit. It runs before
-// the library's static objects are destroyed, while everything the release
-// steps touch still exists.
+// The unload routine. Unloaded with dlclose, with or without LibExit, it
+// releases the module while everything the release steps touch still
+// exists. At the end of a process that never unloaded the library it does
+// nothing: the lock, the error registry, Qt and the Oracle client are gone
+// by then, and the system reclaims the memory, the files and the network
+// connection (every block has committed its own work).
 __attribute__((destructor)) void unloadModule() {
-  runSerialised([] { module::pricingModule().libExit(); });
+  if (g_staticObjectsDestroyed) return;
+  runSerialised([] { module::destroyPricingModule(); });
 }
 
 }  // namespace

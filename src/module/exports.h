@@ -1,6 +1,7 @@
 // The C interface of libprecificacao: what the suite's host calls, in this
 // order: DBSyncXE, optionally SetEmpresa, Ex_F_PrecificacaoProdutos as often as
-// it likes, LibExit, then it unloads the library.
+// it likes, LibExit, then it unloads the library. A host that unloads without
+// LibExit, or ends its process without unloading, is safe too.
 //
 // No call lets an exception out. A call that fails stores its error's message
 // for the calling thread; LastErrorMessage returns it (UTF-8), or an empty text

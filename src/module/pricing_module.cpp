@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -94,9 +95,21 @@ void PricingModule::libExit() {
   m_userInterface.finish();
 }
 
-PricingModule& pricingModule() {
-  static PricingModule instance;
-  return instance;
+namespace {
+
+PricingModule* g_instance = nullptr;
+
+}  // namespace
+
+void createPricingModule() {
+  if (g_instance == nullptr) g_instance = new PricingModule();
 }
+
+void destroyPricingModule() {
+  const std::unique_ptr<PricingModule> instance(std::exchange(g_instance, nullptr));
+  if (instance) instance->libExit();
+}
+
+PricingModule& pricingModule() { return *g_instance; }
 
 }  // namespace module

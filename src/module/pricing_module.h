@@ -8,7 +8,9 @@
 //            and opens a pricing screen;
 //   LibExit  frees the search dialogs, the screens still open, Global_Library
 //            and then the user interface; a second LibExit does nothing;
-//   unload   runs LibExit when the host did not.
+//   unload   runs LibExit when the host did not, then frees the instance;
+//   exit     (the process ends without unloading the library) touches
+//            nothing: see exports.cpp.
 //
 // The user interface starts with the first screen rather than at load time:
 // creating the application object needs a display, and a load routine must
@@ -32,9 +34,7 @@ class PricingModule {
 
   // The load steps.
   PricingModule();
-  // Frees nothing: the release steps need objects of other parts that are
-  // gone by the time static objects are destroyed, so the library's unload
-  // routine runs libExit before that (see exports.cpp).
+  // Frees what libExit left; destroyPricingModule runs libExit first.
   ~PricingModule();
   PricingModule(const PricingModule&) = delete;
   PricingModule& operator=(const PricingModule&) = delete;
@@ -58,7 +58,16 @@ class PricingModule {
   UserInterfacePlatform m_userInterface;
 };
 
-// The instance the load routine created.
+// The instance lives on the heap and is never destroyed by a static
+// destructor: at the end of a process that did not unload the library, the
+// objects the release steps need (Qt, the Oracle client) are already gone.
+// createPricingModule (the load routine) makes it; destroyPricingModule (the
+// unload routine) runs libExit and frees it, even when libExit fails.
+void createPricingModule();
+void destroyPricingModule();
+
+// The instance createPricingModule made; the exports run only between the
+// two, so it is never called without one.
 PricingModule& pricingModule();
 
 }  // namespace module

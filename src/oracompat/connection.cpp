@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "oracompat/connection.h"
+#include "base/server_name_text.h"
 #include "oracompat/connection_impl.h"
+#include "oracompat/file_errors.h"
 #include "oracompat/generator.h"
 #include "oracompat/statement_impl.h"
 #include "oracompat/stored_names.h"
@@ -142,8 +144,10 @@ std::unique_ptr<Connection::Impl> openHandle(Connection& owner, const std::strin
   // statements, each column and argument read).
   const int result = sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
+    const int code = impl->db != nullptr ? sqlite3_extended_errcode(impl->db) : result;
+    if (auto fileError = databaseFileError(code, path)) throw *fileError;
     const std::string message = impl->db != nullptr ? sqlite3_errmsg(impl->db) : sqlite3_errstr(result);
-    throw Error(0, "cannot open database " + path + ": " + message);
+    throw Error(0, "cannot open database " + base::serverNameForMessage(path) + ": " + message);
   }
   sqlite3_extended_result_codes(impl->db, 1);
   // Oracle refuses an unknown identifier (ORA-00904); SQLite would read an

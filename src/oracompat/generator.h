@@ -14,6 +14,7 @@
 
 #include "oracompat/ast.h"
 #include "oracompat/catalog.h"
+#include "oracompat/number_column.h"
 #include "oracompat/translation.h"
 
 namespace oracompat {
@@ -127,7 +128,9 @@ class Generator {
   std::string remove(const ast::Delete& remove);
   std::vector<BlockStep> block(const std::vector<ast::BlockStatementPointer>& statements);
   std::string procedureCall(const ast::Expression& call);
-  std::string tableColumnsValue(const ast::Expression& value, const Scope* scope, ValueType columnType);
+  std::string tableColumnsValue(const ast::Expression& value, const Scope* scope, ValueType columnType,
+                                const std::optional<NumberColumn>& limits);
+  std::string insertedRows(const ast::Query& rows, const std::vector<std::optional<NumberColumn>>& limits);
 
   [[noreturn]] void fail(std::size_t offset, const std::string& what) const;
   // The same for an error Oracle numbers: "ORA-%05d: what at <position>".

@@ -1,8 +1,10 @@
 // Statements: queries, INSERT/UPDATE/DELETE (binds into NUMBER columns
-// converted as Oracle converts them), anonymous blocks with procedure calls
+// converted as Oracle converts them, values into NUMBER(p,s) columns rounded
+// and checked as Oracle stores them), anonymous blocks with procedure calls
 // and FOR loops over a query, COMMIT and ROLLBACK.
 #include "oracompat/error.h"
 #include "oracompat/generator.h"
+#include "oracompat/number_column.h"
 #include "oracompat/tokenizer.h"
 
 namespace oracompat {
@@ -17,6 +19,30 @@ ValueType columnType(const std::optional<std::vector<OutputColumn>>& columns, co
     if (column.name == name) return column.type;
   }
   return ValueType::Unknown;
+}
+
+// The limits of a stored table's column on the numbers it keeps; nothing
+// for a column that keeps any value as sent, or an unknown one.
+std::optional<NumberColumn> numberLimits(const std::optional<std::vector<CatalogColumn>>& columns,
+                                         const std::string& name) {
+  if (!columns) return std::nullopt;
+  for (const CatalogColumn& column : *columns) {
+    if (column.name == name) return numberColumnOf(column.declaredType);
+  }
+  return std::nullopt;
+}
+
+// SQL of a value as the column keeps it. A bind or a literal reaches Oracle
+// as a decimal, which the column rounds as it is; anything the statement
+// works out stands for the decimal of its 15 significant digits.
+std::string storedValue(const std::string& sql, const std::optional<NumberColumn>& limits, bool sent) {
+  if (!limits) return sql;
+  return "oracompat_column_number(" + sql + ", " + std::to_string(limits->precision) + ", " +
+         std::to_string(limits->scale) + ", " + (sent ? "1" : "0") + ")";
+}
+
+bool isSentValue(const Expression& value) {
+  return value.kind == ExpressionKind::Bind || value.kind == ExpressionKind::Number;
 }
 
 }  // namespace
@@ -61,20 +87,24 @@ void Generator::statement(const ast::Statement& statement) {
 // A bind stored into a column converts as in Oracle: text into a NUMBER
 // column must be a number (ORA-01722), a number into a VARCHAR2 column is
 // stored in Oracle's text form ("5", not SQLite's "5.0").
-std::string Generator::tableColumnsValue(const Expression& value, const Scope* scope, ValueType columnType) {
+std::string Generator::tableColumnsValue(const Expression& value, const Scope* scope, ValueType columnType,
+                                         const std::optional<NumberColumn>& limits) {
   const Generated generated = expression(value, scope);
   if (value.kind == ExpressionKind::Bind && columnType == ValueType::Text) {
     return "oracompat_to_char(" + generated.sql + ")";
   }
-  return comparedOperand(value, generated, columnType);
+  return storedValue(comparedOperand(value, generated, columnType), limits, isSentValue(value));
 }
 
 std::string Generator::insert(const Insert& insert) {
   FromItem target;
   target.table = insert.table;
   const Source source = tableSource(target);
-  std::string sql = "INSERT INTO " + quoteIdentifier(storedTableName(insert.table, 0));
+  const std::string stored = storedTableName(insert.table, 0);
+  const auto catalogColumns = m_catalog.tableColumns(stored);
+  std::string sql = "INSERT INTO " + quoteIdentifier(stored);
   std::vector<ValueType> types;
+  std::vector<std::optional<NumberColumn>> limits;
   if (!insert.columns.empty()) {
     sql += " (";
     for (std::size_t index = 0; index < insert.columns.size(); ++index) {
@@ -82,12 +112,16 @@ std::string Generator::insert(const Insert& insert) {
       const std::string& name = insert.columns[index].back().text;
       sql += quoteIdentifier(name);
       types.push_back(columnType(source.columns, name));
+      limits.push_back(numberLimits(catalogColumns, name));
     }
     sql += ")";
   } else if (source.columns) {
-    for (const OutputColumn& column : *source.columns) types.push_back(column.type);
+    for (const OutputColumn& column : *source.columns) {
+      types.push_back(column.type);
+      limits.push_back(numberLimits(catalogColumns, column.name));
+    }
   }
-  if (insert.query) return sql + " " + query(*insert.query, nullptr).sql;
+  if (insert.query) return sql + " " + insertedRows(*insert.query, limits);
   if (!insert.columns.empty() && insert.values.size() != insert.columns.size()) {
     const std::size_t offset = insert.values.empty() ? 0 : insert.values.front()->begin;
     if (insert.values.size() > insert.columns.size()) fail(offset, 913, "too many values");
@@ -96,9 +130,30 @@ std::string Generator::insert(const Insert& insert) {
   sql += " VALUES (";
   for (std::size_t index = 0; index < insert.values.size(); ++index) {
     if (index > 0) sql += ", ";
-    sql += tableColumnsValue(*insert.values[index], nullptr, index < types.size() ? types[index] : ValueType::Unknown);
+    const bool known = index < types.size();
+    sql += tableColumnsValue(*insert.values[index], nullptr, known ? types[index] : ValueType::Unknown,
+                             known ? limits[index] : std::nullopt);
   }
   return sql + ")";
+}
+
+// The rows of INSERT ... SELECT, each value that goes into a NUMBER(p,s)
+// column rounded by it: the query becomes a named row source whose columns
+// the outer select passes on.
+std::string Generator::insertedRows(const Query& rows, const std::vector<std::optional<NumberColumn>>& limits) {
+  const GeneratedQuery generated = query(rows, nullptr);
+  bool rounds = false;
+  for (const auto& column : limits) rounds = rounds || column.has_value();
+  // A query of another width is refused by the database as it stands.
+  if (!rounds || generated.columns.size() != limits.size()) return generated.sql;
+  std::string names;
+  std::string values;
+  for (std::size_t index = 0; index < limits.size(); ++index) {
+    const std::string name = quoteIdentifier("oracompat_" + std::to_string(index + 1));
+    names += (index > 0 ? ", " : "") + name;
+    values += (index > 0 ? ", " : "") + storedValue(name, limits[index], false);
+  }
+  return "WITH oracompat_rows(" + names + ") AS (" + generated.sql + ") SELECT " + values + " FROM oracompat_rows";
 }
 
 std::string Generator::update(const Update& update) {
@@ -109,13 +164,15 @@ std::string Generator::update(const Update& update) {
   Scope scope;
   scope.sources.push_back(tableSource(target));
   const Source& source = scope.sources.front();
+  const auto catalogColumns = m_catalog.tableColumns(storedTableName(update.table, 0));
   std::string sql = "UPDATE " + source.sql + " SET ";
   for (std::size_t index = 0; index < update.assignments.size(); ++index) {
     const Assignment& assignment = update.assignments[index];
     if (index > 0) sql += ", ";
     const std::string& name = assignment.column.back().text;
     sql += quoteIdentifier(name) + " = " +
-           tableColumnsValue(*assignment.value, &scope, columnType(source.columns, name));
+           tableColumnsValue(*assignment.value, &scope, columnType(source.columns, name),
+                             numberLimits(catalogColumns, name));
   }
   if (update.where) sql += " WHERE " + expression(*update.where, &scope).sql;
   return sql;

@@ -1,7 +1,8 @@
 // The SQLite functions that generated SQL calls where Oracle's meaning
 // differs from SQLite's own (names start with oracompat_): concatenation
 // that ignores NULL, real division, decimal ROUND/TRUNC, TO_CHAR, SYSDATE,
-// USER, NEXTVAL, case-sensitive LIKE and UPPER/LOWER of accented letters.
+// USER, NEXTVAL, case-sensitive LIKE, UPPER/LOWER of accented letters and
+// the rounding of a value stored into a NUMBER(p,s) column.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "oracompat/connection_impl.h"
 #include "oracompat/like_matcher.h"
+#include "oracompat/number_column.h"
 #include "oracompat/number_text.h"
 
 namespace oracompat {
@@ -138,6 +140,27 @@ void roundFunction(sqlite3_context* context, int count, sqlite3_value** argument
       return;
     }
     resultNumber(context, roundDecimal(*value, placesArgument(count, arguments)));
+  });
+}
+
+// oracompat_column_number(value, precision, scale, sent): the value a
+// NUMBER(precision, scale) column keeps; sent is 1 for a bind, which Oracle
+// receives as the double's shortest decimal. Text converts as Oracle converts
+// it. A whole number needs no rounding, only the check of its digits.
+void columnNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  guarded(context, [&] {
+    const NumberColumn column{sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2])};
+    if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER && column.scale >= 0) {
+      sqlite3_result_int64(context, storedWholeNumber(sqlite3_value_int64(arguments[0]), column));
+      return;
+    }
+    const auto value = numberArgument(arguments[0]);
+    if (!value) {
+      sqlite3_result_null(context);
+      return;
+    }
+    const bool sent = sqlite3_value_int(arguments[3]) != 0;
+    resultNumber(context, storedNumber(*value, column, sent ? NumberOrigin::Sent : NumberOrigin::Computed));
   });
 }
 
@@ -452,6 +475,7 @@ constexpr FunctionDefinition kFunctions[] = {
     {"oracompat_to_char", 1, true, toCharFunction},
     {"oracompat_to_char", 2, true, toCharFunction},
     {"oracompat_to_number", 1, true, toNumberFunction},
+    {"oracompat_column_number", 4, true, columnNumberFunction},
     {"oracompat_mod", 2, true, modFunction},
     {"oracompat_trim", 1, true, trimFunction},
     {"oracompat_upper", 1, true, letterCaseFunction<upperLetter>},

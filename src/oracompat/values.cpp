@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "oracompat/connection_impl.h"
+#include "oracompat/file_errors.h"
 
 namespace oracompat {
 
@@ -107,6 +108,8 @@ Error Connection::Impl::failure(int resultCode) {
     pendingError.reset();
     return error;
   }
+  const char* file = sqlite3_db_filename(db, "main");
+  if (auto fileError = databaseFileError(resultCode, file != nullptr ? file : "")) return *fileError;
   const std::string message = sqlite3_errmsg(db);
   const char* text = message.c_str();
   switch (resultCode) {
@@ -117,10 +120,6 @@ Error Connection::Impl::failure(int resultCode) {
       return Error::numbered(1400, "cannot insert NULL (" + message + ")");
     case SQLITE_CONSTRAINT_FOREIGNKEY:
       return Error::numbered(2291, "integrity constraint violated (" + message + ")");
-    case SQLITE_BUSY:
-    case SQLITE_BUSY_SNAPSHOT:
-    case SQLITE_LOCKED:
-      return Error::numbered(54, "resource busy (" + message + ")");
     default:
       break;
   }

@@ -9,12 +9,12 @@
 #include <unordered_map>
 #include <variant>
 
+#include "base/decimal15.h"
 #include "dataaccess/data_set.h"
 #include "dataaccess/field.h"
 #include "dataaccess/query.h"
 #include "formula/price_sheet.h"
 #include "formula/workbook.h"
-#include "oracompat/number_text.h"
 #include "pricing/listed_product.h"
 #include "pricing/price_formula_loading.h"
 #include "pricing/price_write_decision.h"
@@ -30,7 +30,7 @@ namespace pricing {
 namespace {
 
 // The stored price of a reference item the apply writes: round(:PRECO,4).
-double storedPrice(double price) { return oracompat::roundDecimal(price, 4); }
+double storedPrice(double price) { return base::roundShown(price, 4, base::RoundingMode::HalfAwayFromZero); }
 
 struct NewBasePrice {
   double preco = 0;

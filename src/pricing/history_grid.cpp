@@ -2,6 +2,8 @@
 // the application rows, painted as the history tab paints its cells.
 #include "pricing/history_grid.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,5 +171,25 @@ std::vector<int> HistoryGrid::filteredRecords() const {
 void HistoryGrid::expandAll() { m_view->expandAll(); }
 
 void HistoryGrid::collapseAll() { m_view->collapseAll(); }
+
+bool HistoryGrid::focusProduct(int headerRecord, const std::vector<double>& items) {
+  const QAbstractItemModel* model = m_view->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex header = model->index(row, 0);
+    if (header.data(HistoryGridModel::HeaderRecordRole).toInt() != headerRecord) continue;
+    for (int child = 0; child < model->rowCount(header); ++child) {
+      const QModelIndex product = model->index(child, 0, header);
+      const QVariant item = product.data(HistoryGridModel::ProductItemRole);
+      if (!item.isValid() || std::find(items.begin(), items.end(), item.toDouble()) == items.end()) continue;
+      m_view->expand(header);
+      const QModelIndex target = model->index(child, 1, header);
+      m_view->setCurrentIndex(target);
+      m_view->scrollTo(target);
+      m_view->setFocus();
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace pricing

@@ -37,6 +37,9 @@ class HistoryGrid : public QWidget {
   std::vector<int> filteredRecords() const;
   void expandAll();
   void collapseAll();
+  // Opens an application (record of Q_Historico) and focuses the first of its
+  // product rows whose SEQUENCIAL_ITEM_PRECO is listed. False when none shows.
+  bool focusProduct(int headerRecord, const std::vector<double>& items);
 
  private:
   HistoryGridModel* m_model;

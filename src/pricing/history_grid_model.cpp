@@ -140,7 +140,14 @@ QVariant HistoryGridModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   const auto& products = m_productsOf.at(static_cast<std::size_t>(index.internalId() - 1));
-  return productCell(products.at(static_cast<std::size_t>(index.row() - 1)), index.column(), role);
+  const int product = products.at(static_cast<std::size_t>(index.row() - 1));
+  if (role == ProductItemRole) {
+    const dataaccess::Field* field = m_products.findField("SEQUENCIAL_ITEM_PRECO");
+    if (field == nullptr) return {};
+    const dataaccess::Value item = m_products.valueAt(product, field->index());
+    return dataaccess::isNull(item) ? QVariant() : QVariant(field->floatOf(item));
+  }
+  return productCell(product, index.column(), role);
 }
 
 QVariant HistoryGridModel::headerCell(int record, int column, int role) const {

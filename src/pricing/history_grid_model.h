@@ -30,6 +30,8 @@ class HistoryGridModel : public QAbstractItemModel, private dataaccess::DataSetO
   static constexpr int CaptionRole = Qt::UserRole + 1;
   // The record index of a header row in Q_Historico (-1 for other rows).
   static constexpr int HeaderRecordRole = Qt::UserRole + 2;
+  // The SEQUENCIAL_ITEM_PRECO of a product row (invalid for other rows).
+  static constexpr int ProductItemRole = Qt::UserRole + 3;
 
   HistoryGridModel(dataaccess::DataSet& headers, dataaccess::DataSet& products, QObject* parent = nullptr);
   ~HistoryGridModel() override;

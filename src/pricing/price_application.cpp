@@ -1,6 +1,7 @@
 // Applying the adjusted prices of the selected worksheet rows.
 #include "pricing/price_application.h"
 
+#include "base/decimal15.h"
 #include "dataaccess/data_set.h"
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -15,14 +16,6 @@
 namespace pricing {
 
 namespace {
-
-double numberOrZero(const std::string& text) {
-  try {
-    return dataaccess::parseFloat(text);
-  } catch (const std::exception&) {
-    return 0.0;
-  }
-}
 
 // Runs a block through a query made for it; freed also when it fails.
 template <typename Binder>
@@ -50,19 +43,26 @@ std::string textoConfirmaAplicacao(const ApplyScreenValues& screen) {
 }
 
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
-  int notPositive = 0;
-  const dataaccess::Field& ajustado = MemPlanilha.fieldByName(fields::AJUSTADO);
-  forEachSelectedRow(MemPlanilha, filteredRecords, [&] {
-    if (numberOrZero(ajustado.asString()) <= 0.0) ++notPositive;
-  });
-  return notPositive > 0;
+  return PrimeiroAjustadoZerado(MemPlanilha, filteredRecords) >= 0;
 }
 
-ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
-                                   std::span<const int> filteredRecords, const ApplyScreenValues& screen,
-                                   DependentTablePass& pass, WorksheetMargins& margins,
-                                   session::UserInterface& userInterface, double* idHistorico) {
-  if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return ApplyOutcome::NothingLoaded;
+int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
+  int first = -1;
+  const int ajustado = MemPlanilha.fieldByName(fields::AJUSTADO).index();
+  // The grid record's own value: a record sharing its key with another
+  // locates that other row, whose price may be a different one.
+  forEachSelectedRecord(MemPlanilha, filteredRecords, [&](int recordIndex) {
+    if (first >= 0) return;
+    const double adjusted = dataaccess::tryParseFloat(MemPlanilha.textAt(recordIndex, ajustado)).value_or(0.0);
+    // The item keeps the price rounded to 4 places: 0.00004 would be stored as 0.
+    if (base::roundShown(adjusted, 4, base::RoundingMode::HalfAwayFromZero) <= 0.0) first = recordIndex;
+  });
+  return first;
+}
+
+std::optional<ApplyOutcome> refuseApplication(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords,
+                                              const ApplyScreenValues& screen, session::UserInterface& userInterface) {
+  if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return std::nullopt;
   if (!screen.vFormulaValida) {
     userInterface.showMessage(textoFormulaInvalida(screen), session::MessageIcon::Warning);
     return ApplyOutcome::FormulaInvalid;
@@ -74,6 +74,18 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
   if (ExisteAjustadoZerado(MemPlanilha, filteredRecords)) {
     userInterface.showMessage(kTextoAjustadoMaiorQueZero, session::MessageIcon::Warning);
     return ApplyOutcome::AdjustedNotPositive;
+  }
+  return std::nullopt;
+}
+
+ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataaccess::DataSet& MemPlanilha,
+                                   std::span<const int> filteredRecords, const ApplyScreenValues& screen,
+                                   DependentTablePass& pass, WorksheetMargins& margins,
+                                   session::UserInterface& userInterface, double* idHistorico) {
+  if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return ApplyOutcome::NothingLoaded;
+  if (const std::optional<ApplyOutcome> refused = refuseApplication(MemPlanilha, filteredRecords, screen,
+                                                                    userInterface)) {
+    return *refused;
   }
   if (!userInterface.askYesNo(textoConfirmaAplicacao(screen), session::MessageIcon::Confirmation)) {
     return ApplyOutcome::Declined;

@@ -11,6 +11,7 @@
 //                                                         screenValues, pass, margins, userInterface);
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -49,9 +50,21 @@ std::string textoFormulaInvalida(const ApplyScreenValues& screen);
 // "Confirma a atualização do Preço Ajustado ... na Tabela "N - D" e tabelas filhas?"
 std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
 
-// A selected row's AJUSTADO, read as text in the user's format (0 when it is
-// empty or no number), is not above zero.
+// A selected grid record's own AJUSTADO, read as text in the user's format
+// (0 when it is empty or no number) and rounded to 4 places as the item will
+// store it, is not above zero.
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
+// The first such row in the view's order (0-based record index), -1 when none.
+int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
+
+// The three refusals of the click, in its order, each shown as a warning:
+// the reference table's formulas, the selection, the adjusted prices.
+// Nothing when the application may go on to its confirmation (also when
+// nothing is loaded: then there is nothing to refuse, and the click returns
+// NothingLoaded silently). Front ends that preview an application run the
+// same refusals first.
+std::optional<ApplyOutcome> refuseApplication(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords,
+                                              const ApplyScreenValues& screen, session::UserInterface& userInterface);
 
 // The writes of a confirmed application, from the history header to the
 // child flag, under the busy cursor; gives the header's key

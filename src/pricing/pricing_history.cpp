@@ -88,12 +88,15 @@ int PricingHistory::ContaHistoricoSelecionado(std::span<const int> filteredRecor
   return count;
 }
 
-int PricingHistory::repricedItems(double idHistorico) {
+std::vector<double> PricingHistory::repricedItems(double idHistorico) {
   dataaccess::Query query(m_connection);
   for (std::string_view line : kRepreficadosLines) query.sql().add(std::string(line));
   query.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(idHistorico);
   query.open();
-  return static_cast<int>(query.fieldByName("QUANTIDADE").asFloat());
+  std::vector<double> items;
+  const dataaccess::Field& item = query.fieldByName("SEQUENCIAL_ITEM_PRECO");
+  for (; !query.eof(); query.next()) items.push_back(item.asFloat());
+  return items;
 }
 
 UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> filteredRecords,
@@ -113,13 +116,20 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
   }
 
   int repriced = 0;
+  int tickedRecord = -1;
+  std::vector<double> repricedKeys;
   forEachTicked(filteredRecords, [&] {
-    repriced += repricedItems(historico.fieldByName("ID_HISTORICO_PRECIFICACAO").asFloat());
+    repricedKeys = repricedItems(historico.fieldByName("ID_HISTORICO_PRECIFICACAO").asFloat());
+    repriced += static_cast<int>(repricedKeys.size());
+    tickedRecord = historico.recNo() - 1;
   });
+  // Shown behind the question, once the walk gave the grid its record back.
+  if (!repricedKeys.empty() && view.showRepriced) view.showRepriced(tickedRecord, repricedKeys);
   if (!userInterface.askYesNo(textoConfirmaDesfazerComRepreficados(repriced), session::MessageIcon::Confirmation)) {
     return UndoOutcome::Declined;
   }
   if (view.collapseAll) view.collapseAll();
+  m_lastRestoredRows = 0;
 
   {
     const session::BusyCursor busy(userInterface);
@@ -130,6 +140,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
       for (std::string_view line : kDesfazAtualizacaoLines) restore.sql().add(std::string(line));
       restore.paramByName("ID_HISTORICO_PRECIFICACAO").setAsFloat(idHistorico);
       restore.execute();
+      m_lastRestoredRows = restore.rowsAffected();
       pass.AtualizaTabelasFilhas(referencia);
     });
   }

@@ -11,11 +11,13 @@
 //   history.btnDesfazerAtualizacaoClick(view.filteredRecords(), pass, userInterface, actions);
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dataaccess {
 class Connection;
@@ -48,6 +50,10 @@ enum class UndoOutcome { NothingListed, NoneTicked, SeveralTicked, Declined, Und
 struct UndoViewActions {
   std::function<void()> collapseAll;  // every header row closed
   std::function<void()> searchAgain;  // "&Localiza" on the history tab
+  // Before the question about items re-priced since the application: the
+  // application (record of Q_Historico) and those items' SEQUENCIAL_ITEM_PRECO,
+  // so that the grid can show the first of them.
+  std::function<void(int headerRecord, const std::vector<double>& items)> showRepriced;
 };
 
 class PricingHistory {
@@ -70,11 +76,17 @@ class PricingHistory {
   // of Q_Historico, in view order).
   int ContaHistoricoSelecionado(std::span<const int> filteredRecords);
 
-  // Items of the application re-priced since it.
-  int repricedItems(double idHistorico);
+  // Items of the application re-priced since it (their SEQUENCIAL_ITEM_PRECO).
+  std::vector<double> repricedItems(double idHistorico);
 
   UndoOutcome btnDesfazerAtualizacaoClick(std::span<const int> filteredRecords, DependentTablePass& pass,
                                           session::UserInterface& userInterface, const UndoViewActions& view);
+  // Rows the last undo's restore block changed (prices, history rows,
+  // header). 0 when another session undid the application after it was
+  // listed here: the block then finds nothing to restore. Unknown
+  // (dataaccess::DriverStatement::kChangesUnknown) where the database does
+  // not tell what a block changed, as on Oracle.
+  std::int64_t lastRestoredRows() const { return m_lastRestoredRows; }
 
  private:
   void Q_HistoricoAfterOpen();
@@ -86,6 +98,7 @@ class PricingHistory {
   std::unique_ptr<dataaccess::Query> m_historicoProduto;
   double m_dataInicial = 0;
   double m_dataFinal = 0;
+  std::int64_t m_lastRestoredRows = 0;
 };
 
 }  // namespace pricing

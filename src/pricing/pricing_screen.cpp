@@ -195,10 +195,10 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnRecalcularMargem->setObjectName("btnRecalcularMargem");
   btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
   btnAplicarPrecos->setObjectName("btnAplicarPrecos");
-  btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-visualizar"), bar);
+  btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-&visualizar"), bar);
   btnPreVisualizar->setObjectName("btnPreVisualizar");
-  btnPreVisualizar->setToolTip(
-      QString::fromUtf8("Mostra o que a aplicação dos preços selecionados faria nas tabelas filhas, sem gravar"));
+  btnPreVisualizar->setToolTip(QString::fromUtf8(
+      "Mostra o que a aplicação dos preços selecionados faria nas tabelas filhas, sem gravar (Alt+V)"));
 
   auto* options = new QHBoxLayout;
   options->addWidget(baseLabel);

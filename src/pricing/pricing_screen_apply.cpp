@@ -9,6 +9,8 @@
 #include "pricing/price_formula_loading.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
+#include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_selection.h"
 #include "session/user_interface.h"
@@ -25,8 +27,13 @@ void TF_PrecificacaoProdutos::btnAplicarPrecosClick() {
     screen.numeroTabelaText = numeroTabelaText();
     screen.tabelaPrecoCaption = tabelaPrecoCaption();
     screen.baseCalculoText = cbBaseCalculo->currentText().toStdString();
-    pricing::btnAplicarPrecosClick(m_connection, *m_planilha, grdPlanilha->filteredRecords(), screen, *m_pass,
-                                   m_margins, session::userInterface());
+    const ApplyOutcome outcome = pricing::btnAplicarPrecosClick(
+        m_connection, *m_planilha, grdPlanilha->filteredRecords(), screen, *m_pass, m_margins, session::userInterface());
+    if (outcome == ApplyOutcome::AdjustedNotPositive) {
+      // After the message: the analyst sees which row stopped the application.
+      const int first = pricing::PrimeiroAjustadoZerado(*m_planilha, grdPlanilha->filteredRecords());
+      if (first >= 0) grdPlanilha->focusRecord(first, columnIndexByField(fields::AJUSTADO));
+    }
   });
 }
 

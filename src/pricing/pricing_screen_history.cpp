@@ -41,6 +41,9 @@ void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     UndoViewActions view;
     view.collapseAll = [this] { grdHistorico->collapseAll(); };
     view.searchAgain = [this] { btnLocalizaClick(); };
+    view.showRepriced = [this](int headerRecord, const std::vector<double>& items) {
+      grdHistorico->focusProduct(headerRecord, items);
+    };
     m_history->btnDesfazerAtualizacaoClick(grdHistorico->filteredRecords(), *m_pass, session::userInterface(), view);
   });
 }

@@ -3,6 +3,7 @@
 // texts for an empty grid and a running load.
 #include "pricing/worksheet_grid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -21,8 +22,8 @@
 #include "pricing/worksheet_grid_filter_panel.h"
 #include "pricing/worksheet_grid_grouping.h"
 #include "pricing/worksheet_grid_header.h"
-#include "pricing/worksheet_grid_styles.h"
 #include "pricing/worksheet_grid_model.h"
+#include "pricing/worksheet_grid_styles.h"
 #include "pricing/worksheet_grid_view.h"
 
 namespace pricing {
@@ -32,16 +33,13 @@ namespace {
 constexpr int treeColumn = 0;
 constexpr int groupIndentation = 14;
 constexpr int automaticWidth = 80;
+// Below this width of the scrolling bands (about four columns) the "Preços"
+// band scrolls with them instead of standing fixed at the right edge.
+constexpr int minimumScrollingWidth = 300;
 
 int paneIndex(WorksheetGrid::Pane pane) { return static_cast<int>(pane); }
 
-WorksheetGrid::Pane paneOfBand(int band) {
-  const BandPlacement placement = worksheetBands()[static_cast<std::size_t>(band)].placement;
-  if (placement == BandPlacement::FixedLeft) {
-    return WorksheetGrid::Pane::Left;
-  }
-  return placement == BandPlacement::FixedRight ? WorksheetGrid::Pane::Right : WorksheetGrid::Pane::Middle;
-}
+BandPlacement placementOfBand(int band) { return worksheetBands()[static_cast<std::size_t>(band)].placement; }
 
 QString columnName(int column) {
   const auto columns = worksheetColumns();
@@ -53,6 +51,14 @@ QString columnName(int column) {
 }
 
 }  // namespace
+
+WorksheetGrid::Pane WorksheetGrid::paneOfBand(int band) const {
+  const BandPlacement placement = placementOfBand(band);
+  if (placement == BandPlacement::FixedLeft) {
+    return Pane::Left;
+  }
+  return placement == BandPlacement::FixedRight && !m_pricesScroll ? Pane::Right : Pane::Middle;
+}
 
 WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
     : QWidget(parent),
@@ -117,10 +123,12 @@ void WorksheetGrid::buildViews() {
     column->setSpacing(0);
     auto* view = new WorksheetTreeView(this);
     view->setObjectName(QString::fromLatin1(names[index]));
-    view->setHeader(new WorksheetHeaderView(view));
-    // QTreeView::setHeader makes the sections clickable only for sorting;
-    // here a click opens the column's filter menu.
-    view->header()->setSectionsClickable(true);
+    auto* header = new WorksheetHeaderView(view);
+    header->setFilterModel(m_filterModel.get());
+    view->setHeader(header);
+    // QTreeView::setHeader makes the sections clickable only when the view
+    // sorts by itself; here the grid sorts the grouped model.
+    header->setSectionsClickable(true);
     view->setModel(m_groupModel.get());
     view->setSelectionModel(m_selectionModel);
     m_delegates[index] = new WorksheetCellDelegate(view);
@@ -145,8 +153,10 @@ void WorksheetGrid::buildViews() {
     panes->addLayout(column, pane == Pane::Middle ? 1 : 0);
     configureColumns(view, pane);
     connect(view, &WorksheetTreeView::moveRequested, this, &WorksheetGrid::moveToNextCell);
-    connect(view->header(), &QHeaderView::sectionClicked, this,
+    connect(header, &QHeaderView::sectionClicked, this, &WorksheetGrid::sortByHeaderClick);
+    connect(header, &WorksheetHeaderView::filterButtonClicked, this,
             [this, pane](int section) { showFilterMenu(pane, section); });
+    connect(m_bandHeaders[index], &WorksheetBandHeader::bandMenuRequested, this, &WorksheetGrid::showBandMenu);
     connect(view->header(), &QHeaderView::sectionResized, this, [this] { updatePaneWidths(); });
   }
   m_filterPanel = new WorksheetFilterPanel(*m_filterModel, this);
@@ -175,7 +185,7 @@ void WorksheetGrid::configureColumns(WorksheetTreeView* view, Pane pane) {
   for (std::size_t index = 0; index < columns.size(); ++index) {
     const ColumnDefinition& column = columns[index];
     const int section = WorksheetGroupModel::toGroupColumn(static_cast<int>(index));
-    const bool shown = column.visible() && paneOfBand(column.band) == pane;
+    const bool shown = column.visible() && paneOfBand(column.band) == pane && !m_hiddenBands.contains(column.band);
     header->setSectionHidden(section, !shown);
     if (shown) {
       header->resizeSection(section, column.width > 0 ? column.width : std::max(automaticWidth, column.minimumWidth));
@@ -319,10 +329,96 @@ void WorksheetGrid::showFilterMenu(Pane pane, int section) {
   if (column < 0) {
     return;
   }
-  QHeaderView* header = m_views[paneIndex(pane)]->header();
-  QMenu menu(this);
-  fillColumnFilterMenu(menu, *m_filterModel, column);
-  menu.exec(header->mapToGlobal(QPoint(header->sectionViewportPosition(section), header->height())));
+  auto* header = static_cast<WorksheetHeaderView*>(m_views[paneIndex(pane)]->header());
+  const QRect button = header->filterButtonRect(section);
+  const int left = std::min(header->sectionViewportPosition(section), button.left());
+  m_filterPopup = openColumnFilterPopup(this, *m_filterModel, column, header->mapToGlobal(QPoint(left, header->height())));
+}
+
+QWidget* WorksheetGrid::filterPopup() const { return m_filterPopup; }
+
+int WorksheetGrid::sortColumn() const { return m_groupModel->sortColumn(); }
+
+Qt::SortOrder WorksheetGrid::sortOrder() const { return m_groupModel->sortOrder(); }
+
+void WorksheetGrid::sortByHeaderClick(int section) {
+  const int column = WorksheetGroupModel::toSourceColumn(section);
+  if (column < 0) {
+    return;
+  }
+  // Ascending, descending, then back to the grouping's order.
+  int sortColumn = column;
+  Qt::SortOrder order = Qt::AscendingOrder;
+  if (m_groupModel->sortColumn() == column) {
+    if (m_groupModel->sortOrder() == Qt::AscendingOrder) {
+      order = Qt::DescendingOrder;
+    } else {
+      sortColumn = -1;
+    }
+  }
+  // The row being edited is posted first: a reorder must not leave it in edit.
+  if (!m_tableModel->postPendingEdit()) {
+    return;
+  }
+  m_groupModel->setSortColumn(sortColumn, order);
+  for (WorksheetTreeView* view : m_views) {
+    static_cast<WorksheetHeaderView*>(view->header())
+        ->setSortState(sortColumn < 0 ? -1 : WorksheetGroupModel::toGroupColumn(sortColumn), order);
+  }
+}
+
+void WorksheetGrid::setBandVisible(int band, bool visible) {
+  const auto bands = worksheetBands();
+  if (band < 0 || band >= static_cast<int>(bands.size()) ||
+      bands[static_cast<std::size_t>(band)].placement != BandPlacement::Scrolling) {
+    return;
+  }
+  if (visible) {
+    m_hiddenBands.remove(band);
+  } else {
+    m_hiddenBands.insert(band);
+  }
+  QHeaderView* header = m_views[paneIndex(Pane::Middle)]->header();
+  const auto columns = worksheetColumns();
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    if (columns[index].band == band && columns[index].visible()) {
+      header->setSectionHidden(WorksheetGroupModel::toGroupColumn(static_cast<int>(index)), !visible);
+    }
+  }
+  m_bandHeaders[paneIndex(Pane::Middle)]->update();
+}
+
+void WorksheetGrid::showBandMenu(const QPoint& globalPosition) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("bandMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSection(QStringLiteral("Faixas visíveis"));
+  for (const BandDefinition& band : worksheetBands()) {
+    if (band.placement != BandPlacement::Scrolling) {
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(band.caption.data(), static_cast<qsizetype>(band.caption.size())));
+    action->setCheckable(true);
+    action->setChecked(isBandVisible(band.index));
+    // The last band that shows stays: an empty middle would look broken.
+    action->setEnabled(!action->isChecked() || m_hiddenBands.size() < 2);
+    connect(action, &QAction::toggled, this, [this, band = band.index](bool checked) { setBandVisible(band, checked); });
+  }
+  menu->popup(globalPosition);
+}
+
+void WorksheetGrid::focusRecord(int recordIndex, int column) {
+  const QModelIndex filtered = m_filterModel->mapFromSource(m_tableModel->index(recordIndex, 0));
+  const QModelIndex target = m_groupModel->indexOfSourceRow(filtered.row(), WorksheetGroupModel::toGroupColumn(column));
+  if (!target.isValid()) {
+    return;
+  }
+  for (QModelIndex group = target.parent(); group.isValid(); group = group.parent()) {
+    m_collapsedPaths.remove(group.data(WorksheetGroupModel::GroupPathRole).toString());
+    setExpandedEverywhere(group, true);
+  }
+  setCurrentCell(recordIndex, column);
+  scrollViewsTo(target);
 }
 
 void WorksheetGrid::beginUpdate() {
@@ -375,7 +471,7 @@ void WorksheetGrid::updateOverlay() {
     // Over the rows of all three panes and opaque: while frozen the views do
     // not repaint, so whatever they showed would show through the text.
     const QWidget* left = m_views[paneIndex(Pane::Left)]->viewport();
-    const QWidget* right = m_views[paneIndex(Pane::Right)]->viewport();
+    const QWidget* right = m_views[paneIndex(m_pricesScroll ? Pane::Middle : Pane::Right)]->viewport();
     const QPoint topLeft = left->mapTo(this, QPoint(0, 0));
     const QPoint bottomRight = right->mapTo(this, QPoint(right->width() - 1, right->height() - 1));
     m_overlay->setGeometry(QRect(topLeft, bottomRight));
@@ -385,6 +481,72 @@ void WorksheetGrid::updateOverlay() {
 
 void WorksheetGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  updatePricesPlacement();
+  updateOverlay();
+}
+
+int WorksheetGrid::pricesBandWidth() const {
+  const QHeaderView* header = m_views[paneIndex(m_pricesScroll ? Pane::Middle : Pane::Right)]->header();
+  const auto columns = worksheetColumns();
+  int width = 0;
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    if (placementOfBand(columns[index].band) == BandPlacement::FixedRight && columns[index].visible()) {
+      width += header->sectionSize(WorksheetGroupModel::toGroupColumn(static_cast<int>(index)));
+    }
+  }
+  const WorksheetTreeView* right = m_views[paneIndex(Pane::Right)];
+  return width + 2 * right->frameWidth() + right->verticalScrollBar()->sizeHint().width();
+}
+
+void WorksheetGrid::updatePricesPlacement() {
+  if (m_placingPrices || m_views[paneIndex(Pane::Left)] == nullptr) {
+    return;
+  }
+  const int room = width() - m_views[paneIndex(Pane::Left)]->width() - pricesBandWidth();
+  setPricesScroll(room < minimumScrollingWidth);
+}
+
+void WorksheetGrid::setPricesScroll(bool scroll) {
+  if (scroll == m_pricesScroll) {
+    return;
+  }
+  m_placingPrices = true;
+  const QModelIndex current = m_selectionModel->currentIndex();
+  const bool rightHadFocus = m_views[paneIndex(Pane::Right)]->hasFocus();
+  QHeaderView* from = m_views[paneIndex(scroll ? Pane::Right : Pane::Middle)]->header();
+  QHeaderView* to = m_views[paneIndex(scroll ? Pane::Middle : Pane::Right)]->header();
+  const auto columns = worksheetColumns();
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    if (placementOfBand(columns[index].band) != BandPlacement::FixedRight || !columns[index].visible()) {
+      continue;
+    }
+    const int section = WorksheetGroupModel::toGroupColumn(static_cast<int>(index));
+    const int size = from->sectionSize(section);
+    to->setSectionHidden(section, false);
+    to->resizeSection(section, size);
+    from->setSectionHidden(section, true);
+  }
+  m_pricesScroll = scroll;
+  std::vector<int> middleBands;
+  for (const BandDefinition& band : worksheetBands()) {
+    if (band.placement == BandPlacement::Scrolling || (scroll && band.placement == BandPlacement::FixedRight)) {
+      middleBands.push_back(band.index);
+    }
+  }
+  m_bandHeaders[paneIndex(Pane::Middle)]->setBandIndexes(std::move(middleBands));
+  m_views[paneIndex(Pane::Middle)]->setVerticalScrollBarPolicy(scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  m_views[paneIndex(Pane::Right)]->setVisible(!scroll);
+  m_bandHeaders[paneIndex(Pane::Right)]->setVisible(!scroll);
+  // The scroll position of the middle pane is the shared one again.
+  m_views[paneIndex(Pane::Middle)]->verticalScrollBar()->setValue(
+      m_views[paneIndex(Pane::Left)]->verticalScrollBar()->value());
+  if (current.isValid()) {
+    scrollViewsTo(current);
+    if (rightHadFocus || (scroll && QApplication::focusWidget() == nullptr && isActiveWindow())) {
+      m_views[paneIndex(Pane::Middle)]->setFocus();
+    }
+  }
+  m_placingPrices = false;
   updateOverlay();
 }
 
@@ -397,6 +559,9 @@ bool WorksheetGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WorksheetGrid::fitToContents() {
+  // The price band's place is decided once the columns have their widths:
+  // deciding after each column would move it back and forth mid-way.
+  m_placingPrices = true;
   const auto columns = worksheetColumns();
   for (int pane = 0; pane < 3; ++pane) {
     WorksheetTreeView* view = m_views[pane];
@@ -412,6 +577,7 @@ void WorksheetGrid::fitToContents() {
       }
     }
   }
+  m_placingPrices = false;
   updatePaneWidths();
 }
 
@@ -432,6 +598,7 @@ void WorksheetGrid::updatePaneWidths() {
     }
     view->setFixedWidth(width);
   }
+  updatePricesPlacement();
 }
 
 std::vector<int> WorksheetGrid::visibleColumnsInOrder() const {
@@ -439,7 +606,8 @@ std::vector<int> WorksheetGrid::visibleColumnsInOrder() const {
   const auto columns = worksheetColumns();
   for (const Pane pane : {Pane::Left, Pane::Middle, Pane::Right}) {
     for (std::size_t index = 0; index < columns.size(); ++index) {
-      if (columns[index].visible() && paneOfBand(columns[index].band) == pane) {
+      if (columns[index].visible() && paneOfBand(columns[index].band) == pane &&
+          !m_hiddenBands.contains(columns[index].band)) {
         result.push_back(static_cast<int>(index));
       }
     }

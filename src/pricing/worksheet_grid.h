@@ -3,6 +3,8 @@
 // worksheet (MemPlanilha) in five bands, "Produto" fixed at the left edge and
 // "Preços" fixed at the right while "Estoque", "Compras" and "Vendas" scroll;
 // three views over one grouped model and one selection model, kept in step.
+// On a narrow screen (1366 pixels) "Preços" scrolls with the middle bands, so
+// that these keep room for their columns; "Produto" stays fixed.
 //
 // Usage by the screen:
 //
@@ -17,6 +19,8 @@
 //   pricing::ContaSelecionados(memPlanilha, grdPlanilha->filteredRecords());
 //   // grouping selector
 //   grdPlanilha->cbAgrupamentoPropertiesCloseUp(cbAgrupamento->currentIndex());
+//   // a refusal about rows shows the first of them
+//   grdPlanilha->focusRecord(record, columnIndexByField("AJUSTADO"));
 //   // editing events, wired to WorksheetMargins
 //   connect(grdPlanilha, &WorksheetGrid::focusedColumnChanged, ...);   // viewPlanilhaFocusedItemChanged
 //   connect(grdPlanilha, &WorksheetGrid::marginEditValueChanged, ...); // viewPlanilhaMARGEMPropertiesEditValueChanged
@@ -24,11 +28,16 @@
 //
 // The grid follows the table's current record and moves it when the user
 // focuses another row (posting a pending edit first, which runs the table's
-// before-post rule). Errors of the table reach the user through the
+// before-post rule). A click on a column's caption sorts the records inside
+// their groups (ascending, descending, then the grouping's order again); the
+// funnel at the right of each caption opens the column's filter. A right
+// click on the band header hides or shows the scrolling bands. Errors of the
+// table reach the user through the
 // user-interface services. With no rows it shows "< Não há dados >". The
 // table must outlive the grid.
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -79,6 +88,9 @@ class WorksheetGrid : public QWidget {
   QTreeView* view(Pane pane) const;
   // The pane that shows a worksheet column (index in worksheetColumns()).
   Pane paneOfColumn(int column) const;
+  // Whether "Preços" scrolls with the middle bands: so it does while the grid
+  // is too narrow to keep it fixed at the right beside room for the others.
+  bool pricesScroll() const { return m_pricesScroll; }
 
   // Records (0-based table indexes) that pass the filter, in the view's order,
   // collapsed groups included: what the walks, counts and the export see.
@@ -93,6 +105,21 @@ class WorksheetGrid : public QWidget {
   void expandAll();
   void collapseAll();
   bool isExpanded(const QModelIndex& groupIndex) const;
+
+  // The column the records are sorted by inside their groups (-1: the
+  // grouping's order) and its order.
+  int sortColumn() const;
+  Qt::SortOrder sortOrder() const;
+
+  // Bands the user hid (only the scrolling ones can be hidden).
+  void setBandVisible(int band, bool visible);
+  bool isBandVisible(int band) const { return !m_hiddenBands.contains(band); }
+
+  // Focuses a record's cell, expanding the groups it lies in, and scrolls to it.
+  void focusRecord(int recordIndex, int column);
+
+  // The open filter drop-down of a column header (null when none is open).
+  QWidget* filterPopup() const;
 
   // Column filters by worksheet field; clearFilter removes every one.
   void setColumnFilter(std::string_view field, const ColumnFilter& filter);
@@ -133,6 +160,10 @@ class WorksheetGrid : public QWidget {
 
  private:
   void buildViews();
+  Pane paneOfBand(int band) const;
+  int pricesBandWidth() const;
+  void updatePricesPlacement();
+  void setPricesScroll(bool scroll);
   void configureColumns(WorksheetTreeView* view, Pane pane);
   void synchroniseScrolling();
   void synchroniseExpansion();
@@ -145,6 +176,8 @@ class WorksheetGrid : public QWidget {
   void currentIndexChanged(const QModelIndex& current, const QModelIndex& previous);
   void followTableRecord(int recordIndex);
   void showFilterMenu(Pane pane, int section);
+  void sortByHeaderClick(int section);
+  void showBandMenu(const QPoint& globalPosition);
   std::vector<int> visibleColumnsInOrder() const;
   void setExpandedEverywhere(const QModelIndex& groupIndex, bool expanded);
   bool insideCollapsedGroup(const QModelIndex& index) const;
@@ -162,6 +195,10 @@ class WorksheetGrid : public QWidget {
   QLabel* m_overlay = nullptr;
   Agrupamento m_agrupamento = Agrupamento::FamiliaGrupo;
   QSet<QString> m_collapsedPaths;  // groups the user collapsed; others are expanded
+  QSet<int> m_hiddenBands;
+  bool m_pricesScroll = false;
+  bool m_placingPrices = false;
+  QPointer<QWidget> m_filterPopup;
   int m_updateDepth = 0;
   bool m_synchronising = false;
   bool m_followingTable = false;

@@ -8,6 +8,7 @@
 
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_grid_export.h"
+#include "pricing/worksheet_grid_icons.h"
 #include "pricing/worksheet_selection.h"
 #include "pricing/worksheet_selection_count.h"
 #include "session/export_grid.h"
@@ -21,12 +22,12 @@ WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : Q
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
-  m_selectAll = addButton("b_SelecionarTodos", "Selecionar Todos", "☑");
-  m_selectNone = addButton("b_DesmarcarTodos", "Desmarcar Todos", "☐");
-  m_invert = addButton("b_InverterSelecao", "Inverter Seleção", "⇄");
-  m_expand = addButton("b_Expandir", "Expandir Ítens", "+");
-  m_collapse = addButton("b_Retrair", "Retrair Ítens", "−");
-  m_export = addButton("btnExportaExcel", "Exportar para Excel", "X");
+  m_selectAll = addButton("b_SelecionarTodos", "Selecionar Todos", BarIcon::SelectAll);
+  m_selectNone = addButton("b_DesmarcarTodos", "Desmarcar Todos", BarIcon::SelectNone);
+  m_invert = addButton("b_InverterSelecao", "Inverter Seleção", BarIcon::InvertSelection);
+  m_expand = addButton("b_Expandir", "Expandir Ítens", BarIcon::Expand);
+  m_collapse = addButton("b_Retrair", "Retrair Ítens", BarIcon::Collapse);
+  m_export = addButton("btnExportaExcel", "Exportar para Excel", BarIcon::ExportToExcel);
   layout->addStretch(1);
   m_count = new WorksheetSelectionCount(grid.tableModel(), grid.filterModel(), this);
   m_selected = new QLabel(m_count->text(), this);
@@ -42,11 +43,16 @@ WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : Q
   connect(m_export, &QToolButton::clicked, this, &WorksheetButtonBar::btnExportaExcelClick);
 }
 
-QToolButton* WorksheetButtonBar::addButton(const char* name, const char* hint, const char* glyph) {
+QToolButton* WorksheetButtonBar::addButton(const char* name, const char* hint, BarIcon icon) {
   auto* button = new QToolButton(this);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(QString::fromUtf8(hint));
-  button->setText(QString::fromUtf8(glyph));
+  // The hint is also the button's text for screen readers; only the picture shows.
+  button->setText(QString::fromUtf8(hint));
+  button->setAccessibleName(QString::fromUtf8(hint));
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  button->setIcon(barIcon(icon));
+  button->setIconSize(QSize(20, 20));
   button->setAutoRaise(true);
   button->setFixedSize(28, 28);
   layout()->addWidget(button);

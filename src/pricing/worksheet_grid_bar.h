@@ -2,7 +2,8 @@
 // Todos", "Desmarcar Todos" and "Inverter Seleção" (shown only while the
 // worksheet tab is active), "Expandir Ítens" and "Retrair Ítens" (acting on
 // the worksheet, or on the history view while the history tab is active) and
-// "Exportar para Excel" (always the worksheet grid), and at the right
+// "Exportar para Excel" (always the worksheet grid), each a picture with its
+// hint as tooltip, and at the right
 // "N de M selecionados" (shown only while the worksheet tab is active). Errors of a command are
 // shown through the user-interface services, as an error leaving a click.
 //
@@ -19,6 +20,7 @@ class QToolButton;
 
 namespace pricing {
 
+enum class BarIcon;
 class WorksheetGrid;
 class WorksheetSelectionCount;
 
@@ -50,7 +52,7 @@ class WorksheetButtonBar : public QWidget {
   void btnExportaExcelClick();
 
  private:
-  QToolButton* addButton(const char* name, const char* hint, const char* glyph);
+  QToolButton* addButton(const char* name, const char* hint, BarIcon icon);
   void run(const std::function<void()>& command);
 
   WorksheetGrid& m_grid;

@@ -3,6 +3,7 @@
 // passed on as changes of the leaves, grouped by their group row.
 #include "pricing/worksheet_grid_grouping.h"
 
+#include <QCollator>
 #include <QHash>
 #include <algorithm>
 #include <map>
@@ -72,6 +73,14 @@ void WorksheetGroupModel::setGroupColumns(std::vector<int> sourceColumns) {
   endResetModel();
 }
 
+void WorksheetGroupModel::setSortColumn(int sourceColumn, Qt::SortOrder order) {
+  beginResetModel();
+  m_sortColumn = sourceColumn;
+  m_sortOrder = order;
+  rebuild();
+  endResetModel();
+}
+
 void WorksheetGroupModel::rebuild() {
   m_nodes.resize(1);
   m_root->children.clear();
@@ -79,13 +88,45 @@ void WorksheetGroupModel::rebuild() {
   if (m_source == nullptr) {
     return;
   }
+  m_leafOfSourceRow.assign(static_cast<std::size_t>(m_source->rowCount()), nullptr);
+  // Grouping keeps the order of the rows it is given inside each group, so
+  // sorting every row once sorts inside every group.
+  buildLevel(m_root, sortedSourceRows(), 0, QString());
+}
+
+std::vector<int> WorksheetGroupModel::sortedSourceRows() const {
   const int rows = m_source->rowCount();
-  m_leafOfSourceRow.assign(static_cast<std::size_t>(rows), nullptr);
   std::vector<int> all(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row) {
     all[static_cast<std::size_t>(row)] = row;
   }
-  buildLevel(m_root, all, 0, QString());
+  if (m_sortColumn < 0 || m_sortColumn >= m_source->columnCount()) {
+    return all;
+  }
+  std::vector<QVariant> keys(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    keys[static_cast<std::size_t>(row)] = m_source->index(row, m_sortColumn).data(WorksheetTableModel::SortKeyRole);
+  }
+  QCollator collator;
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const auto less = [&](int left, int right) {
+    const QVariant& a = keys[static_cast<std::size_t>(left)];
+    const QVariant& b = keys[static_cast<std::size_t>(right)];
+    if (!a.isValid() || !b.isValid()) {
+      return !a.isValid() && b.isValid();
+    }
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
+      return a.toDouble() < b.toDouble();
+    }
+    return collator.compare(a.toString(), b.toString()) < 0;
+  };
+  if (m_sortOrder == Qt::AscendingOrder) {
+    std::stable_sort(all.begin(), all.end(), less);
+  } else {
+    std::stable_sort(all.begin(), all.end(), [&](int left, int right) { return less(right, left); });
+  }
+  return all;
 }
 
 void WorksheetGroupModel::buildLevel(Node* parent, const std::vector<int>& rows, std::size_t level,

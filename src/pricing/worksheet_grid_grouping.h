@@ -2,7 +2,8 @@
 // records, one level per grouping column (family then product group, or the
 // product line), group rows showing "Caption : value", the records as leaves.
 // Groups are ordered by their value; inside a group the records keep the
-// order of the filtered model. Column 0 is the tree column (group rows, the
+// order of the filtered model, or follow the sort column the user chose
+// (ties keep the filtered order, empty values come first when ascending). Column 0 is the tree column (group rows, the
 // expand signs); columns 1.. are the worksheet columns shifted by one.
 //
 //   WorksheetGroupModel groups;
@@ -38,6 +39,12 @@ class WorksheetGroupModel : public QAbstractItemModel {
   void setGroupColumns(std::vector<int> sourceColumns);
   const std::vector<int>& groupColumns() const { return m_groupColumns; }
 
+  // Orders the records inside each group by a source column; -1 gives the
+  // filtered model's order back. The groups themselves keep their order.
+  void setSortColumn(int sourceColumn, Qt::SortOrder order);
+  int sortColumn() const { return m_sortColumn; }
+  Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
   static int toGroupColumn(int sourceColumn) { return sourceColumn + 1; }
   static int toSourceColumn(int groupColumn) { return groupColumn - 1; }
 
@@ -67,6 +74,7 @@ class WorksheetGroupModel : public QAbstractItemModel {
   struct Node;
 
   void rebuild();
+  std::vector<int> sortedSourceRows() const;
   void buildLevel(Node* parent, const std::vector<int>& rows, std::size_t level, const QString& path);
   void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
   // A change of these source rows and columns moves a record to another group.
@@ -77,6 +85,8 @@ class WorksheetGroupModel : public QAbstractItemModel {
 
   QPointer<QAbstractItemModel> m_source;
   std::vector<int> m_groupColumns;
+  int m_sortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
   std::deque<Node> m_nodes;  // stable addresses
   Node* m_root = nullptr;
   std::vector<Node*> m_leafOfSourceRow;

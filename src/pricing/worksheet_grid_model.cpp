@@ -77,6 +77,20 @@ QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
       return fieldIndex < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
     case BelowBasisRole:
       return belowBasis(record);
+    case SortKeyRole: {
+      if (fieldIndex < 0) {
+        return {};
+      }
+      const dataaccess::Value value = m_worksheet.valueAt(record, fieldIndex);
+      if (dataaccess::isNull(value)) {
+        return {};
+      }
+      const dataaccess::Field& field = m_worksheet.field(fieldIndex);
+      if (field.type() == dataaccess::FieldType::Text) {
+        return QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
+      }
+      return field.floatOf(value);
+    }
     case Qt::DisplayRole: {
       if (fieldIndex < 0) {
         return {};

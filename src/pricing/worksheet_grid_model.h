@@ -39,6 +39,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
     SituationTextRole,                   // QString: display text of SITUACAO for the record
     GroupTextRole,                       // QString: the field's text, for grouping
     BelowBasisRole,                      // bool: AJUSTADO below BASE_CALCULO or not above zero
+    SortKeyRole,                         // double for numeric fields, QString for texts; invalid when empty
   };
 
   explicit WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent = nullptr);

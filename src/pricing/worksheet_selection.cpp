@@ -79,16 +79,10 @@ class KeyIndex {
   int m_firstWithoutKey = -1;
 };
 
-}  // namespace
-
-void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      const std::function<void(bool selected)>& visit, WalkOrder order) {
-  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit, order);
-}
-
-void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      std::string_view keyFieldName, std::string_view markFieldName,
-                      const std::function<void(bool selected)>& visit, WalkOrder order) {
+// The walk itself; visit gets the mark and the grid record's index.
+void walkRecords(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords, std::string_view keyFieldName,
+                 std::string_view markFieldName, const std::function<void(bool selected, int recordIndex)>& visit,
+                 WalkOrder order) {
   const int keyField = worksheet.fieldByName(keyFieldName).index();
   const int markField = worksheet.fieldByName(markFieldName).index();
   dataaccess::DetachedControls detached(worksheet);
@@ -111,8 +105,22 @@ void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filte
     }
     const bool selected = readsOne(worksheet, recordIndex, markField);
     worksheet.setRecNo(located + 1);
-    visit(selected);
+    visit(selected, recordIndex);
   }
+}
+
+}  // namespace
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      const std::function<void(bool selected)>& visit, WalkOrder order) {
+  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit, order);
+}
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      std::string_view keyFieldName, std::string_view markFieldName,
+                      const std::function<void(bool selected)>& visit, WalkOrder order) {
+  walkRecords(
+      worksheet, filteredRecords, keyFieldName, markFieldName, [&](bool selected, int) { visit(selected); }, order);
 }
 
 void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
@@ -125,6 +133,18 @@ void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> fil
         }
       },
       order);
+}
+
+void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                           const std::function<void(int recordIndex)>& visit) {
+  walkRecords(
+      worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA,
+      [&](bool selected, int recordIndex) {
+        if (selected) {
+          visit(recordIndex);
+        }
+      },
+      WalkOrder::Grid);
 }
 
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords) {

@@ -48,6 +48,11 @@ void walkFilteredRows(dataaccess::DataSet& dataSet, std::span<const int> filtere
 void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
                         const std::function<void()>& visit, WalkOrder order = WalkOrder::Grid);
 
+// The same, also giving the grid record's own index: two records that share
+// a key locate one row, yet each keeps values of its own.
+void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                           const std::function<void(int recordIndex)>& visit);
+
 // Number of selected rows among the filtered records. Writes nothing.
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords);
 

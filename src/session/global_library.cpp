@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/oracle_error.h"
+#include "base/server_name_text.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
@@ -43,16 +44,23 @@ char dateSeparatorOf(const std::string& shortDateFormat) {
   return '/';
 }
 
-// The embedded driver would create a missing database file: a server name
-// with a typo must fail as an unknown server does, not leave an empty file.
-void checkServerExists(const dataaccess::Connection& connection) {
-  if (connection.driverName() != dataaccess::kEmbeddedDriverName) return;
+dataaccess::DatabaseError unknownServer(const std::string& serverName) {
+  const std::string text =
+      "TNS:could not resolve the connect identifier specified (" + base::serverNameForMessage(serverName) + ")";
+  return dataaccess::DatabaseError(12154, base::oracleMessage(12154, text));
+}
+
+// A server name holding a password entry is a connection text whose lines the
+// host did not end with CR or LF: refused before any driver sees it, so the
+// password never goes to a name resolver or over the network. The embedded
+// driver would create a missing database file: a server name with a typo
+// must fail as an unknown server does, not leave an empty file.
+void checkServerName(const dataaccess::Connection& connection) {
   const std::string database = connection.params().value(dataaccess::kDatabaseParam);
+  if (base::holdsPasswordEntry(database)) throw unknownServer(database);
+  if (connection.driverName() != dataaccess::kEmbeddedDriverName) return;
   std::error_code error;
-  if (database.empty() || !std::filesystem::is_regular_file(database, error)) {
-    throw dataaccess::DatabaseError(
-        12154, base::oracleMessage(12154, "TNS:could not resolve the connect identifier specified (" + database + ")"));
-  }
+  if (database.empty() || !std::filesystem::is_regular_file(database, error)) throw unknownServer(database);
 }
 
 void runSetCompany(dataaccess::Connection& connection, double company) {
@@ -71,7 +79,7 @@ TGlobal_Library::TGlobal_Library(SettingsSource source) : m_settingsSource(std::
     m_threadsConnection.params().addLine(line);
   }
   m_threadsConnection.setBeforeConnect([this](dataaccess::Connection& sender) { SQLconectionThreadsBeforeConnect(sender); });
-  m_dbxConnection.setBeforeConnect([](dataaccess::Connection& sender) { checkServerExists(sender); });
+  m_dbxConnection.setBeforeConnect([](dataaccess::Connection& sender) { checkServerName(sender); });
   m_dbxConnection.setAfterConnect([this](dataaccess::Connection& sender) { DBXConnectionAfterConnect(sender); });
   FormCreate();
 }
@@ -92,6 +100,11 @@ void TGlobal_Library::configureConnection(const ConnectionText& text) {
     params.remove(dataaccess::kOracleClientParam);
   } else {
     params.set(dataaccess::kOracleClientParam, settings.oracleClient);
+  }
+  if (settings.oracleCallTimeoutMs) {
+    params.set(dataaccess::kOracleCallTimeoutParam, std::to_string(*settings.oracleCallTimeoutMs));
+  } else {
+    params.remove(dataaccess::kOracleCallTimeoutParam);
   }
   params.set(dataaccess::kDatabaseParam, text.serverName);
   params.set(dataaccess::kUserNameParam, text.userName);

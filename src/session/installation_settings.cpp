@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 
+#include "dataaccess/connection_params.h"
 #include "session/connection_text.h"
 
 namespace session {
@@ -75,6 +77,18 @@ DatabaseDriver driverFromName(const std::string& name) {
                       "\" (use embedded ou oracle).");
 }
 
+// Empty means unset, as for the other settings.
+std::optional<unsigned> callTimeoutFromText(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  unsigned milliseconds = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  if (failure != std::errc() || end != text.data() + text.size()) {
+    throw SettingsError(std::string("Tempo limite inválido em ") + dataaccess::kOracleCallTimeoutSetting + ": \"" +
+                        text + "\" (use um número inteiro de milissegundos; 0 para sem limite).");
+  }
+  return milliseconds;
+}
+
 }  // namespace
 
 std::optional<std::string> processEnvironment(const std::string& name) {
@@ -99,6 +113,7 @@ InstallationSettings loadInstallationSettings(const EnvironmentLookup& environme
   settings.databasePassword = setting(kDatabasePasswordName);
   settings.driver = driverFromName(setting(kDriverName));
   settings.oracleClient = setting(kOracleClientName);
+  settings.oracleCallTimeoutMs = callTimeoutFromText(setting(dataaccess::kOracleCallTimeoutSetting));
   return settings;
 }
 

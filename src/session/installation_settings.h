@@ -1,11 +1,12 @@
 // Settings that belong to an installation rather than to the code: the
 // application role's password, the point-of-sale password, the database
-// driver, the Oracle client library file and, for the command-line tools,
-// the database user's password.
+// driver, the Oracle client library file, the Oracle call timeout and, for
+// the command-line tools, the database user's password.
 //
 // They come from the environment (PRECIFICACAO_ROLE_PASSWORD,
 // PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER, PRECIFICACAO_ORACLE_CLIENT,
-// PRECIFICACAO_DB_PASSWORD) or from a settings file named
+// PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS, PRECIFICACAO_DB_PASSWORD) or from a
+// settings file named
 // by PRECIFICACAO_SETTINGS that holds the same names as NAME=VALUE lines; a
 // variable set in the environment wins over the file. The file must be a
 // regular file owned by the running user and readable by nobody else, since
@@ -28,9 +29,17 @@ struct InstallationSettings {
   std::string databasePassword;     // empty when the installation gives none
   DatabaseDriver driver = DatabaseDriver::Embedded;
   std::string oracleClient;  // the client library file; empty: libclntsh.so from the loader's path
+  // PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS: milliseconds each round trip to the
+  // Oracle server may take before the call fails and the session is given up
+  // (0: no limit). Unset: the driver's default of ten minutes
+  // (dataaccess::kDefaultOracleCallTimeoutMs) where the client allows one.
+  // Needs an Oracle 18c client or later; with an older one a set value makes
+  // the connection fail, naming this setting.
+  std::optional<unsigned> oracleCallTimeoutMs;
 };
 
-// A settings problem: unreadable or unsafe file, unknown driver name.
+// A settings problem: unreadable or unsafe file, unknown driver name, a call
+// timeout that is not a whole number of milliseconds.
 class SettingsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

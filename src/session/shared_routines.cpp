@@ -67,8 +67,10 @@ double ProximoSequencial(const std::string& sequence) {
     query.sql().add("SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL");
     query.open();
     return query.fieldByName("SEQUENCIAL").asFloat();
-  } catch (const std::exception&) {
-    throw SequenceError("Sequence " + name + " não existe!");
+  } catch (const std::exception& error) {
+    // The suite's text first, as the screens and operators know it; the
+    // cause (read-only database, lock, lost connection) on the next line.
+    throw SequenceError("Sequence " + name + " não existe!\n" + error.what());
   }
 }
 

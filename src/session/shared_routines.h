@@ -27,7 +27,8 @@ std::optional<std::string> RetornaValorCampo(const std::string& tabela, const st
 // null reads as 0.
 std::int32_t RetornaEmpresa();
 
-// The failure of ProximoSequencial: "Sequence <name> não existe!".
+// The failure of ProximoSequencial: "Sequence <name> não existe!", then on
+// the next line the caught error's own text (with its ORA code).
 class SequenceError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -35,7 +36,7 @@ class SequenceError : public std::runtime_error {
 
 // The next value of the sequence, its name trimmed of blanks and control
 // characters. Any failure becomes SequenceError with the trimmed name; the
-// caught error's text is not passed on.
+// caught error's text follows on the message's second line.
 double ProximoSequencial(const std::string& sequence);
 
 // The database server's current date and time (days since 1899-12-30, the

@@ -2,7 +2,9 @@
 //
 // Codes and keys are NUMBER(8) / NUMBER(10), prices NUMBER(14,4), quantities
 // NUMBER(15,4), flags NUMBER(1), dates DATE (REAL days since 1899-12-30, local
-// time). History values that the module stores unrounded are plain NUMBER.
+// time). History values that the module stores unrounded are plain NUMBER:
+// the dialect rounds what goes into a NUMBER(p,s) column to its scale, as
+// Oracle does.
 #include "suitedb/schema.h"
 
 #include <sqlite3.h>
@@ -291,7 +293,7 @@ CREATE INDEX zepra_ven__estoque_reservado_produto ON zepra_ven__estoque_reservad
 CREATE INDEX zepra_ven__estoque_reservado_pedido ON zepra_ven__estoque_reservado (sequencial_pedido);
 CREATE INDEX zepra_ven__tabela_preco_numero ON zepra_ven__tabela_preco (codigo_empresa, numero_tabela);
 CREATE INDEX zepra_ven__tabela_preco_base ON zepra_ven__tabela_preco (sequencial_tabela_base);
-CREATE INDEX zepra_ven__item_preco_tabela ON zepra_ven__item_preco (sequencial_tabela_preco, sequencial_produto);
+CREATE UNIQUE INDEX zepra_ven__item_preco_tabela ON zepra_ven__item_preco (sequencial_tabela_preco, sequencial_produto);
 CREATE INDEX zepra_ven__nota_fiscal_data ON zepra_ven__nota_fiscal (codigo_empresa, data_faturamento);
 CREATE INDEX zepra_ven__nota_fiscal_almoxarifado ON zepra_ven__nota_fiscal (codigo_almoxarifado, data_faturamento);
 CREATE INDEX zepra_ven__nota_fiscal_item_nota ON zepra_ven__nota_fiscal_item (sequencial_nota);

@@ -138,7 +138,18 @@ Sha256Digest hmacSha256(std::span<const std::uint8_t> key, std::span<const std::
 
 std::vector<std::uint8_t> pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> salt,
                                            std::uint32_t iterations, std::size_t length) {
-  const std::span key(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
+  std::span key(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
+  // HMAC hashes a key longer than its block before using it; doing that once
+  // here, rather than in each of the iterations, keeps the cost of a long
+  // password linear in its length. The derived bytes are the same.
+  constexpr std::size_t kHmacBlockBytes = 64;
+  Sha256Digest hashedKey{};
+  if (key.size() > kHmacBlockBytes) {
+    Sha256 keyHash;
+    keyHash.update(key);
+    hashedKey = keyHash.finish();
+    key = hashedKey;
+  }
   std::vector<std::uint8_t> derived;
   derived.reserve(length);
   for (std::uint32_t blockIndex = 1; derived.size() < length; ++blockIndex) {

@@ -1,4 +1,5 @@
-// Number normalisation, RK encoding and date serials.
+// Number normalisation, RK encoding and date serials; the calendar is the
+// one of base/date_time.h.
 #include "xls/number_encoding.h"
 
 #include <charconv>
@@ -6,37 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/date_time.h"
+
 namespace xls {
 namespace {
 
 constexpr std::int64_t kRkIntegerLimit = std::int64_t{1} << 29;
 
-// 1899-12-30 as days since 1970-01-01.
-constexpr std::int64_t kEpochOffset = 25569;
 // Serial of 9999-12-31 plus one day: the first value the 1900 system rejects.
 constexpr double kFirstInvalidDays = 2958466.0;
-
-struct CivilDate {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
-};
-
-// Days since 1970-01-01 to a proleptic Gregorian date.
+// Beyond some hundred million years no calendar date means anything.
 constexpr double kLargestCalendarDays = 1e11;
-
-CivilDate civilFromDays(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
-  const unsigned day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-  const unsigned month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-  return {year, month, day};
-}
 
 }  // namespace
 
@@ -71,29 +52,19 @@ std::optional<double> dateSerialFromDays(double days) {
 
 std::string dateTimeText(double days) {
   if (!std::isfinite(days)) return {};
-  // Beyond some hundred million years no calendar date means anything, and
-  // the day arithmetic below would overflow: such a value is shown as the
-  // number it is.
+  // Such a value is shown as the number it is (and the calendar's year would
+  // overflow).
   if (std::fabs(days) >= kLargestCalendarDays) {
     char number[32];
     const auto written = std::to_chars(number, number + sizeof number, days);
     return std::string(number, written.ptr);
   }
-  const double wholeDays = std::floor(days);
-  auto seconds = static_cast<std::int64_t>(std::llround((days - wholeDays) * 86400.0));
-  auto dayNumber = static_cast<std::int64_t>(wholeDays);
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    ++dayNumber;
-  }
-  const CivilDate date = civilFromDays(dayNumber - kEpochOffset);
+  const base::DateTimeParts date = base::decodeDateTimeToSecond(days);
   char text[64];
-  int length = std::snprintf(text, sizeof text, "%02u/%02u/%04lld", date.day, date.month,
-                             static_cast<long long>(date.year));
-  if (seconds != 0) {
-    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), " %02lld:%02lld:%02lld",
-                            static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                            static_cast<long long>(seconds % 60));
+  int length = std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.day, date.month, date.year);
+  if (date.hour != 0 || date.minute != 0 || date.second != 0) {
+    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), " %02d:%02d:%02d",
+                            date.hour, date.minute, date.second);
   }
   return std::string(text, static_cast<std::size_t>(length));
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dataaccess/date_time.h"
-#include "oracompat/error.h"
+#include "dataaccess/errors.h"
 
 namespace dataaccess {
 namespace {
@@ -58,8 +58,8 @@ TEST(OracleNumberTest, DoublesTravelAsTheirShortestDecimal) {
   EXPECT_EQ(varnumToText(varnumFromDouble(0.1).data()), "0.1");
   EXPECT_EQ(varnumToText(varnumFromDouble(21.9 / 0.2).data()), "109.49999999999999");
   EXPECT_EQ(varnumToText(varnumFromDouble(-1.5e-10).data()), "-0.00000000015");
-  EXPECT_THROW(varnumFromDouble(std::numeric_limits<double>::infinity()), oracompat::Error);
-  EXPECT_THROW(varnumFromDouble(std::numeric_limits<double>::quiet_NaN()), oracompat::Error);
+  EXPECT_THROW(varnumFromDouble(std::numeric_limits<double>::infinity()), DatabaseError);
+  EXPECT_THROW(varnumFromDouble(std::numeric_limits<double>::quiet_NaN()), DatabaseError);
 }
 
 TEST(OracleNumberTest, RefusesWhatIsNoNumber) {
@@ -67,12 +67,12 @@ TEST(OracleNumberTest, RefusesWhatIsNoNumber) {
     try {
       varnumFromText(text);
       ADD_FAILURE() << text;
-    } catch (const oracompat::Error& error) {
+    } catch (const DatabaseError& error) {
       EXPECT_EQ(error.code(), 1722) << text;
     }
   }
   const std::uint8_t malformed[] = {2, 0xC1, 200};
-  EXPECT_THROW(varnumToText(malformed), oracompat::Error);
+  EXPECT_THROW(varnumToText(malformed), DatabaseError);
 }
 
 TEST(OracleNumberTest, KeepsFortyDigitsRoundingHalfAwayFromZero) {
@@ -102,9 +102,9 @@ TEST(OracleDateTest, DayNumbersBothWays) {
   // A DATE keeps whole seconds: 0.6 s rounds up.
   const OracleDate rounded = dateFromDayNumber(base::encodeDateTime({2024, 3, 15, 10, 30, 0, 600}));
   EXPECT_EQ(rounded[6], 2);
-  EXPECT_THROW(dateFromDayNumber(3e6), oracompat::Error);
+  EXPECT_THROW(dateFromDayNumber(3e6), DatabaseError);
   const std::uint8_t thirteenthMonth[] = {120, 124, 13, 1, 1, 1, 1};
-  EXPECT_THROW(dateToDayNumber(thirteenthMonth), oracompat::Error);
+  EXPECT_THROW(dateToDayNumber(thirteenthMonth), DatabaseError);
 }
 
 }  // namespace

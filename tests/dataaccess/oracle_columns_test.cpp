@@ -35,7 +35,12 @@ TEST(OracleColumnLayoutTest, DescribeGivesTheDeclaredTypeAndTheDefine) {
       {oci::SQLT_CHR, 40, 0, 0, 40, "VARCHAR2(40)", FieldType::Text, oci::SQLT_CHR, 160},
       {oci::SQLT_CHR, 4000, 0, 0, 0, "VARCHAR2(4000)", FieldType::Text, oci::SQLT_CHR, 16000},
       {oci::SQLT_AFC, 1, 0, 0, 1, "CHAR(1)", FieldType::Text, oci::SQLT_CHR, 4},
-      {oci::SQLT_CLOB, 4000, 0, 0, 0, "CLOB", FieldType::Text, oci::SQLT_CHR, 32767},
+      {oci::SQLT_IBFLOAT, 4, 0, 0, 0, "BINARY_DOUBLE", FieldType::Float, oci::SQLT_BDOUBLE, 8},
+      {oci::SQLT_TIMESTAMP_TZ, 13, 0, 6, 0, "TIMESTAMP", FieldType::DateTime, oci::SQLT_DAT, 7},
+      // A CLOB is fetched as its locator and read whole afterwards.
+      {oci::SQLT_CLOB, 4000, 0, 0, 0, "CLOB", FieldType::Text, oci::SQLT_CLOB, sizeof(void*)},
+      // A LONG describes with no size: its buffer must not shrink with it.
+      {oci::SQLT_LNG, 0, 0, 0, 0, "LONG", FieldType::Text, oci::SQLT_LNG, 65535},
   };
   for (const Case& testCase : cases) {
     const OracleColumnLayout layout = layoutForDescribedColumn(testCase.dataType, testCase.dataSize, testCase.precision,
@@ -54,12 +59,12 @@ TEST(OracleColumnLayoutTest, FetchedNumbersKeepTheirExactness) {
   const OracleColumnLayout code = layoutForDescribedColumn(oci::SQLT_NUM, 22, 9, 0, 0);
   const OracleColumnLayout expression = layoutForDescribedColumn(oci::SQLT_NUM, 22, 0, -127, 0);
   const auto slot = [](const char* text) { return varnumFromText(text); };
-  EXPECT_EQ(fetchedValue(price, slot("12345678.1234").data(), 22), oracompat::Value(std::string("12345678.1234")));
-  EXPECT_EQ(fetchedValue(price, slot("20").data(), 22), oracompat::Value(std::string("20")));
-  EXPECT_EQ(fetchedValue(code, slot("123456789").data(), 22), oracompat::Value(std::int64_t{123456789}));
-  EXPECT_EQ(fetchedValue(expression, slot("42").data(), 22), oracompat::Value(std::int64_t{42}));
-  EXPECT_EQ(fetchedValue(expression, slot("0.1").data(), 22), oracompat::Value(0.1));
-  EXPECT_EQ(fetchedValue(expression, slot("1e30").data(), 22), oracompat::Value(1e30));
+  EXPECT_EQ(fetchedValue(price, slot("12345678.1234").data(), 22), DriverValue(std::string("12345678.1234")));
+  EXPECT_EQ(fetchedValue(price, slot("20").data(), 22), DriverValue(std::string("20")));
+  EXPECT_EQ(fetchedValue(code, slot("123456789").data(), 22), DriverValue(std::int64_t{123456789}));
+  EXPECT_EQ(fetchedValue(expression, slot("42").data(), 22), DriverValue(std::int64_t{42}));
+  EXPECT_EQ(fetchedValue(expression, slot("0.1").data(), 22), DriverValue(0.1));
+  EXPECT_EQ(fetchedValue(expression, slot("1e30").data(), 22), DriverValue(1e30));
 }
 
 }  // namespace

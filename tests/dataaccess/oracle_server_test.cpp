@@ -1,12 +1,17 @@
-// The Oracle driver against a real Oracle server, when a site names one:
+// The Oracle driver against a real Oracle server, when a site names one: the
+// acceptance run a site's DBA starts (README, "Acceptance run on a site's
+// server"), with a user that may only log on:
 //   PRECIFICACAO_ORACLE_TEST_CONNECT='host:1521/service,USER,PASSWORD'
 // (the client library from PRECIFICACAO_ORACLE_CLIENT or the loader's path).
 // Without it every test is skipped. Nothing is written to the server: binds
 // of every kind read back through DUAL, the type map from describe, arrays of
-// rows, PL/SQL blocks and errors with their codes.
+// rows, PL/SQL blocks and errors with their codes, and the report of the
+// site checks (site_check/): the suite's tables as described, long values,
+// NO_DATA_FOUND, time zones and binary floats, NUMBER bytes, memory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -14,6 +19,7 @@
 #include "dataaccess/date_time.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
+#include "site_check/server_checks.h"
 
 namespace dataaccess {
 namespace {
@@ -35,6 +41,11 @@ std::optional<ServerLogon> serverLogon() {
   return ServerLogon{text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
 }
 
+sitecheck::SiteReport& siteReport() {
+  static sitecheck::SiteReport report;
+  return report;
+}
+
 class OracleServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,8 +61,36 @@ class OracleServerTest : public ::testing::Test {
     m_connection.open();
   }
 
+  // Runs one site check and fails the test for each FAIL line it added.
+  template <class Check>
+  void runSiteCheck(Check check) {
+    const std::size_t before = report().lines().size();
+    check(m_connection, report());
+    for (std::size_t index = before; index < report().lines().size(); ++index) {
+      const sitecheck::ReportLine& line = report().lines()[index];
+      EXPECT_NE(line.status, sitecheck::Status::Fail) << sitecheck::formatLine(line);
+    }
+  }
+
+  static sitecheck::SiteReport& report() { return siteReport(); }
+
   Connection m_connection;
 };
+
+// The last line of the report: how many checks ended how.
+class SiteReportSummary : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    const sitecheck::SiteReport& report = siteReport();
+    if (report.lines().empty()) return;
+    std::cout << "site-check summary: " << report.count(sitecheck::Status::Ok) << " OK, "
+              << report.count(sitecheck::Status::Check) << " CHECK, " << report.count(sitecheck::Status::Skip)
+              << " SKIP, " << report.count(sitecheck::Status::Fail) << " FAIL" << std::endl;
+  }
+};
+
+[[maybe_unused]] const ::testing::Environment* const kSiteReportSummary =
+    ::testing::AddGlobalTestEnvironment(new SiteReportSummary);
 
 TEST_F(OracleServerTest, BindsReadBackWithTheirTypes) {
   Query query(m_connection);
@@ -107,6 +146,26 @@ TEST_F(OracleServerTest, BlocksRunAndErrorsCarryTheirCodes) {
     }
   }
 }
+
+TEST_F(OracleServerTest, SiteVersions) { runSiteCheck(sitecheck::reportVersions); }
+
+TEST_F(OracleServerTest, SiteSuiteTablesDescribeAsTheModuleExpects) { runSiteCheck(sitecheck::checkSuiteDescribe); }
+
+TEST_F(OracleServerTest, SiteFormulasReadWhole) { runSiteCheck(sitecheck::checkFormulasReadWhole); }
+
+TEST_F(OracleServerTest, SiteBlockEndingInNoDataFoundFails) { runSiteCheck(sitecheck::checkNoDataFoundBlock); }
+
+TEST_F(OracleServerTest, SiteLongValuesComeBackWhole) { runSiteCheck(sitecheck::checkLongValues); }
+
+TEST_F(OracleServerTest, SiteTimestampWithTimeZoneAndBinaryFloatRead) {
+  runSiteCheck(sitecheck::checkTimestampAndBinaryFloat);
+}
+
+TEST_F(OracleServerTest, SiteNumberAndDateBytesAsDocumented) {
+  runSiteCheck(sitecheck::checkNumberAndDateEncoding);
+}
+
+TEST_F(OracleServerTest, SiteMemorySteadyOverRepeatedExecutions) { runSiteCheck(sitecheck::checkMemorySteady); }
 
 }  // namespace
 }  // namespace dataaccess

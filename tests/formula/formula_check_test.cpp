@@ -132,12 +132,38 @@ CommandLineRun run(const std::vector<std::string>& arguments) {
   return {status, out.str(), err.str()};
 }
 
-TEST(FormulaCheckCommandLine, HelpListsTheInputNames) {
+TEST(FormulaCheckCommandLine, HelpListsTheInputNamesInTheLanguageOfTheLocale) {
   const CommandLineRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
     EXPECT_NE(help.out.find(" " + std::string(entry.name)), std::string::npos) << entry.name;
   }
+  EXPECT_EQ(help.out.rfind("uso: formula-check [--locale pt-BR|en]", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("NOME, em maiúsculas ou minúsculas:"), std::string::npos) << help.out;
+  // --locale counts wherever it stands.
+  const CommandLineRun english = run({"--help", "--locale", "en"});
+  EXPECT_EQ(english.out.rfind("usage: formula-check [--locale pt-BR|en]", 0), 0u) << english.out;
+  EXPECT_EQ(english.out.find("ã"), std::string::npos) << english.out;
+}
+
+TEST(FormulaCheckCommandLine, ABatchLineThatCannotBeReadIsToldInTheLanguageOfTheLocale) {
+  const auto batch = [](std::vector<std::string> arguments) {
+    std::istringstream in("{\"formula\": 1}\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    arguments.emplace_back("--batch");
+    EXPECT_EQ(formula_check::runCommandLine(arguments, in, out, err), 1);
+    return out.str();
+  };
+  EXPECT_EQ(batch({}), "{\"kind\":\"input-error\",\"value\":null,\"read\":null,"
+                       "\"message\":\"\\\"formula\\\" deve ser um texto\"}\n");
+  EXPECT_EQ(batch({"--locale", "en"}), "{\"kind\":\"input-error\",\"value\":null,\"read\":null,"
+                                       "\"message\":\"\\\"formula\\\" must be a string\"}\n");
+  std::istringstream malformed("{\"formula\" 1}\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(formula_check::runCommandLine({"--batch"}, malformed, out, err), 1);
+  EXPECT_NE(out.str().find("\"message\":\"esperado ':' na posição 11\""), std::string::npos) << out.str();
 }
 
 struct CommandLineCase {
@@ -158,7 +184,7 @@ TEST_P(FormulaCheckCommandLineCases, SaysWhatIsWrongInOnePlace) {
   EXPECT_EQ(result.out, testCase.out);
   if (testCase.usageFollows) {
     EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), testCase.err);
-    EXPECT_NE(result.err.find("usage: formula-check"), std::string::npos);
+    EXPECT_NE(result.err.find("formula-check [--locale pt-BR|en] --batch"), std::string::npos);
   } else {
     EXPECT_EQ(result.err, testCase.err);
   }
@@ -172,6 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--name", "preco=1", "1"},
                         2,
                         "",
+                        "formula-check: --name preco: 'preco' não é um nome de entrada da planilha de preços (--help "
+                        "lista os nomes)\n"},
+        CommandLineCase{"UnknownInputNameEnglish",
+                        {"--name", "preco=1", "1", "--locale", "en"},
+                        2,
+                        "",
                         "formula-check: --name preco: 'preco' is not an input name of the price sheet (--help lists "
                         "them)\n"},
         CommandLineCase{"ValueNotANumber",
@@ -179,7 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         "",
                         "formula-check: --name preco_base: '1,5' is not a number\n"},
-        CommandLineCase{"UnknownOption", {"--bogus", "1"}, 2, "", "formula-check: unknown option --bogus\n", true},
+        CommandLineCase{"UnknownOption", {"--bogus", "1"}, 2, "", "formula-check: opção desconhecida --bogus\n", true},
+        CommandLineCase{"UnknownOptionEnglish", {"--bogus", "1", "--locale", "en"}, 2, "",
+                        "formula-check: unknown option --bogus\n", true},
+        CommandLineCase{"ParseErrorPortuguese", {"SOMA("}, 1,
+                        "erro de sintaxe: a fórmula termina onde se esperava um valor (posição 6)\n", ""},
+        CommandLineCase{"ReadFailsPortuguese", {"1/0"}, 1,
+                        "#DIV/0! (a leitura falha: o nome 'valor' contém o valor de erro #DIV/0!)\n", ""},
+        CommandLineCase{"FromATextPortuguese", {"\"2,5\""}, 0, "2,5 (do texto \"2,5\")\n", ""},
         CommandLineCase{"UnknownNameInTheFormulaPortuguese",
                         {"--json", "SE(VERDADEIRO;preco_bas*2;A1)"},
                         1,

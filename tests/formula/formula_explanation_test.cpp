@@ -72,6 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "inputs: frete_kg = 0; preco_base = 4\n"
                     "valor = 4: a number is read as it is\n"
                     "price: 4\n"},
+        // The taken branch is a constant: shown with its value, the other marked.
+        ExplainCase{"constant_branches", "IF(preco_base>5,ROUND(preco_base*1.2,2),0)+IFERROR(1/preco_base,7)",
+                    {{"preco_base", 0}},
+                    "IF(preco_base>5,ROUND(preco_base*1.2,2),0)+IFERROR(1/preco_base,7) = 7\n"
+                    "  IF(preco_base>5,ROUND(preco_base*1.2,2),0) = 0\n"
+                    "    preco_base>5 = FALSE\n"
+                    "      preco_base = 0\n"
+                    "    ROUND(preco_base*1.2,2) = (not evaluated)\n"
+                    "      preco_base*1.2 = (not evaluated)\n"
+                    "        preco_base = (not evaluated)\n"
+                    "    0 = 0\n"
+                    "  IFERROR(1/preco_base,7) = 7\n"
+                    "    1/preco_base = #DIV/0!\n"
+                    "      preco_base = 0\n"
+                    "    7 = 7\n"
+                    "inputs: preco_base = 0\n"
+                    "valor = 7: a number is read as it is\n"
+                    "price: 7\n"},
         ExplainCase{"numeric_text", "\"1\"&preco_base", {{"preco_base", 2.5}},
                     "\"1\"&preco_base = \"12.5\"\n"
                     "  preco_base = 2.5\n"
@@ -152,7 +170,7 @@ TEST(FormulaCheckExplain, WritesTheTreeAsJsonAndExitsOnTheRead) {
 
   const ToolRun batch = runTool({"--explain", "--batch"});
   EXPECT_EQ(batch.status, 2);
-  EXPECT_NE(batch.err.find("--explain explains one formula"), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("--explain explica uma fórmula, não um --batch"), std::string::npos) << batch.err;
 }
 
 }  // namespace

@@ -197,6 +197,71 @@ INSTANTIATE_TEST_SUITE_P(
                        "ORA-20001"}),
     [](const ::testing::TestParamInfo<ConnectionCase>& info) { return std::string(info.param.label); });
 
+struct SeparatorCase {
+  const char* label;
+  const char* separator;  // between the connection text's entries, in place of a line break
+};
+
+void PrintTo(const SeparatorCase& testCase, std::ostream* stream) { *stream << testCase.label; }
+
+class ModuleConnectionTextOnOneLine : public ModuleExports, public ::testing::WithParamInterface<SeparatorCase> {};
+
+// Without CR or LF the whole text is the server name: the server is not
+// found, and its message must show nothing of the text but the server name.
+TEST_P(ModuleConnectionTextOnOneLine, FailsWithoutShowingThePassword) {
+  constexpr const char* kSecret = "SenhaQueNuncaAparece";
+  const std::string separator = GetParam().separator;
+  LoadedModule module;
+  const std::string error = module.connect("SERVER NAME=" + s_database + separator + "USER NAME=" + suitedb::defaultUser +
+                                           separator + "PASSWORD=" + kSecret + separator + "DEFAULT COMPANY=1");
+  EXPECT_EQ(error.rfind("ORA-12154: ", 0), 0u) << error;
+  EXPECT_EQ(error.find(kSecret), std::string::npos) << error;
+  EXPECT_EQ(error.find("USER NAME"), std::string::npos) << error;
+  module.libExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleConnectionTextOnOneLine,
+                         ::testing::Values(SeparatorCase{"Tab", "\t"}, SeparatorCase{"VerticalTab", "\v"},
+                                           SeparatorCase{"FormFeed", "\f"},
+                                           SeparatorCase{"NextLineInUtf8", "\xC2\x85"},
+                                           SeparatorCase{"NextLineInTheHostCodePage", "\x85"},
+                                           SeparatorCase{"LineSeparator", "\xE2\x80\xA8"},
+                                           SeparatorCase{"Semicolon", ";"}, SeparatorCase{"Blank", " "}),
+                         [](const ::testing::TestParamInfo<SeparatorCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST_F(ModuleExports, AHugeServerNameIsCutInTheMessage) {
+  LoadedModule module;
+  const std::string name(1 << 20, 'x');
+  const std::string error = module.connect("SERVER NAME=" + name + "\nUSER NAME=DEMO\nPASSWORD=demo");
+  EXPECT_EQ(error.rfind("ORA-12154: ", 0), 0u) << error.substr(0, 300);
+  EXPECT_LT(error.size(), 400u);
+  EXPECT_NE(error.find(std::string(200, 'x') + "... (1048576 caracteres)"), std::string::npos) << error;
+  module.libExit();
+}
+
+// A password longer than any database accepts is refused before the
+// database is reached; one at the limit is the database's to judge.
+TEST_F(ModuleExports, PasswordsOverTheLongestAcceptedAreRefusedAtOnce) {
+  const auto withPassword = [](const std::string& password) {
+    return "SERVER NAME=" + s_database + "\nUSER NAME=" + suitedb::defaultUser + "\nPASSWORD=" + password;
+  };
+  LoadedModule module;
+  for (const std::size_t length : {std::size_t{1025}, std::size_t{1} << 20}) {
+    EXPECT_EQ(module.connect(withPassword(std::string(length, 'p'))),
+              "A senha do texto de conexão tem " + std::to_string(length) +
+                  " bytes, mais do que qualquer banco de dados aceita (o Oracle aceita até 1024): confira a senha "
+                  "informada.");
+    module.setEmpresa(1);
+    EXPECT_NE(module.error().find("DBSyncXE"), std::string::npos) << "refused, yet connected";
+  }
+  const std::string atTheLimit = module.connect(withPassword(std::string(1024, 'p')));
+  EXPECT_EQ(atTheLimit.rfind("ORA-01017: ", 0), 0u) << atTheLimit;
+  EXPECT_EQ(module.connect(text("\n")), "");
+  module.libExit();
+}
+
 TEST_F(ModuleExports, WrongRolePasswordFailsWithoutShowingOrLoggingIt) {
   const auto logFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "LogPDV";
   const bool logFolderExisted = std::filesystem::exists(logFolder);

@@ -191,6 +191,20 @@ TEST_F(DependentTablePassTest, AProductInsertedByThePassIsNotListedAgain) {
   EXPECT_EQ(lines(kChildOne), "820004, 2, 0, 3, 6");
 }
 
+// The insert writes the evaluated price as it is and the column keeps four
+// decimals, as on the server; the next pass reads that price back as the
+// previous one and its update rounds to the same.
+TEST_F(DependentTablePassTest, AnInsertedPriceKeepsTheDecimalsOfItsColumn) {
+  switches(1, 0);
+  m_database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'preco_base/3' WHERE sequencial_tabela_preco = 810002");
+  m_database.item(830004, 820004, kReferenceTable, "10");
+  run();
+  EXPECT_EQ(prices(kChildOne), "820004, 3.3333");
+  run();
+  EXPECT_EQ(prices(kChildOne), "820004, 3.3333");
+  EXPECT_EQ(lines(kChildOne), "820004, 2, 0, 10, 3.3333; 820004, 0, 3.3333, 10, 3.3333");
+}
+
 TEST_F(DependentTablePassTest, FormulaInputsComeFromTheTableAndItsItemsInTheirLetterCase) {
   m_database.raw("UPDATE zepra_ven__tabela_preco SET percentual_margem = 10, frete_kg = 0.5, formula = "
                  "'ROUND(PRECO_BASE*(1+percentual_margem/100)\n   + Frete_Kg, 2)' WHERE sequencial_tabela_preco = 810002");
@@ -262,7 +276,7 @@ TEST_F(DependentTablePassTest, TableFailuresNameTheRowOrTheTableKey) {
             (std::vector<std::string>{
                 "Falha no preço do produto de código  da tabela 810002 -> ORA-20999: falha injetada",
                 "Falha no preço do produto de código 880001 da tabela 802 -> Sequence ZEPRA_VEN.SQ_AJUSTE_PRECO não "
-                "existe!"}));
+                "existe!\nORA-20999: falha injetada"}));
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__ajuste_preco"), "0");
   EXPECT_FALSE(m_pass.vAtualizouFilha);
 }

@@ -136,11 +136,22 @@ TEST_F(PrecificacaoToolTest, RefusesAMistakenCommandLineWithStatusTwo) {
       {{"history", "--from", "15/03/2024"}, "não é uma data AAAA-MM-DD"},
       {{"undo"}, "undo precisa de um argumento"},
       {{"undo", "abc"}, "'abc' não é o número de uma atualização"},
+      {{"undo", "nan"}, "'nan' não é o número de uma atualização"},
+      {{"undo", "1e3"}, "'1e3' não é o número de uma atualização"},
+      {{"undo", "-1"}, "'-1' não é o número de uma atualização"},
+      {{"load", "--table", "10", "--months", "-5"}, "--months: '-5' não é um número inteiro de meses de 1 a 999"},
+      {{"load", "--table", "10", "--months", "0.001"}, "--months: '0.001' não é um número inteiro"},
+      {{"load", "--table", "10", "--months", "1e300"}, "--months: '1e300' não é um número inteiro"},
+      {{"load", "--table", "10", "--months", "0"}, "--months: '0' não é um número inteiro"},
+      {{"history"}, "history precisa de --from e --to"},
+      {{"history", "--from", "2024-03-01"}, "history precisa de --from e --to"},
+      {{"apply", "--table", "10", "--margin", "5", "--filter", "MARGEM"}, "--filter precisa de CAMPO=VALOR"},
   };
   for (const Case& given : cases) {
     const RunResult result = tool(given.arguments);
     EXPECT_EQ(result.status, 2) << given.says;
     EXPECT_TRUE(contains(result.errors, given.says)) << result.errors;
+    EXPECT_TRUE(contains(result.errors, "\nuso: precificacao --database ARQUIVO")) << given.says;
     EXPECT_EQ(result.output, "") << given.says;
   }
   const RunResult help = execute(PRECIFICACAO_TOOL_PATH, {"--help"});
@@ -223,7 +234,18 @@ TEST_F(PrecificacaoToolTest, LoadsTheWorksheetAsJsonLinesOrCsv) {
   const std::vector<std::string> csvRows = lines(csv.output);
   ASSERT_EQ(csvRows.size(), rows.size() + 1);
   EXPECT_EQ(csvRows.front().rfind("SELECIONA,CODIGO_EMPRESA,CODIGO_FAMILIA,DESCRICAO_FAMILIA,", 0), 0u);
-  EXPECT_EQ(tool({"load", "--table", "10"}).status, 1);  // company 0 has no default warehouse
+  // Company 0 has no default warehouse: the warning says which option gives one.
+  const RunResult noWarehouse = tool({"load", "--table", "10"});
+  EXPECT_EQ(noWarehouse.status, 1);
+  EXPECT_TRUE(contains(noWarehouse.errors, "aviso: É necessário informar um \"Almoxarifado\". Use --warehouse N"))
+      << noWarehouse.errors;
+  // The basis defaults to the screen's, "Última Entrada".
+  for (const std::string& row : rows) {
+    EXPECT_EQ(field(row, "BASE_CALCULO"), field(row, "CUSTO_MEDIO_PONDERADO")) << "--basis 2 was given";
+  }
+  for (const std::string& row : lines(tool({"load", "--warehouse", "1", "--table", "10"}).output)) {
+    EXPECT_EQ(field(row, "BASE_CALCULO"), field(row, "ULTIMA_ENTRADA")) << row;
+  }
 
   // A table marked with formula errors is refused, with the screen's warning.
   const RunResult marked = tool({"load", "--warehouse", "1", "--table", "4"});
@@ -313,13 +335,21 @@ TEST_F(PrecificacaoToolTest, ADryRunPrintsTheCascadeTheApplicationThenWrites) {
   EXPECT_EQ(field(previewRows[0], "PRECO_NOVO"), "0.5");
   std::vector<std::string> previewed;  // table, new price of the product, as the preview says
   for (const std::string& row : previewRows) {
-    if (contains(row, "\"LINHA\":\"produto\"") && contains(row, "\"CODIGO_PRODUTO\":\"" + code + "\"")) {
+    if (contains(row, "\"LINHA\":\"produto\"") && contains(row, "\"CODIGO_PRODUTO\":" + code + ",")) {
       previewed.push_back("{\"T\": " + field(row, "SEQUENCIAL_TABELA_PRECO") + ", \"PRECO\": " +
                           field(row, "PRECO_NOVO") + "}");
     }
   }
 
   ASSERT_EQ(previewed.size(), 2u) << preview.output;
+  // Codes are numbers as in load and history; the change is in percent, as the screen shows it.
+  for (const std::string& row : previewRows) {
+    EXPECT_NE(field(row, "NUMERO_TABELA").front(), '"') << row;
+    if (!contains(row, "\"LINHA\":\"produto\"") || field(row, "VARIACAO") == "null") continue;
+    const double before = std::stod(field(row, "PRECO_ANTERIOR"));
+    const double after = std::stod(field(row, "PRECO_NOVO"));
+    EXPECT_NEAR(std::stod(field(row, "VARIACAO")), (after - before) / before * 100, 1e-9) << row;
+  }
 
   const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-"}, prices);
   ASSERT_EQ(applied.status, 0) << applied.errors;
@@ -352,6 +382,91 @@ TEST_F(PrecificacaoToolTest, WritesNothingWhenTheApplicationIsRefused) {
   EXPECT_EQ(histories(), "{\"N\": 0}\n");
 }
 
+// A dry run refuses what the apply refuses, before any preview.
+TEST_F(PrecificacaoToolTest, ADryRunRefusesWhatTheApplyRefuses) {
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_FALSE(rows.empty());
+  const std::string key = field(rows.front(), "SEQUENCIAL_ITEM_PRECO");
+  struct Case {
+    std::string table;
+    std::string prices;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"10", "SEQUENCIAL_ITEM_PRECO,AJUSTADO\n", "Não há registros selecionados para aplicar preços!"},
+      {"10", key + ",0\n", "\"Ajustado\" maior que zero!"},
+      {"10", key + ",0.00004\n", "\"Ajustado\" maior que zero!"},
+      {"4", "", "A tabela selecionada contém erros nas fórmulas."},
+  };
+  for (const Case& given : cases) {
+    const RunResult result =
+        tool({"apply", "--warehouse", "1", "--table", given.table, "--prices", "-", "--dry-run"}, given.prices);
+    EXPECT_EQ(result.status, 1) << given.says;
+    EXPECT_TRUE(contains(result.errors, given.says)) << result.errors;
+    EXPECT_EQ(result.output, "") << given.says;
+  }
+}
+
+// A bad line anywhere, or an item given twice, is told before anything is written.
+TEST_F(PrecificacaoToolTest, APriceFileWithAFaultWritesNothing) {
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_GE(rows.size(), 2u);
+  const std::string first = field(rows[0], "SEQUENCIAL_ITEM_PRECO");
+  const std::string second = field(rows[1], "SEQUENCIAL_ITEM_PRECO");
+  const std::string items =
+      "select count(*) n from zepra_ven.item_preco where sequencial_tabela_preco = 10 and preco in (11.5, 12.5, 13.5)";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {first + ",11.5\n" + second + ",12.5\n" + first + ",13.5\n",
+       "linha 3 do arquivo de preços: o item " + first + " já está na linha 1"},
+      {"10088;24,5\n", "linha 1 do arquivo de preços: esperado SEQUENCIAL_ITEM_PRECO,AJUSTADO"},
+      {first + ",11.5\n+1,12.5\n", "linha 2 do arquivo de preços: esperado"},
+  };
+  for (const auto& [prices, says] : cases) {
+    const RunResult result = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-"}, prices);
+    EXPECT_EQ(result.status, 1) << prices;
+    EXPECT_TRUE(contains(result.errors, says)) << result.errors;
+    EXPECT_EQ(result.output, "");
+  }
+  EXPECT_EQ(histories(), "{\"N\": 0}\n");
+  EXPECT_EQ(sql(items), "{\"N\": 0}\n");
+
+  // A byte-order mark before the header is not taken for data, nor the header for a typo.
+  const RunResult marked = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-"},
+                                "\xEF\xBB\xBFSEQUENCIAL_ITEM_PRECO,AJUSTADO\r\n" + first + ",11.5\r\n");
+  ASSERT_EQ(marked.status, 0) << marked.errors;
+  EXPECT_EQ(sql(items), "{\"N\": 1}\n");
+}
+
+// Standard output that cannot take the rows: a message and status 1, not a cut list and 0.
+TEST_F(PrecificacaoToolTest, AFailedWriteToStandardOutputEndsWithStatusOne) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string program = shellQuoted(PRECIFICACAO_TOOL_PATH);
+  for (const std::string& command :
+       {program + " --database " + shellQuoted(m_database) + " load --warehouse 1 --table 10 >/dev/full",
+        program + " --database " + shellQuoted(m_database) + " --format csv load --warehouse 1 --table 10 >/dev/full",
+        program + " --help >/dev/full"}) {
+    const RunResult result = execute("sh", {"-c", command});
+    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_TRUE(contains(result.errors, "precificacao: erro: não foi possível escrever na saída padrão")) << result.errors;
+  }
+}
+
+// Two undos of one application at the same time: one undoes it, the other
+// says it could not (whichever comes second, before or after the restore).
+TEST_F(PrecificacaoToolTest, OfTwoSimultaneousUndosOnlyOneSaysItUndid) {
+  ASSERT_EQ(tool({"apply", "--warehouse", "1", "--table", "10", "--margin", "10"}).status, 0);
+  const std::string undo = shellQuoted(PRECIFICACAO_TOOL_PATH) + " --database " + shellQuoted(m_database) +
+                           " undo 1 --warehouse 1";
+  const RunResult both = execute("sh", {"-c", "(" + undo + "; echo \"status $?\") & (" + undo +
+                                                   "; echo \"status $?\") & wait"});
+  const std::vector<std::string> printed = lines(both.output);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), "{\"ID_HISTORICO_PRECIFICACAO\":1,\"DESFEITA\":1}"), 1)
+      << both.output << both.errors;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), "status 0"), 1) << both.output;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), "status 1"), 1) << both.output;
+  EXPECT_EQ(histories(), "{\"N\": 0}\n");
+}
+
 TEST_F(PrecificacaoToolTest, AppliesAMarginOverTheBasisToTheFilteredRows) {
   const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
   ASSERT_FALSE(rows.empty());
@@ -376,6 +491,45 @@ TEST_F(PrecificacaoToolTest, AppliesAMarginOverTheBasisToTheFilteredRows) {
   EXPECT_EQ(sql("select count(*) n from zepra_ven.hist_precificacao_prod where margem <> 10 or "
                 "abs(preco_ajustado - round(base_calculo * 1.1, 4)) > 0.0001"),
             "{\"N\": 0}\n");
+}
+
+// The search dialog's comparisons; a number against a numeric field compares as numbers.
+TEST_F(PrecificacaoToolTest, FiltersCompareAsTheSearchDialogDoes) {
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_FALSE(rows.empty());
+  const std::string family = field(rows.front(), "CODIGO_FAMILIA");
+  const double familyNumber = std::stod(family);
+  struct Case {
+    std::vector<std::string> filters;
+    bool (*selects)(double rowFamily, double family, const std::string& unit);
+  };
+  const std::vector<Case> cases = {
+      {{"CODIGO_FAMILIA<>" + family}, [](double row, double given, const std::string&) { return row != given; }},
+      {{"CODIGO_FAMILIA<=" + family}, [](double row, double given, const std::string&) { return row <= given; }},
+      {{"CODIGO_FAMILIA>" + family, "CODIGO_UNIDADE_MEDIDA>=KG"},
+       [](double row, double given, const std::string& unit) { return row > given && unit >= "\"KG\""; }},
+  };
+  int application = 0;
+  for (const Case& given : cases) {
+    std::vector<std::string> arguments{"apply", "--warehouse", "1", "--table", "10", "--margin", "10"};
+    for (const std::string& filter : given.filters) arguments.insert(arguments.end(), {"--filter", filter});
+    std::vector<std::string> expected;
+    for (const std::string& row : rows) {
+      if (given.selects(std::stod(field(row, "CODIGO_FAMILIA")), familyNumber, field(row, "CODIGO_UNIDADE_MEDIDA"))) {
+        expected.push_back("{\"SEQUENCIAL_ITEM_PRECO\": " + field(row, "SEQUENCIAL_ITEM_PRECO") + "}");
+      }
+    }
+    ASSERT_FALSE(expected.empty()) << given.filters.front();
+    ASSERT_LT(expected.size(), rows.size()) << given.filters.front();
+    const RunResult applied = tool(arguments);
+    ASSERT_EQ(applied.status, 0) << applied.errors;
+    std::vector<std::string> written =
+        lines(sql("select sequencial_item_preco from zepra_ven.hist_precificacao_prod where "
+                  "id_historico_precificacao = " + std::to_string(++application)));
+    std::sort(written.begin(), written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected) << given.filters.front();
+  }
 }
 
 // Another job's application of the same table, with a larger key, must not
@@ -413,6 +567,35 @@ TEST_F(PrecificacaoToolTest, ReportsAFailingDependentTableWithStatusOne) {
   const RunResult failing = tool({"reprice-dependents", "1", "--warehouse", "1"});
   EXPECT_EQ(failing.status, 1);
   EXPECT_TRUE(contains(failing.errors, "precificacao: erro: Falha no preço do produto de código ")) << failing.errors;
+}
+
+// The README's examples, run as a newcomer would copy them: in a folder
+// holding the demo database made by suitedb with its defaults, with the
+// program on the PATH and nothing set in the environment beforehand.
+TEST_F(PrecificacaoToolTest, TheReadmeExamplesRunAsWritten) {
+  std::ifstream readme(PRECIFICACAO_README_PATH);
+  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  const std::size_t section = text.find("## precificacao (batch)");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = text.find("```sh\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = text.find("```", start + 6);
+  const std::string examples = text.substr(start + 6, end - start - 6);
+  ASSERT_TRUE(contains(examples, "precificacao --database demo.db apply")) << examples;
+
+  unsetenv("PRECIFICACAO_ROLE_PASSWORD");
+  unsetenv("PRECIFICACAO_DB_PASSWORD");
+  const std::string folder = m_folder + "/readme";
+  std::filesystem::create_directory(folder);
+  const RunResult created = execute(SUITEDB_TOOL_PATH, {"create", folder + "/demo.db"});
+  ASSERT_EQ(created.status, 0) << created.errors;
+  const std::string programs = std::filesystem::path(PRECIFICACAO_TOOL_PATH).parent_path().string();
+  const RunResult run = execute("sh", {"-ec", "cd " + shellQuoted(folder) + "; PATH=" + shellQuoted(programs) +
+                                                  ":$PATH; " + examples});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(contains(run.errors, ": aviso:")) << run.errors;
+  EXPECT_FALSE(contains(run.errors, ": erro:")) << run.errors;
+  EXPECT_TRUE(contains(run.output, "{\"ID_HISTORICO_PRECIFICACAO\":1,\"DESFEITA\":1}")) << run.output;
 }
 
 }  // namespace

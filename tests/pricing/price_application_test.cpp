@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyOutcome::AdjustedNotPositive, pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"AdjustedNegative", true, {row(830001, 1, -1.0)}, {}, ApplyOutcome::AdjustedNotPositive,
                     pricing::kTextoAjustadoMaiorQueZero},
+        RefusalCase{"AdjustedRoundsToZeroAtFourPlaces", true, {row(830001, 1, 15.0), row(830002, 1, 0.00004)}, {},
+                    ApplyOutcome::AdjustedNotPositive, pricing::kTextoAjustadoMaiorQueZero},
+        RefusalCase{"AdjustedRoundingUpToTheSmallestPriceIsKept", true, {row(830001, 1, 0.00005)}, {},
+                    ApplyOutcome::Declined, ""},
+        RefusalCase{"ZeroOfARecordSharingItsKeyWithAPositiveOne", true,
+                    {row(830001, 1, 11.0), row(830001, 1, 0.0)}, {}, ApplyOutcome::AdjustedNotPositive,
+                    pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"HiddenZeroIsIgnoredAndNoWritesNothing", true, {row(830001, 1, 15.0), row(830002, 1, 0.0)},
                     {0}, ApplyOutcome::Declined, ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

@@ -160,6 +160,18 @@ class PricingHistoryOnDriver : public PricingHistoryTest,
                                public testing::WithParamInterface<pricing::testing::WriteDriver> {
  protected:
   PricingHistoryOnDriver() : PricingHistoryTest(GetParam()) {}
+
+  // The restored rows as the embedded database counts them (some or none);
+  // Oracle does not tell what a block changed.
+  void expectRestored(bool someRows) {
+    const std::int64_t rows = m_history.lastRestoredRows();
+    if (GetParam() == pricing::testing::WriteDriver::Oracle) {
+      EXPECT_EQ(rows, dataaccess::DriverStatement::kChangesUnknown);
+    } else {
+      EXPECT_EQ(rows > 0, someRows) << rows;
+      EXPECT_GE(rows, 0);
+    }
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PricingHistoryOnDriver,
@@ -192,10 +204,29 @@ TEST_P(PricingHistoryOnDriver, UndoRestoresTheOlderPreviousPricesAndRepricesTheC
   EXPECT_GT(m_userInterface.busyPushes, 0);
   EXPECT_EQ(m_userInterface.busyDepth, 0);
   EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
+  expectRestored(true);
   EXPECT_EQ(m_database.text("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao"), "2");
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__hist_precificacao_prod WHERE "
                             "id_historico_precificacao = 1"),
             "0");
+}
+
+// Two undos of one application at once: the other session's undo commits
+// after this one listed and ticked it. This restore then changes nothing,
+// and says so, so that a front end does not report it as its own.
+TEST_P(PricingHistoryOnDriver, AnApplicationUndoneMeanwhileByAnotherSessionRestoresNothing) {
+  application(1, kWriteToday + 0.5, {{830001, 10}, {830002, 20}});
+  ASSERT_TRUE(search());
+  tick(0);
+  m_userInterface.yesNoAnswers = {true};
+  m_database.raw("UPDATE zepra_ven__item_preco SET preco = 10 WHERE sequencial_item_preco = 830001");
+  m_database.raw("UPDATE zepra_ven__item_preco SET preco = 20 WHERE sequencial_item_preco = 830002");
+  m_database.raw("DELETE FROM zepra_ven__hist_precificacao_prod WHERE id_historico_precificacao = 1");
+  m_database.raw("DELETE FROM zepra_ven__historico_precificacao WHERE id_historico_precificacao = 1");
+
+  EXPECT_EQ(undo(listed()), UndoOutcome::Undone);
+  expectRestored(false);
+  EXPECT_EQ(prices(), "830001, 10; 830002, 20; 840001, 20");
 }
 
 TEST_F(PricingHistoryTest, AFailingRestoreChangesNothingAndAFailingChildKeepsTheRestore) {

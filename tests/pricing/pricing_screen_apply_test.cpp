@@ -1,8 +1,9 @@
 // The write side of the pricing screen as a user meets it: load the
 // worksheet, tick rows and apply a margin with the screen's buttons, click
-// "Aplicar Preços", then search the history tab, tick the application in its
-// grid and undo it. What each step committed is read from a second
-// connection on the same database file.
+// "Aplicar Preços" (a refusal shows its row; Alt+V previews), then search the
+// history tab, tick the application in its grid and undo it (its question
+// shows the products re-priced since). What each step committed is read from
+// a second connection on the same database file.
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
@@ -28,11 +29,14 @@
 #include "forms/num_edit.h"
 #include "pricing/cascade_preview_dialog.h"
 #include "pricing/history_grid.h"
+#include "pricing/history_grid_model.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid_bar.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "pricing_screen_database.h"
 #include "session/scripted_user_interface.h"
 
@@ -162,6 +166,40 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco WHERE id_tabela_preco = 930004"), "2");
 }
 
+// A product re-priced since the application: the question keeps its text and
+// the history grid shows that product's row, its application opened.
+TEST_F(PricingScreenApplyTest, TheUndoQuestionShowsTheFirstProductRepricedSince) {
+  showAndLoad();
+  tickAllWithMargin();
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
+  openHistoryTab();
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  QAbstractItemModel* model = historyView()->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  const QModelIndex application = model->index(0, 0);
+  ASSERT_EQ(model->rowCount(application), 4);  // the caption and three products
+  const double second = model->index(2, 0, application).data(HistoryGridModel::ProductItemRole).toDouble();
+  const double third = model->index(3, 0, application).data(HistoryGridModel::ProductItemRole).toDouble();
+  database.raw("UPDATE zepra_ven__item_preco SET preco = preco + 1 WHERE sequencial_item_preco IN (" +
+               std::to_string(static_cast<long long>(second)) + ", " + std::to_string(static_cast<long long>(third)) +
+               ")");
+  historyView()->setFocus();
+  clickTick(0);
+  ui.shown.clear();
+  ui.yesNoAnswers = {false};
+  QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
+
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoConfirmaDesfazerComRepreficados(2)});
+  EXPECT_TRUE(historyView()->isExpanded(application));
+  const QModelIndex current = historyView()->currentIndex();
+  EXPECT_EQ(current.parent(), application);
+  EXPECT_EQ(current.row(), 2);
+  EXPECT_TRUE(historyView()->hasFocus());
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "1") << "declined: nothing undone";
+}
+
 TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
   showAndLoad();
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
@@ -171,6 +209,51 @@ TEST_F(PricingScreenApplyTest, RefusalsComeFromTheButtonWithoutWriting) {
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
   EXPECT_EQ(referencePrices(), "7.5; 10; 4");
+}
+
+// The refusal keeps its message and then shows the analyst the first row it
+// concerns, in the view's order, its group opened again.
+TEST_F(PricingScreenApplyTest, AZeroAdjustedPriceRefusesAndShowsTheFirstSuchRow) {
+  showAndLoad();
+  tickAllWithMargin();
+  WorksheetGrid& grid = *screen->grdPlanilha;
+  const std::vector<int> order = grid.filteredRecords();
+  for (const int record : {order[2], order[1]}) {
+    grid.setCurrentCell(record, columnIndexByField(fields::AJUSTADO));
+    QTest::keyClick(grid.view(grid.paneOfColumn(columnIndexByField(fields::AJUSTADO))), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "0");
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  grid.setCurrentCell(order[0], columnIndexByField(fields::CODIGO_PRODUTO));
+  QTest::mouseClick(screen->pnlSelecaoRomaneios->b_Retrair(), Qt::LeftButton);
+  ui.shown.clear();
+
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoAjustadoMaiorQueZero});
+  EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
+  EXPECT_EQ(grid.currentRecord(), order[1]);
+  EXPECT_EQ(grid.currentColumn(), columnIndexByField(fields::AJUSTADO));
+  EXPECT_EQ(screen->MemPlanilha().recNo(), order[1] + 1);
+  const QModelIndex shown = grid.selectionModel().currentIndex();
+  for (QModelIndex group = shown.parent(); group.isValid(); group = group.parent()) {
+    EXPECT_TRUE(grid.isExpanded(group)) << group.data().toString().toStdString();
+  }
+  QTreeView* prices = grid.view(grid.paneOfColumn(columnIndexByField(fields::AJUSTADO)));
+  EXPECT_TRUE(prices->viewport()->rect().intersects(prices->visualRect(shown)));
+  EXPECT_TRUE(prices->hasFocus());
+}
+
+TEST_F(PricingScreenApplyTest, AltVOpensThePreview) {
+  showAndLoad();
+  tickAllWithMargin();
+  EXPECT_TRUE(screen->btnPreVisualizar->toolTip().contains(QStringLiteral("Alt+V")));
+  QTest::keyClick(screen->grdPlanilha->view(WorksheetGrid::Pane::Left), Qt::Key_V, Qt::AltModifier);
+  // A mnemonic clicks the button after a short delay.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->previewDialog() != nullptr; }, 2000));
+  EXPECT_TRUE(screen->previewDialog()->isVisible());
 }
 
 TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {

@@ -1,16 +1,16 @@
 // The loaded worksheet tab as a pricing analyst works it, offscreen against
 // the development database: keys and focus in the grid, editing "Marg. %" and
 // "Ajustado" in both number conventions, the margin of the parameters bar,
-// the column filters behind the header, leaving with unapplied adjustments
+// the column filters behind the header's funnel, leaving with unapplied adjustments
 // and a warehouse of another company. Everything goes through real key
 // presses and mouse clicks on the screen.
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QMenu>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid_filter_panel.h"
 #include "pricing/worksheet_grid_grouping.h"
+#include "pricing/worksheet_grid_header.h"
 #include "pricing/worksheet_grid_model.h"
 #include "pricing_screen_database.h"
 #include "session/scripted_user_interface.h"
@@ -131,7 +132,7 @@ TEST_F(WorksheetTabTest, EnterMovesCellByCellAndOnToTheNextRowWithoutLeavingTheG
   const int first = recordInViewOrder(0);
   const int second = recordInViewOrder(1);
   grid().setCurrentCell(first, columnIndexByField(fields::AJUSTADO));
-  QTest::keyClick(grid().view(Pane::Right), Qt::Key_Return);
+  QTest::keyClick(grid().view(grid().paneOfColumn(columnIndexByField(fields::AJUSTADO))), Qt::Key_Return);
   EXPECT_EQ(grid().currentColumn(), columnIndexByField(fields::MARGEM_AJUSTADA));
   EXPECT_EQ(grid().currentRecord(), first);
   EXPECT_TRUE(focusInGrid());
@@ -247,38 +248,21 @@ TEST_F(WorksheetTabTest, ADecimalMarginReachesTheSelectedRows) {
   EXPECT_NEAR(value(record, fields::CALCULADO), value(record, fields::ULTIMA_ENTRADA) * 1.125, 1e-9);
 }
 
-TEST_F(WorksheetTabTest, ClickingAColumnHeaderOpensItsFilterMenu) {
+TEST_F(WorksheetTabTest, TheFunnelOfAColumnHeaderOpensItsFilter) {
   load();
-  QTreeView* left = grid().view(Pane::Left);
+  auto* header = static_cast<WorksheetHeaderView*>(grid().view(Pane::Left)->header());
   const int section = WorksheetGroupModel::toGroupColumn(columnIndexByField(fields::CODIGO_UNIDADE_MEDIDA));
-  QHeaderView* header = left->header();
-  const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                     header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->filterButtonRect(section).center());
+  ASSERT_NE(grid().filterPopup(), nullptr);
+  auto* list = grid().filterPopup()->findChild<QListWidget*>("filterValues");
   QStringList entries;
-  QTimer waitForMenu;
-  waitForMenu.setInterval(10);
-  QObject::connect(&waitForMenu, &QTimer::timeout, [&entries, &waitForMenu] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    waitForMenu.stop();
-    for (QAction* action : menu->actions()) {
-      if (!action->isSeparator()) entries << action->text();
-    }
-    // Choosing a value filters the grid by it.
-    for (QAction* action : menu->actions()) {
-      if (action->text() == QStringLiteral("KG")) {
-        menu->setActiveAction(action);
-        action->trigger();
-      }
-    }
-    menu->close();
-  });
-  waitForMenu.start();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
-  waitForMenu.stop();
+  for (int index = 0; index < list->count(); ++index) entries << list->item(index)->text();
   EXPECT_EQ(entries, (QStringList{QStringLiteral("(Todos)"), QStringLiteral("(Personalizar...)"),
                                   QStringLiteral("(Vazios)"), QStringLiteral("(Não vazios)"), QStringLiteral("KG"),
                                   QStringLiteral("UN")}));
+  // Choosing a value filters the grid by it.
+  QTest::keyClicks(grid().filterPopup()->findChild<QLineEdit*>("filterSearch"), "kg");
+  QTest::keyClick(grid().filterPopup()->findChild<QLineEdit*>("filterSearch"), Qt::Key_Return);
   EXPECT_EQ(grid().filteredRecords().size(), 1u);
   EXPECT_EQ(grid().filterPanel().text(), QStringLiteral("[Unid.] = 'KG'"));
 }

@@ -1,11 +1,13 @@
-// The buttons under the worksheet: selection buttons only on the worksheet
-// tab, expanding the history list while the history tab is shown, and the
-// export of the worksheet grid from either tab, errors shown and not thrown.
+// The buttons under the worksheet: pictures with their hints as tooltips,
+// selection buttons only on the worksheet tab, expanding the history list
+// while the history tab is shown, and the export of the worksheet grid from
+// either tab, errors shown and not thrown.
 #include "pricing/worksheet_grid_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_grid_filter.h"
 #include "pricing/worksheet_grid_grouping.h"
+#include "pricing/worksheet_grid_icons.h"
 #include "session/scripted_user_interface.h"
 #include "support/test_application.h"
 #include "support/worksheet_rows.h"
@@ -53,6 +56,33 @@ TEST_F(WorksheetButtonBarTest, SelectionButtonsShowOnlyOnTheWorksheetTab) {
   bar->setWorksheetTabActive(true);
   EXPECT_TRUE(bar->b_InverterSelecao()->isVisibleTo(bar.get()));
   EXPECT_EQ(bar->b_InverterSelecao()->toolTip(), QString::fromUtf8("Inverter Seleção"));
+}
+
+// Pictures, not letters ("X" read as close): each button shows an icon only,
+// its hint as tooltip, and the drawn pictures (used where the desktop has no
+// icon theme) are six different ones.
+TEST_F(WorksheetButtonBarTest, ButtonsShowPicturesWithTheirHintsAsTooltips) {
+  struct Case {
+    QToolButton* button;
+    const char* hint;
+  };
+  for (const Case& example : {Case{bar->b_SelecionarTodos(), "Selecionar Todos"},
+                              Case{bar->b_DesmarcarTodos(), "Desmarcar Todos"},
+                              Case{bar->b_InverterSelecao(), "Inverter Seleção"},
+                              Case{bar->b_Expandir(), "Expandir Ítens"}, Case{bar->b_Retrair(), "Retrair Ítens"},
+                              Case{bar->btnExportaExcel(), "Exportar para Excel"}}) {
+    EXPECT_FALSE(example.button->icon().isNull()) << example.hint;
+    EXPECT_EQ(example.button->toolButtonStyle(), Qt::ToolButtonIconOnly) << example.hint;
+    EXPECT_EQ(example.button->toolTip(), QString::fromUtf8(example.hint));
+  }
+  std::vector<QImage> drawn;
+  for (const BarIcon kind : {BarIcon::SelectAll, BarIcon::SelectNone, BarIcon::InvertSelection, BarIcon::Expand,
+                             BarIcon::Collapse, BarIcon::ExportToExcel}) {
+    const QImage image = drawnBarIcon(kind).pixmap(24, 24).toImage();
+    EXPECT_FALSE(image.isNull());
+    for (const QImage& other : drawn) EXPECT_NE(image, other) << "picture " << drawn.size();
+    drawn.push_back(image);
+  }
 }
 
 TEST_F(WorksheetButtonBarTest, SelectionButtonsWalkTheGrid) {

@@ -54,7 +54,7 @@ class WorksheetGridTest : public ::testing::Test {
   void show(const std::vector<RowValues>& rows) {
     worksheet = testing::makeWorksheet(rows);
     grid = std::make_unique<WorksheetGrid>(*worksheet);
-    grid->resize(1400, 420);
+    grid->resize(1800, 420);  // wide enough for "Preços" to stay fixed at the right
     grid->show();
     grid->activateWindow();
     grid->expandAll();

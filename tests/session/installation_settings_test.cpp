@@ -93,6 +93,34 @@ TEST_F(InstallationSettingsTest, MalformedOrMissingFileIsAnErrorThatNamesNoValue
   EXPECT_THROW(loadInstallationSettings(environment()), SettingsError);
 }
 
+TEST_F(InstallationSettingsTest, CallTimeoutIsWholeMillisecondsOrRefusedNamingTheSetting) {
+  struct Case {
+    const char* text;
+    std::optional<unsigned> milliseconds;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"", std::nullopt, false},   {"0", 0u, false},          {"45000", 45000u, false},
+      {"4294967295", 4294967295u, false}, {"4294967296", std::nullopt, true}, {"-1", std::nullopt, true},
+      {"30s", std::nullopt, true}, {" 500", std::nullopt, true}, {"1.5", std::nullopt, true},
+  };
+  for (const Case& testCase : cases) {
+    m_environment["PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS"] = testCase.text;
+    try {
+      const auto settings = loadInstallationSettings(environment());
+      EXPECT_FALSE(testCase.refused) << '"' << testCase.text << "\" was accepted";
+      EXPECT_EQ(settings.oracleCallTimeoutMs, testCase.milliseconds) << testCase.text;
+    } catch (const SettingsError& error) {
+      EXPECT_TRUE(testCase.refused) << testCase.text << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find("PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS"), std::string::npos)
+          << error.what();
+    }
+  }
+  m_environment.erase("PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS");
+  m_environment["PRECIFICACAO_SETTINGS"] = writeSettingsFile("PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS=120000\n", 0600);
+  EXPECT_EQ(loadInstallationSettings(environment()).oracleCallTimeoutMs, 120000u);
+}
+
 TEST_F(InstallationSettingsTest, UnknownDriverIsRefused) {
   m_environment["PRECIFICACAO_DRIVER"] = "odbc";
   EXPECT_THROW(loadInstallationSettings(environment()), SettingsError);

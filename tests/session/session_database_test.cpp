@@ -3,6 +3,7 @@
 // single-value look-ups, the threads connection and the log beside the
 // executable.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "session/notification_log.h"
 #include "session/shared_routines.h"
 #include "dataaccess/connection.h"
+#include "oracompat/connection.h"
+#include "standin_switches.h"
 #include "suitedb/suite_database.h"
 
 namespace session {
@@ -145,6 +148,27 @@ TEST_F(SessionDatabase, WrongPasswordUnknownServerAndOracleDriverGiveTheirOwnErr
   EXPECT_EQ(m_library->DBXConnection().params().value("DriverID"), "oracle");
 }
 
+// A connection text whose lines are not ended by CR or LF is all server name:
+// with either driver it is refused before the driver sees it (the client's
+// own ORA-12154 names nothing), so the password goes nowhere.
+TEST_F(SessionDatabase, AServerNameHoldingAPasswordIsRefusedBeforeAnyDriverSeesIt) {
+  m_settings.oracleClient = OCI_STANDIN_LIBRARY;
+  for (const DatabaseDriver driver : {DatabaseDriver::Embedded, DatabaseDriver::Oracle}) {
+    m_settings.driver = driver;
+    m_library->configureConnection(
+        ConnectionText{s_database + "\tUSER NAME=DEMO\tpassword =segredo", "", "", ""});
+    try {
+      m_library->DBXConnection().open();
+      FAIL() << "opened";
+    } catch (const dataaccess::DatabaseError& error) {
+      EXPECT_EQ(error.code(), 12154);
+      EXPECT_STREQ(error.what(),
+                   "ORA-12154: TNS:could not resolve the connect identifier specified (nome do servidor omitido por "
+                   "conter PASSWORD=; as linhas do texto de conexão devem terminar em CR ou LF)");
+    }
+  }
+}
+
 TEST_F(SessionDatabase, OracleDriverRunsTheSessionStepsThroughTheClientLibrary) {
   m_settings.driver = DatabaseDriver::Oracle;
   m_settings.oracleClient = OCI_STANDIN_LIBRARY;
@@ -167,6 +191,33 @@ TEST_F(SessionDatabase, OracleDriverRunsTheSessionStepsThroughTheClientLibrary) 
   EXPECT_FALSE(m_library->DBXConnection().connected());
 }
 
+TEST_F(SessionDatabase, LostOracleConnectionShowsAsClosedUntilTheHostConnectsAgain) {
+  m_settings.driver = DatabaseDriver::Oracle;
+  m_settings.oracleClient = OCI_STANDIN_LIBRARY;
+  m_settings.oracleCallTimeoutMs = 90000;
+  connect("2");
+  EXPECT_EQ(m_library->DBXConnection().params().value(dataaccess::kOracleCallTimeoutParam), "90000");
+  standin_switches::loseConnectionAfter(1);
+  m_library->SetEmpresa(3);
+  try {
+    m_library->SetEmpresa(1);
+    FAIL() << "a company was set on a lost connection";
+  } catch (const dataaccess::DatabaseError& error) {
+    EXPECT_EQ(error.code(), 3113);
+    EXPECT_EQ(std::string(error.what()).rfind("A conexão com o banco de dados foi perdida", 0), 0u) << error.what();
+  }
+  EXPECT_FALSE(m_library->DBXConnection().connected());
+  EXPECT_THROW(RetornaEmpresa(), dataaccess::DatabaseError);
+  standin_switches::resetFaults();
+
+  // DBSyncXE again: a new session with its steps; unset, the timeout is the driver's to choose.
+  m_settings.oracleCallTimeoutMs.reset();
+  connect("2");
+  EXPECT_TRUE(m_library->DBXConnection().connected());
+  EXPECT_FALSE(m_library->DBXConnection().params().contains(dataaccess::kOracleCallTimeoutParam));
+  EXPECT_EQ(RetornaEmpresa(), 2);
+}
+
 TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
   connect("1");
   const double first = ProximoSequencial(" \tZEPRA_VEN.SQ_AJUSTE_PRECO \r\n");
@@ -175,7 +226,32 @@ TEST_F(SessionDatabase, ProximoSequencialTrimsTheNameAndHasItsOwnError) {
     ProximoSequencial("  ZEPRA_VEN.SQ_NAO_EXISTE ");
     FAIL() << "no error for a missing sequence";
   } catch (const SequenceError& error) {
-    EXPECT_STREQ(error.what(), "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!");
+    // The suite's text, then the cause with its ORA code.
+    EXPECT_STREQ(error.what(),
+                 "Sequence ZEPRA_VEN.SQ_NAO_EXISTE não existe!\n"
+                 "ORA-02289: sequence does not exist (zepra_ven__sq_nao_existe)");
+  }
+}
+
+TEST_F(SessionDatabase, ProximoSequencialShowsWhyTheSequenceCouldNotBeRead) {
+  connect("1");
+  // The database stops taking writes, as a read-only file does.
+  ASSERT_EQ(sqlite3_exec(m_library->DBXConnection().embeddedConnection()->handle(), "PRAGMA query_only=1", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  try {
+    ProximoSequencial("ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO");
+    FAIL() << "a sequence was read from a database that takes no writes";
+  } catch (const SequenceError& error) {
+    const std::string message = error.what();
+    const std::size_t lineEnd = message.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << message;
+    EXPECT_EQ(message.substr(0, lineEnd), "Sequence ZEPRA_VEN.SQ_HISTORICO_PRECIFICACAO não existe!");
+    EXPECT_EQ(message.substr(lineEnd + 1).rfind("ORA-16000: o banco de dados " + s_database +
+                                                    " está aberto somente para leitura e nada foi gravado",
+                                                0),
+              0u)
+        << message;
   }
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "oracompat/error.h"
+#include "oracompat/number_column.h"
 #include "suitedb/sha256.h"
 #include "suitedb/sqlite_statement.h"
 #include "suitedb/suite_database.h"
@@ -75,6 +77,38 @@ TEST(DemoDataDeterminismTest, SameSeedSameRowsOtherSeedOtherRows) {
   const std::string first = contentDigest(generate(7, 120).get());
   EXPECT_EQ(contentDigest(generate(7, 120).get()), first);
   EXPECT_NE(contentDigest(generate(8, 120).get()), first);
+}
+
+// The generator writes its rows past the dialect; they too must be what a
+// server's NUMBER(p,s) columns could hold, or the module would read values a
+// site never has.
+TEST_F(DemoDataTest, NumberColumnsHoldOnlyWhatOracleWould) {
+  suitedb::SqliteStatement columns(database,
+                                   "SELECT t.name, c.name, c.type FROM sqlite_master t, pragma_table_info(t.name) c"
+                                   " WHERE t.type = 'table' AND t.name NOT LIKE 'sqlite%' ORDER BY 1, 2");
+  int checked = 0;
+  while (columns.step()) {
+    const auto limits = oracompat::numberColumnOf(columns.text(2));
+    if (!limits) continue;
+    const std::string column = columns.text(0) + "." + columns.text(1);
+    suitedb::SqliteStatement values(database, "SELECT " + columns.text(1) + " FROM " + columns.text(0) + " WHERE " +
+                                                  columns.text(1) + " IS NOT NULL");
+    int wrong = 0;
+    std::string example;
+    while (values.step()) {
+      const double value = values.real(0);
+      double kept = 0;
+      try {
+        kept = oracompat::storedNumber(value, *limits, oracompat::NumberOrigin::Sent);
+      } catch (const oracompat::Error&) {
+        kept = -value - 1;
+      }
+      if (kept != value && ++wrong == 1) example = values.text(0);
+    }
+    EXPECT_EQ(wrong, 0) << column << " " << columns.text(2) << ", for instance " << example;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(DemoDataTest, CoversTheCasesTheModuleMeets) {

@@ -65,6 +65,20 @@ TEST(Pbkdf2Test, Rfc7914Vectors) {
             "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
 }
 
+// A password longer than HMAC's 64-byte block is hashed into the key once, not
+// at each iteration: the derived bytes must stay those of the standard (values
+// from Python's hashlib.pbkdf2_hmac), just before and well past the block.
+TEST(Pbkdf2Test, PasswordsLongerThanTheBlockDeriveTheStandardBytes) {
+  EXPECT_EQ(toHex(suitedb::pbkdf2HmacSha256(std::string(64, 'p'), bytes("salt"), 2, 32)),
+            "da45f9b3e39e006a52e97a707dfbc480b65073637b7289176bf8f8f00628b83c");
+  EXPECT_EQ(toHex(suitedb::pbkdf2HmacSha256(std::string(65, 'p'), bytes("salt"), 2, 32)),
+            "6f3553a14dcf0e73271c6e26ca06693c24a7d8c0092da9dd4252f8013d559608");
+  std::string password;
+  for (int copy = 0; copy < 4; ++copy) password += "passwordPASSWORDpassword";
+  EXPECT_EQ(toHex(suitedb::pbkdf2HmacSha256(password, bytes("saltSALTsaltSALTsaltSALTsaltSALTsalt"), 4096, 40)),
+            "15eaf92a9dbcd409c20d8efc38b2804b3b502797892487512d5321fb5fc879c6c4834424071f3e99");
+}
+
 TEST(PasswordHashTest, VerifiesOnlyTheRightPasswordAndKeepsNoClearText) {
   const std::string stored = suitedb::hashPassword("Segredo-1");
   EXPECT_EQ(stored.find("Segredo"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "formula/price_sheet.h"
 #include "formula/text_folding.h"
 #include "json.h"
+#include "tool_texts.h"
 
 namespace formula_check {
 
@@ -105,7 +106,9 @@ Checker::Checker(const Locale& locale) : m_workbook(locale.format, locale.langua
 
 CheckResult Checker::check(const CheckRequest& request) {
   for (const auto& [name, value] : request.inputs) {
-    if (!isInputName(name)) throw std::invalid_argument("'" + name + "' is not an input name of the price sheet");
+    if (!isInputName(name)) {
+      throw std::invalid_argument("'" + name + "'" + std::string(toolTexts(m_workbook.language()).notInputName));
+    }
   }
   formula::preparePriceSheet(m_workbook);
   double basePrice = 0.0;
@@ -197,10 +200,15 @@ std::string resultJson(const CheckResult& result, const formula::Workbook& workb
 }
 
 std::string resultText(const CheckResult& result, const formula::Workbook& workbook) {
-  if (result.kind == "parse-error") return "parse error: " + result.message;
-  if (!result.read) return workbook.displayText(result.value) + " (read fails: " + result.message + ")";
+  const ToolTexts& texts = toolTexts(workbook.language());
+  if (result.kind == "parse-error") return std::string(texts.parseError) + result.message;
+  if (!result.read) {
+    return workbook.displayText(result.value) + " (" + std::string(texts.readFails) + result.message + ")";
+  }
   std::string text = formula::generalNumberText(*result.read, workbook.numberFormat());
-  if (result.value.kind == formula::ValueKind::Text) text += " (from the text \"" + result.value.text + "\")";
+  if (result.value.kind == formula::ValueKind::Text) {
+    text += std::string(texts.fromText) + "\"" + result.value.text + "\")";
+  }
   return text;
 }
 

@@ -16,6 +16,7 @@
 #include "formula/number_text.h"
 #include "formula/price_sheet.h"
 #include "json.h"
+#include "tool_texts.h"
 
 namespace formula_check {
 
@@ -24,27 +25,11 @@ namespace {
 constexpr int kReadFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr std::string_view kUsageHead =
-    "usage: formula-check [--locale pt-BR|en] [--json] [--explain] [--name NAME=VALUE]... FORMULA\n"
-    "       formula-check [--locale pt-BR|en] --batch < lines\n"
-    "\n"
-    "Evaluates FORMULA as the formula of the name 'valor' of the price sheet, with\n"
-    "the given inputs (the other inputs are 0), and prints the number the pricing\n"
-    "screen reads or why the read fails. VALUE is written in the locale's format.\n"
-    "--locale  pt-BR (decimal comma, ';' between arguments; the default) or en\n"
-    "--json    print one JSON object: kind, value, read, message\n"
-    "--explain print the evaluation tree with each sub-expression's value, the\n"
-    "          inputs the formula uses and the reading rule applied to 'valor'\n"
-    "          (with --json: formula, tree, inputs, value, rule, read, message)\n"
-    "--batch   read JSON lines {\"formula\": \"...\", \"names\": {\"preco_base\": 10.5},\n"
-    "          \"locale\": \"en\"} (names and locale optional; a name's value is a number\n"
-    "          or a text in the locale's format) and write one JSON result per line\n"
-    "Exit status: 0 when the read succeeds, 1 when it fails, 2 for a usage error.\n";
-
 // The usage with the input names a --name may give, from the price sheet.
-std::string usage() {
-  std::string text(kUsageHead);
-  text += "\nNAME, in any letter case:";
+std::string usage(const ToolTexts& texts) {
+  std::string text(texts.usageHead);
+  text += "\n";
+  text += texts.namesHeading;
   std::size_t column = 0;
   for (const formula::PriceSheetName& entry : formula::kPriceSheetNames) {
     if (entry.name == formula::kPriceResultName) continue;
@@ -56,7 +41,8 @@ std::string usage() {
     text += entry.name;
     column += entry.name.size() + 1;
   }
-  text += "\nThe formula's result is the name ";
+  text += "\n";
+  text += texts.resultNameHead;
   text += formula::kPriceResultName;
   text += ".\n";
   return text;
@@ -66,10 +52,11 @@ struct Streams {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  const ToolTexts* texts;
 };
 
 int usageError(Streams& streams, const std::string& what) {
-  streams.err << "formula-check: " << what << "\n" << usage();
+  streams.err << "formula-check: " << what << "\n" << usage(*streams.texts);
   return kUsageError;
 }
 
@@ -85,27 +72,30 @@ std::string inputErrorJson(const std::string& what) {
   return json + "}";
 }
 
-CheckRequest requestFromJson(const JsonValue& line,
-                                            const Locale& locale) {
+CheckRequest requestFromJson(const JsonValue& line, const Locale& locale) {
   using Kind = JsonValue::Kind;
-  if (line.kind != Kind::Object) throw std::invalid_argument("each line must be a JSON object");
+  const ToolTexts& texts = toolTexts(locale.language);
+  if (line.kind != Kind::Object) throw std::invalid_argument(std::string(texts.lineNotObject));
   CheckRequest request;
   const auto* formula = line.member("formula");
   if (formula == nullptr || formula->kind != Kind::String) {
-    throw std::invalid_argument("\"formula\" must be a string");
+    throw std::invalid_argument(std::string(texts.formulaNotString));
   }
   request.formula = formula->string;
   if (const auto* names = line.member("names"); names != nullptr) {
-    if (names->kind != Kind::Object) throw std::invalid_argument("\"names\" must be an object");
+    if (names->kind != Kind::Object) throw std::invalid_argument(std::string(texts.namesNotObject));
     for (const auto& [name, value] : names->object) {
       if (value.kind == Kind::Number) {
         request.inputs.emplace_back(name, value.number);
       } else if (value.kind == Kind::String) {
         const auto number = formula::parseNumberText(value.string, locale.format);
-        if (!number) throw std::invalid_argument("the value of '" + name + "' is not a number: " + value.string);
+        if (!number) {
+          throw std::invalid_argument(std::string(texts.valueOfName) + name + std::string(texts.valueNotNumberText) +
+                                      value.string);
+        }
         request.inputs.emplace_back(name, *number);
       } else {
-        throw std::invalid_argument("the value of '" + name + "' must be a number or a text");
+        throw std::invalid_argument(std::string(texts.valueOfName) + name + std::string(texts.valueNotNumberOrText));
       }
     }
   }
@@ -120,14 +110,14 @@ int runBatch(Streams& streams, const Locale& defaultLocale) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string output;
     try {
-      const JsonValue json = parseJson(line);
+      const JsonValue json = parseJson(line, defaultLocale.language);
       std::string localeName = "default";
       Locale locale = defaultLocale;
       if (const auto* given = json.member("locale"); given != nullptr) {
         const auto named = given->kind == JsonValue::Kind::String
                                ? localeNamed(given->string)
                                : std::nullopt;
-        if (!named) throw std::invalid_argument("unknown \"locale\"");
+        if (!named) throw std::invalid_argument(std::string(streams.texts->unknownLocale));
         localeName = given->string;
         locale = *named;
       }
@@ -150,9 +140,16 @@ int runBatch(Streams& streams, const Locale& defaultLocale) {
 
 int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                    std::ostream& err) {
-  Streams streams{in, out, err};
-  const int argumentCount = static_cast<int>(arguments.size());
+  // The help and the messages speak the language of --locale, wherever it
+  // stands among the arguments; the last valid one counts, as for the checks.
   Locale locale = *localeNamed("pt-BR");
+  for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
+    if (arguments[index] != "--locale") continue;
+    if (const auto named = localeNamed(arguments[index + 1])) locale = *named;
+  }
+  Streams streams{in, out, err, &toolTexts(locale.language)};
+  const ToolTexts& texts = *streams.texts;
+  const int argumentCount = static_cast<int>(arguments.size());
   bool json = false;
   bool batch = false;
   bool explain = false;
@@ -165,7 +162,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
       return std::string_view(arguments[static_cast<std::size_t>(++index)]);
     };
     if (argument == "--help" || argument == "-h") {
-      streams.out << usage();
+      streams.out << usage(texts);
       return 0;
     }
     if (argument == "--json") {
@@ -177,36 +174,36 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     } else if (argument == "--locale") {
       const auto name = value();
       const auto named = name ? localeNamed(*name) : std::nullopt;
-      if (!named) return usageError(streams, "--locale takes pt-BR or en");
+      if (!named) return usageError(streams, std::string(texts.localeTakes));
       locale = *named;
     } else if (argument == "--name") {
       const auto assignment = value();
       const std::size_t equals = assignment ? assignment->find('=') : std::string_view::npos;
-      if (equals == std::string_view::npos) return usageError(streams, "--name takes NAME=VALUE");
+      if (equals == std::string_view::npos) return usageError(streams, std::string(texts.nameTakes));
       names.emplace_back(std::string(assignment->substr(0, equals)), std::string(assignment->substr(equals + 1)));
     } else if (argument.size() > 1 && argument.front() == '-' && argument[1] == '-') {
-      return usageError(streams, "unknown option " + std::string(argument));
+      return usageError(streams, std::string(texts.unknownOption) + std::string(argument));
     } else if (!formulaText) {
       formulaText = std::string(argument);
     } else {
-      return usageError(streams, "give the formula as one argument (quote it)");
+      return usageError(streams, std::string(texts.oneFormula));
     }
   }
   if (batch) {
-    if (formulaText || !names.empty()) return usageError(streams, "--batch reads its formulas from standard input");
-    if (explain) return usageError(streams, "--explain explains one formula, not a --batch");
+    if (formulaText || !names.empty()) return usageError(streams, std::string(texts.batchReadsInput));
+    if (explain) return usageError(streams, std::string(texts.explainNotBatch));
     return runBatch(streams, locale);
   }
-  if (!formulaText) return usageError(streams, "no formula given");
+  if (!formulaText) return usageError(streams, std::string(texts.noFormula));
   CheckRequest request;
   request.formula = *formulaText;
   for (const auto& [name, text] : names) {
     if (!isInputName(name)) {
-      return valueError(streams, "--name " + name + ": '" + name +
-                                     "' is not an input name of the price sheet (--help lists them)");
+      return valueError(streams, "--name " + name + ": '" + name + "'" + std::string(texts.notInputName) +
+                                     std::string(texts.helpListsThem));
     }
     const auto number = formula::parseNumberText(text, locale.format);
-    if (!number) return valueError(streams, "--name " + name + ": '" + text + "' is not a number");
+    if (!number) return valueError(streams, "--name " + name + ": '" + text + "'" + std::string(texts.notANumber));
     request.inputs.emplace_back(name, *number);
   }
   if (explain) {

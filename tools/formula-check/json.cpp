@@ -15,18 +15,19 @@ constexpr int kDeepestNesting = 64;
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : m_text(text) {}
+  Reader(std::string_view text, bool portuguese) : m_text(text), m_portuguese(portuguese) {}
 
   JsonValue document() {
     JsonValue value = parseValue(0);
     skipBlanks();
-    if (m_position != m_text.size()) fail("unexpected text after the JSON value");
+    if (m_position != m_text.size()) fail("unexpected text after the JSON value", "texto inesperado depois do valor JSON");
     return value;
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) const {
-    throw std::runtime_error(what + " at offset " + std::to_string(m_position));
+  [[noreturn]] void fail(std::string_view english, std::string_view portuguese) const {
+    const std::string where = m_portuguese ? " na posição " : " at offset ";
+    throw std::runtime_error(std::string(m_portuguese ? portuguese : english) + where + std::to_string(m_position));
   }
 
   void skipBlanks() {
@@ -44,9 +45,9 @@ class Reader {
   }
 
   JsonValue parseValue(int depth) {
-    if (depth > kDeepestNesting) fail("JSON nested too deeply");
+    if (depth > kDeepestNesting) fail("JSON nested too deeply", "JSON aninhado demais");
     skipBlanks();
-    if (m_position >= m_text.size()) fail("a JSON value is missing");
+    if (m_position >= m_text.size()) fail("a JSON value is missing", "falta um valor JSON");
     JsonValue value;
     const char first = m_text[m_position];
     if (first == '{') {
@@ -56,14 +57,14 @@ class Reader {
       if (consume("}")) return value;
       while (true) {
         skipBlanks();
-        if (m_position >= m_text.size() || m_text[m_position] != '"') fail("a member name is expected");
+        if (m_position >= m_text.size() || m_text[m_position] != '"') fail("a member name is expected", "esperado o nome de um membro");
         std::string name = parseString();
         skipBlanks();
-        if (!consume(":")) fail("':' is expected");
+        if (!consume(":")) fail("':' is expected", "esperado ':'");
         value.object.emplace_back(std::move(name), parseValue(depth + 1));
         skipBlanks();
         if (consume("}")) return value;
-        if (!consume(",")) fail("',' or '}' is expected");
+        if (!consume(",")) fail("',' or '}' is expected", "esperado ',' ou '}'");
       }
     }
     if (first == '[') {
@@ -75,7 +76,7 @@ class Reader {
         value.array.push_back(parseValue(depth + 1));
         skipBlanks();
         if (consume("]")) return value;
-        if (!consume(",")) fail("',' or ']' is expected");
+        if (!consume(",")) fail("',' or ']' is expected", "esperado ',' ou ']'");
       }
     }
     if (first == '"') {
@@ -102,16 +103,16 @@ class Reader {
     const auto parsed = std::from_chars(m_text.data() + start, m_text.data() + m_position, value.number);
     if (start == m_position || parsed.ec != std::errc() || parsed.ptr != m_text.data() + m_position) {
       m_position = start;
-      fail("invalid JSON value");
+      fail("invalid JSON value", "valor JSON inválido");
     }
     return value;
   }
 
   unsigned hexUnit() {
-    if (m_position + 4 > m_text.size()) fail("incomplete \\u escape");
+    if (m_position + 4 > m_text.size()) fail("incomplete \\u escape", "escape \\u incompleto");
     unsigned unit = 0;
     const auto parsed = std::from_chars(m_text.data() + m_position, m_text.data() + m_position + 4, unit, 16);
-    if (parsed.ptr != m_text.data() + m_position + 4) fail("invalid \\u escape");
+    if (parsed.ptr != m_text.data() + m_position + 4) fail("invalid \\u escape", "escape \\u inválido");
     m_position += 4;
     return unit;
   }
@@ -120,15 +121,15 @@ class Reader {
     ++m_position;  // the opening quote
     std::string result;
     while (true) {
-      if (m_position >= m_text.size()) fail("unclosed string");
+      if (m_position >= m_text.size()) fail("unclosed string", "texto não fechado");
       const char character = m_text[m_position++];
       if (character == '"') return result;
-      if (static_cast<unsigned char>(character) < 0x20) fail("control character in a string");
+      if (static_cast<unsigned char>(character) < 0x20) fail("control character in a string", "caractere de controle em um texto");
       if (character != '\\') {
         result.push_back(character);
         continue;
       }
-      if (m_position >= m_text.size()) fail("unclosed string");
+      if (m_position >= m_text.size()) fail("unclosed string", "texto não fechado");
       const char escaped = m_text[m_position++];
       switch (escaped) {
         case '"': result.push_back('"'); break;
@@ -141,23 +142,24 @@ class Reader {
         case 't': result.push_back('\t'); break;
         case 'u': {
           char32_t unit = hexUnit();
-          if (unit >= 0xDC00 && unit <= 0xDFFF) fail("low surrogate without a high one");
+          if (unit >= 0xDC00 && unit <= 0xDFFF) fail("low surrogate without a high one", "substituto baixo sem o alto");
           if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (!consume("\\u")) fail("high surrogate without a low one");
+            if (!consume("\\u")) fail("high surrogate without a low one", "substituto alto sem o baixo");
             const char32_t low = hexUnit();
-            if (low < 0xDC00 || low > 0xDFFF) fail("invalid surrogate pair");
+            if (low < 0xDC00 || low > 0xDFFF) fail("invalid surrogate pair", "par de substitutos inválido");
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
           }
           formula::appendUtf8(result, unit);
           break;
         }
         default:
-          fail("invalid escape");
+          fail("invalid escape", "escape inválido");
       }
     }
   }
 
   std::string_view m_text;
+  bool m_portuguese;
   std::size_t m_position = 0;
 };
 
@@ -207,7 +209,9 @@ const JsonValue* JsonValue::member(std::string_view name) const {
   return nullptr;
 }
 
-JsonValue parseJson(std::string_view text) { return Reader(text).document(); }
+JsonValue parseJson(std::string_view text, formula::Language language) {
+  return Reader(text, language == formula::Language::Portuguese).document();
+}
 
 void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');

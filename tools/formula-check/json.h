@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/value.h"
+
 namespace formula_check {
 
 struct JsonValue {
@@ -33,8 +35,9 @@ struct JsonValue {
 };
 
 // Parses one JSON text; throws std::runtime_error with the offset of the fault
-// (also for a \u escape of an unpaired surrogate, which no text can hold).
-JsonValue parseJson(std::string_view text);
+// (also for a \u escape of an unpaired surrogate, which no text can hold),
+// the message in the language given.
+JsonValue parseJson(std::string_view text, formula::Language language = formula::Language::English);
 
 // Appends the text as a JSON string, quotes included. Bytes that are not
 // well-formed UTF-8 each become U+FFFD, so the output is always valid JSON.

@@ -68,7 +68,10 @@ BatchSession::ProcessWide::~ProcessWide() {
 bool BatchSession::chooseWarehouse(std::optional<double> warehouse) {
   if (!warehouse) warehouse = pricing::almoxarifadoPadrao(connection(), session::RetornaEmpresa());
   if (!warehouse) {
-    m_userInterface.showMessage(pricing::kTextoInformarAlmoxarifado, session::MessageIcon::Warning);
+    // The screen's warning points at its field; a command line has an option instead.
+    m_userInterface.showMessage(std::string(pricing::kTextoInformarAlmoxarifado) +
+                                    " Use --warehouse N: a empresa da sessão não tem almoxarifado padrão.",
+                                session::MessageIcon::Warning);
     return false;
   }
   m_almoxarifado = pricing::codeText(*warehouse);

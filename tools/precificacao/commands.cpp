@@ -9,6 +9,7 @@
 #include <iostream>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #include "batch_session.h"
 #include "console_user_interface.h"
@@ -22,6 +23,7 @@
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_selection.h"
 #include "progress.h"
+#include "row_filter.h"
 #include "row_output.h"
 #include "session/installation_settings.h"
 #include "session/terminal_password.h"
@@ -88,19 +90,23 @@ std::optional<std::vector<int>> adjustFromFile(Run& run) {
   }
   dataaccess::DataSet& worksheet = run.session.worksheet();
   const int keyIndex = fieldIndex(worksheet, pricing::fields::SEQUENCIAL_ITEM_PRECO);
+  // One look-up per line of the file: a site's file names every product.
+  std::unordered_map<double, int> recordOfItem;
+  recordOfItem.reserve(static_cast<std::size_t>(worksheet.recordCount()));
+  for (int record = 0; record < worksheet.recordCount(); ++record) {
+    if (const auto key = numberOf(worksheet.valueAt(record, keyIndex))) recordOfItem.emplace(*key, record);
+  }
   std::vector<int> records;
+  records.reserve(prices.size());
   for (const AdjustedPrice& price : prices) {
-    int found = -1;
-    for (int record = 0; record < worksheet.recordCount() && found < 0; ++record) {
-      if (numberOf(worksheet.valueAt(record, keyIndex)) == price.sequencialItemPreco) found = record;
-    }
-    if (found < 0) {
+    const auto found = recordOfItem.find(price.sequencialItemPreco);
+    if (found == recordOfItem.end()) {
       run.userInterface.showMessage("O item " + pricing::codeText(price.sequencialItemPreco) +
                                         " não está na planilha carregada.",
                                     session::MessageIcon::Error);
       return std::nullopt;
     }
-    records.push_back(found);
+    records.push_back(found->second);
   }
   pricing::MarcarRegistros(worksheet, records, 1);
   for (std::size_t index = 0; index < records.size(); ++index) {
@@ -116,21 +122,13 @@ std::optional<std::vector<int>> adjustFromFile(Run& run) {
 // The records the filters show, given the margin over the basis and adjusted to the calculated price.
 std::optional<std::vector<int>> adjustByMargin(Run& run) {
   dataaccess::DataSet& worksheet = run.session.worksheet();
-  std::vector<std::pair<int, std::string>> filters;
-  for (const auto& [name, value] : run.options.filters) filters.emplace_back(fieldIndex(worksheet, name), value);
+  std::vector<int> filterFields;
+  for (const RowFilter& filter : run.options.filters) filterFields.push_back(fieldIndex(worksheet, filter.field));
   std::vector<int> records;
   for (int record = 0; record < worksheet.recordCount(); ++record) {
     bool shown = true;
-    for (const auto& [index, wanted] : filters) {
-      const dataaccess::Value value = worksheet.valueAt(record, index);
-      double number = 0;
-      const auto [stop, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
-      const bool wantedIsNumber = error == std::errc() && stop == wanted.data() + wanted.size();
-      if (const auto given = numberOf(value); given && wantedIsNumber) {
-        shown = shown && *given == number;
-      } else {
-        shown = shown && worksheet.textAt(record, index) == wanted;
-      }
+    for (std::size_t index = 0; index < filterFields.size() && shown; ++index) {
+      shown = rowPasses(worksheet, record, filterFields[index], run.options.filters[index]);
     }
     if (shown) records.push_back(record);
   }
@@ -175,13 +173,20 @@ int apply(Run& run) {
   const std::optional<std::vector<int>> records =
       run.options.margin ? adjustByMargin(run) : adjustFromFile(run);
   if (!records) return kFailed;
-  if (run.options.dryRun) return preview(run, *records);
   pricing::ApplyScreenValues screen;
   screen.vFormulaValida = run.session.selection().vFormulaValida();
   screen.vSequencialTabelaPreco = run.session.selection().vSequencialTabelaPreco();
   screen.numeroTabelaText = run.session.numeroTabela();
   screen.tabelaPrecoCaption = run.session.tabelaPreco();
   screen.baseCalculoText = std::string(pricing::baseCalculoTexts[run.session.basis()]);
+  if (run.options.dryRun) {
+    // A preview shows what the apply would do: of input it refuses, nothing.
+    if (run.session.worksheet().isEmpty() ||
+        pricing::refuseApplication(run.session.worksheet(), *records, screen, run.userInterface)) {
+      return kFailed;
+    }
+    return preview(run, *records);
+  }
   const int selected = pricing::ContaSelecionados(run.session.worksheet(), *records);
   double idHistorico = 0;
   if (pricing::btnAplicarPrecosClick(run.session.connection(), run.session.worksheet(), *records, screen,
@@ -206,13 +211,14 @@ int history(Run& run) {
   return run.status();
 }
 
+// An application's number: digits only (no sign, point, exponent, nan or inf).
 double idArgument(const std::string& text) {
-  double id = 0;
+  std::uint64_t id = 0;
   const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (text.empty() || error != std::errc() || stop != text.data() + text.size() || id <= 0) {
+  if (text.empty() || text.size() > 15 || error != std::errc() || stop != text.data() + text.size() || id == 0) {
     throw UsageError("'" + text + "' não é o número de uma atualização");
   }
-  return id;
+  return static_cast<double>(id);
 }
 
 int undo(Run& run) {
@@ -243,6 +249,12 @@ int undo(Run& run) {
       pricing::UndoOutcome::Undone) {
     return kFailed;
   }
+  if (history.lastRestoredRows() == 0) {
+    // Another session undid it between our reading and our restore.
+    run.userInterface.showMessage("A atualização " + run.options.argument + " já foi desfeita por outra sessão.",
+                                  session::MessageIcon::Error);
+    return kFailed;
+  }
   run.output.write({{"ID_HISTORICO_PRECIFICACAO", OutputValue::number(id)},
                     {"DESFEITA", OutputValue::number(1)}});
   return run.status();
@@ -260,6 +272,15 @@ int repriceDependents(Run& run) {
   return run.status();
 }
 
+int runCommand(Run& run) {
+  const std::string& command = run.options.command;
+  if (command == "load") return load(run);
+  if (command == "apply") return apply(run);
+  if (command == "history") return history(run);
+  if (command == "undo") return undo(run);
+  return repriceDependents(run);
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
@@ -267,7 +288,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   try {
     const Options options = parseOptions(arguments);
     if (options.help) {
+      RowOutput help(out, OutputFormat::JsonLines);
       out << usage();
+      help.finish();
       return 0;
     }
     const std::optional<std::string> password = databasePassword(err, options.user);
@@ -284,11 +307,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     });
     RowOutput output(out, options.format);
     Run run{options, batch, output, userInterface, in};
-    if (options.command == "load") return load(run);
-    if (options.command == "apply") return apply(run);
-    if (options.command == "history") return history(run);
-    if (options.command == "undo") return undo(run);
-    return repriceDependents(run);
+    const int status = runCommand(run);
+    output.finish();
+    return status;
   } catch (const UsageError& error) {
     err << "precificacao: " << error.what() << "\n\n" << usage();
     return kUsage;

@@ -35,6 +35,17 @@ double dateArgument(std::string_view option, const std::string& text) {
   return base::encodeDateTime(parts);
 }
 
+// The screen's field of months takes whole numbers from 1 to 999.
+double monthsArgument(const std::string& text) {
+  int months = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, months);
+  if (text.empty() || error != std::errc() || stop != end || months < 1 || months > 999) {
+    throw UsageError("--months: '" + text + "' não é um número inteiro de meses de 1 a 999");
+  }
+  return months;
+}
+
 int basisArgument(const std::string& text) {
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '3') return text[0] - '0';
   throw UsageError("--basis: '" + text + "' não é 0 (Preço Tabela Referencia), 1 (Última Entrada), 2 (CMP) ou "
@@ -52,11 +63,14 @@ std::string usage() {
          "  apply [--warehouse N] --table N [--basis 0-3] [--months N]\n"
          "        (--prices ARQUIVO | --margin P [--filter CAMPO=VALOR]...) [--dry-run]\n"
          "      aplica os preços ajustados como a tela: ARQUIVO tem linhas\n"
-         "      SEQUENCIAL_ITEM_PRECO,AJUSTADO (CSV, cabeçalho opcional) ou JSON\n"
-         "      {\"SEQUENCIAL_ITEM_PRECO\": n, \"AJUSTADO\": p} ('-': a entrada padrão);\n"
+         "      SEQUENCIAL_ITEM_PRECO,AJUSTADO (CSV, ponto decimal, cabeçalho opcional\n"
+         "      com esses nomes) ou JSON {\"SEQUENCIAL_ITEM_PRECO\": n, \"AJUSTADO\": p}\n"
+         "      ('-': a entrada padrão); cada item uma vez só;\n"
          "      --margin aplica a margem P sobre a base às linhas do filtro e ajusta\n"
-         "      pelo calculado; --dry-run mostra o que a atualização faria às tabelas\n"
-         "      filhas (pré-visualização em cascata) sem gravar nada\n"
+         "      pelo calculado; --filter compara com =, <>, <, <=, >, >= (entre aspas\n"
+         "      no shell: --filter 'MARGEM<10'); --dry-run faz as mesmas recusas e mostra\n"
+         "      o que a atualização faria às tabelas filhas (pré-visualização em\n"
+         "      cascata) sem gravar nada\n"
          "  history --from AAAA-MM-DD --to AAAA-MM-DD [--products]\n"
          "      as atualizações do período (ou os seus produtos)\n"
          "  undo ID [--warehouse N]\n"
@@ -65,10 +79,15 @@ std::string usage() {
          "      reprecifica as tabelas baseadas na tabela de número TABELA\n"
          "\n"
          "--warehouse: o almoxarifado padrão da empresa da sessão quando omitido.\n"
-         "--basis: 0 Preço Tabela Referencia (padrão), 1 Última Entrada, 2 CMP, 3 Última Compra.\n"
+         "--basis: 0 Preço Tabela Referencia, 1 Última Entrada (padrão, como a tela), 2 CMP, 3 Última Compra.\n"
+         "--months: meses de vendas, inteiro de 1 a 999 (padrão 3).\n"
          "Senha do banco: PRECIFICACAO_DB_PASSWORD (no ambiente ou no arquivo PRECIFICACAO_SETTINGS) ou pedida\n"
          "no terminal, nunca na linha de comando.\n"
          "Saída: linhas JSON (padrão) ou CSV; mensagens em stderr; progresso em stderr quando é um terminal.\n"
+         "Tipos na saída, os mesmos em todos os comandos: códigos e chaves (CODIGO_PRODUTO, NUMERO_TABELA,\n"
+         "SEQUENCIAL_*, ID_*) e valores são números com ponto decimal; datas são textos AAAA-MM-DDTHH:MM:SS;\n"
+         "VARIACAO e MARGEM são percentuais (12.5 é 12,5 %); descrições e situações são textos; vazio é null\n"
+         "(JSON) ou campo vazio (CSV).\n"
          "Estado de saída: 0 concluído, 1 falha ou recusa, 2 erro de uso.\n";
 }
 
@@ -114,15 +133,15 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     } else if (argument == "--basis") {
       options.basis = basisArgument(value);
     } else if (argument == "--months") {
-      options.months = numberArgument(argument, value);
+      options.months = monthsArgument(value);
     } else if (argument == "--prices") {
       options.pricesFile = value;
     } else if (argument == "--margin") {
       options.margin = numberArgument(argument, value);
     } else if (argument == "--filter") {
-      const std::size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0) throw UsageError("--filter precisa de CAMPO=VALOR");
-      options.filters.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+      const std::optional<RowFilter> filter = parseRowFilter(value);
+      if (!filter) throw UsageError("--filter precisa de CAMPO=VALOR (ou <>, <, <=, >, >=): '" + value + "'");
+      options.filters.push_back(*filter);
     } else if (argument == "--from") {
       options.from = dateArgument(argument, value);
     } else if (argument == "--to") {
@@ -148,6 +167,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     throw UsageError("apply precisa de --prices ou de --margin (um dos dois)");
   }
   if (!options.filters.empty() && !options.margin) throw UsageError("--filter vale só com --margin");
+  if (options.command == "history" && (!options.from || !options.to)) {
+    throw UsageError("history precisa de --from e --to");
+  }
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "row_filter.h"
 #include "row_output.h"
 
 namespace precificacao {
@@ -32,13 +33,13 @@ struct Options {
   // The top panel of the worksheet tab.
   std::optional<double> warehouse;  // default: the session company's default warehouse
   std::string table;                // NUMERO_TABELA
-  int basis = 0;                    // item index of the basis selector
-  double months = 3;
+  int basis = 1;                    // item index of the basis selector: the screen opens on "Última Entrada"
+  double months = 3;                // a whole number from 1 to 999, as the screen's field
 
   // apply
   std::string pricesFile;  // "-" for standard input
   std::optional<double> margin;
-  std::vector<std::pair<std::string, std::string>> filters;  // FIELD=VALUE
+  std::vector<RowFilter> filters;
   bool dryRun = false;
 
   // history

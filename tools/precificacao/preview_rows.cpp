@@ -53,7 +53,7 @@ const char* actionText(pricing::PreviewAction action) {
 void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& preview) {
   for (const pricing::NewReferencePrice& price : preview.belowBasis) {
     PreviewRow row("abaixo_da_base");
-    row.set("CODIGO_PRODUTO", OutputValue::string(price.codigoProduto));
+    row.set("CODIGO_PRODUTO", OutputValue::code(price.codigoProduto));
     row.number("PRECO_NOVO", price.ajustado);
     row.number("PRECO_BASE", price.baseCalculo);
     output.write(row.row());
@@ -61,7 +61,7 @@ void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& previ
   for (const pricing::DependentTablePreview& table : preview.tables) {
     PreviewRow summary("tabela");
     summary.number("SEQUENCIAL_TABELA_PRECO", table.sequencialTabelaPreco);
-    summary.set("NUMERO_TABELA", OutputValue::string(table.numeroTabela));
+    summary.set("NUMERO_TABELA", OutputValue::code(table.numeroTabela));
     summary.number("ATUALIZACOES", table.updates);
     summary.number("INCLUSOES", table.inserts);
     summary.number("EXCLUSOES", table.deletions);
@@ -70,7 +70,7 @@ void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& previ
     summary.number("LINHAS_SITUACAO_2", table.linesBySituation[2]);
     summary.number("NAO_ALCANCADOS", table.skipped);
     if (table.failure) {
-      summary.set("CODIGO_PRODUTO", OutputValue::string(table.failure->codigoProduto));
+      summary.set("CODIGO_PRODUTO", OutputValue::code(table.failure->codigoProduto));
       summary.set("MENSAGEM", OutputValue::string(table.failure->message));
     }
     output.write(summary.row());
@@ -78,15 +78,16 @@ void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& previ
       const pricing::PreviewProduct& product = table.products[index];
       PreviewRow row("produto");
       row.number("SEQUENCIAL_TABELA_PRECO", table.sequencialTabelaPreco);
-      row.set("NUMERO_TABELA", OutputValue::string(table.numeroTabela));
-      row.set("CODIGO_PRODUTO", OutputValue::string(product.codigoProduto));
+      row.set("NUMERO_TABELA", OutputValue::code(table.numeroTabela));
+      row.set("CODIGO_PRODUTO", OutputValue::code(product.codigoProduto));
       row.set("ACAO", OutputValue::string(actionText(product.action)));
       row.number("PRECO_ANTERIOR", product.precoAnterior);
       row.number("PRECO_BASE", product.precoBase);
       row.number("PRECO_CALCULADO", product.precoCalculado);
       row.number("PRECO_NOVO", product.precoNovo);
       if (product.situacao) row.number("SITUACAO", *product.situacao);
-      row.number("VARIACAO", product.relativeChange());
+      // In percent, as the screen's preview shows it.
+      if (const std::optional<double> change = product.relativeChange()) row.number("VARIACAO", *change * 100);
       for (std::size_t rank = 0; rank < table.largestChanges.size(); ++rank) {
         if (table.largestChanges[rank] == index) row.number("POSICAO_VARIACAO", static_cast<double>(rank + 1));
       }

@@ -6,8 +6,10 @@
 //                   deletions and adjustment lines by situation, the products
 //                   not reached, and the failure that stopped it (MENSAGEM);
 //   produto         each product the pass reaches in that table: the action,
-//                   the prices, the line's situation, the relative change and
-//                   its rank among the largest (POSICAO_VARIACAO).
+//                   the prices, the line's situation, the relative change in
+//                   percent (VARIACAO, as the screen shows it) and its rank
+//                   among the largest (POSICAO_VARIACAO).
+// Codes (CODIGO_PRODUTO, NUMERO_TABELA) are numbers, as in load and history.
 #pragma once
 
 #include "pricing/cascade_preview.h"

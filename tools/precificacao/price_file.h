@@ -1,7 +1,11 @@
 // The file of adjusted prices that `apply --prices` reads: one item per
-// line, as CSV "SEQUENCIAL_ITEM_PRECO,AJUSTADO" (a header line is allowed,
-// numbers with a full stop) or as JSON objects with those two keys (any
-// letter case). Blank lines are skipped.
+// line, as CSV "SEQUENCIAL_ITEM_PRECO,AJUSTADO" (numbers with a full stop)
+// or as JSON objects with those two keys (any letter case). A first line
+// may be the header, recognised by those two names (any letter case, each
+// optionally quoted); a byte-order mark before it is skipped. Blank lines
+// are skipped. Any other line is an error naming its number, and so is an
+// item given twice (both lines named) or a JSON key given twice: the file
+// is read whole before anything is applied, so a bad file writes nothing.
 #pragma once
 
 #include <iosfwd>
@@ -13,6 +17,7 @@ namespace precificacao {
 struct AdjustedPrice {
   double sequencialItemPreco = 0;
   double ajustado = 0;
+  int line = 0;  // counted from 1
 };
 
 // A line that cannot be read: the message names the line's number.

@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <variant>
 
@@ -57,7 +59,34 @@ OutputValue OutputValue::number(double value) {
   return {Kind::Number, std::string(buffer, result.ptr)};
 }
 
+OutputValue OutputValue::code(const std::string& text) {
+  if (text.empty()) return {};
+  double value = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || stop != text.data() + text.size() || !std::isfinite(value)) return string(text);
+  return number(value);
+}
+
+namespace {
+
+[[noreturn]] void failedOutput() {
+  const int cause = errno;
+  std::string message = "não foi possível escrever na saída padrão";
+  if (cause != 0) message += std::string(": ") + std::strerror(cause);
+  throw OutputError(message + "; a saída está incompleta");
+}
+
+}  // namespace
+
+void RowOutput::finish() {
+  errno = 0;
+  m_out.flush();
+  if (!m_out) failedOutput();
+}
+
 void RowOutput::write(const OutputRow& row) {
+  errno = 0;
+  if (!m_out) failedOutput();
   std::string line;
   if (m_format == OutputFormat::Csv) {
     if (!m_headerWritten) {
@@ -91,6 +120,7 @@ void RowOutput::write(const OutputRow& row) {
     line += '}';
   }
   m_out << line << '\n';
+  if (!m_out) failedOutput();
 }
 
 void RowOutput::writeAll(dataaccess::DataSet& dataSet, const std::set<std::string, std::less<>>& skipped) {

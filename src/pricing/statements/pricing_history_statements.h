@@ -74,7 +74,7 @@ inline constexpr std::array<std::string_view, 21> kDesfazAtualizacaoLines = {
 
 // Items of an application whose price is no longer the one it wrote.
 inline constexpr std::array<std::string_view, 5> kRepreficadosLines = {
-    "SELECT COUNT(*) QUANTIDADE",
+    "SELECT P.SEQUENCIAL_ITEM_PRECO",
     "  FROM ZEPRA_VEN.HIST_PRECIFICACAO_PROD P, ZEPRA_VEN.ITEM_PRECO I",
     " WHERE P.ID_HISTORICO_PRECIFICACAO = :ID_HISTORICO_PRECIFICACAO",
     "   AND I.SEQUENCIAL_ITEM_PRECO = P.SEQUENCIAL_ITEM_PRECO",

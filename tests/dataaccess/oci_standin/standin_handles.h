@@ -2,6 +2,7 @@
 // the "server" is a development database file run by the embedded dialect.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,6 +48,7 @@ struct ErrorHandle : Handle {
 struct Server : Handle {
   Server() : Handle(OCI_HTYPE_SERVER) {}
   std::string databaseFile;
+  bool lost = false;  // the network to this server is gone for good
 };
 
 struct Session : Handle {
@@ -60,10 +62,17 @@ struct ServiceContext : Handle {
   ServiceContext() : Handle(OCI_HTYPE_SVCCTX) {}
   Server* server = nullptr;
   Session* session = nullptr;
+  ub4 callTimeoutMilliseconds = 0;  // OCI_ATTR_CALL_TIMEOUT; 0: none
 };
 
+// Bind handles alive in the process, so that a test can see them pile up.
+inline std::atomic<unsigned long> liveBindHandles{0};
+
 struct BindSlot : Handle {
-  BindSlot() : Handle(OCI_HTYPE_BIND) {}
+  BindSlot() : Handle(OCI_HTYPE_BIND) { ++liveBindHandles; }
+  ~BindSlot() override { --liveBindHandles; }
+  BindSlot(const BindSlot&) = delete;
+  BindSlot& operator=(const BindSlot&) = delete;
   std::string name;  // without the colon
   void* value = nullptr;
   sb4 size = 0;
@@ -93,10 +102,15 @@ struct ColumnParameter : Handle {
 struct Statement : Handle {
   Statement() : Handle(OCI_HTYPE_STMT) {}
   ServiceContext* service = nullptr;
+  // The text as prepared; the server parses it at the first execution.
+  std::string text;
   std::unique_ptr<oracompat::Statement> prepared;
   ub2 statementType = 0;
   ub4 prefetchRows = 1;
-  std::map<std::string, std::unique_ptr<BindSlot>> binds;
+  // Every bind handle allocated on the statement lives until it is released,
+  // as in the real client; binds maps a name to its latest handle.
+  std::vector<std::unique_ptr<BindSlot>> bindHandles;
+  std::map<std::string, BindSlot*> binds;
   std::map<ub4, std::unique_ptr<DefineSlot>> defines;
   std::vector<ColumnParameter> columns;
   ub4 rowCount = 0;

@@ -16,8 +16,11 @@ ColumnParameter describeColumn(const std::string& name, const std::string& decla
 // the stand-in does not take.
 oracompat::Value valueOfBind(const BindSlot& bind);
 
-// Writes a value into row `row` of a define buffer. Throws oracompat::Error
-// when the value does not fit the external type.
-void writeDefine(const DefineSlot& define, std::size_t row, const oracompat::Value& value);
+// Writes a value into row `row` of a define buffer (a CLOB into the locator
+// the slot points to). Text longer than the slot is cut as the real client
+// cuts it: what fits is copied, the indicator says the whole length (-2 when
+// that does not fit an sb2) and the function returns true. Throws
+// oracompat::Error when the value does not fit the external type.
+bool writeDefine(const DefineSlot& define, std::size_t row, const oracompat::Value& value);
 
 }  // namespace standin

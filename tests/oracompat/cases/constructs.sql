@@ -166,15 +166,15 @@ select nome from teste.pessoa where nvl(cidade_id, 0) = :c
 select nome from teste.pessoa where id = :id
 -- error ORA-01722: invalid number
 
+-- A NUMBER(4) column keeps whole numbers: 2.5 rounds away from zero.
 -- case BindsStoredAsTheColumnTypeWants
--- embedded only: the driver reads NUMBER(4) as an integer, so the 2.5 kept in the column reads as 2
 -- bind id = '7'
 -- bind nome = 5.0
 -- bind cidade = 2.5
 insert into teste.pessoa (id, nome, cidade_id) values (:id, :nome, :cidade)
 -- then
 select id, nome, cidade_id from teste.pessoa where id = 7
--- row 7, '5', 2.5
+-- row 7, '5', 3
 
 -- case TextBindIntoNumberColumnMustBeANumber
 -- bind cidade = 'dez'

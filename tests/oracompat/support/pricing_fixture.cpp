@@ -59,8 +59,7 @@ CREATE TABLE zepra_ven__historico_precificacao (id_historico_precificacao NUMBER
   sequencial_tabela_preco NUMBER(10), usuario VARCHAR2(30), data DATE, atualizou_tabela_filha NUMBER(1));
 CREATE TABLE zepra_ven__hist_precificacao_prod (hist_precificacao_prod NUMBER(10) PRIMARY KEY,
   id_historico_precificacao NUMBER(10), sequencial_item_preco NUMBER(10), preco_anterior NUMBER(14,4),
-  tipo_base VARCHAR2(30), base_calculo NUMBER(14,4), margem NUMBER(14,4), preco_calculado NUMBER(14,4),
-  preco_ajustado NUMBER(14,4));
+  tipo_base VARCHAR2(30), base_calculo NUMBER, margem NUMBER, preco_calculado NUMBER, preco_ajustado NUMBER);
 CREATE TABLE zepra_ven__ajuste_preco (id_ajuste_preco NUMBER(10) PRIMARY KEY, id_tabela_preco NUMBER(10),
   data_processamento DATE, usuario_processamento VARCHAR2(30), situacao NUMBER(1));
 CREATE TABLE zepra_ven__ajuste_preco_item (id_ajuste_preco_item NUMBER(10) PRIMARY KEY, id_ajuste_preco NUMBER(10),
