@@ -7,6 +7,12 @@
 // record, and an update, insertion or deletion of D's item as the company's
 // switches allow. Every write commits on its own.
 //
+// Within one dependent table, the company's switches and flags are read once,
+// at its first listed product, and the current flags of its items at its first
+// update: they are the company's and the items' values, which the pass itself
+// does not change in any way a later product could see. A direct call of
+// AtualizaPrecosTabela (outside the pass) reads them for its product.
+//
 //   DependentTablePass pass(connection, workbook, userInterface, sources);
 //   pass.vAtualizouFilha = false;
 //   pass.AtualizaTabelasFilhas(vSequencialTabelaPreco);
@@ -21,11 +27,14 @@
 #include <functional>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "pricing/listed_product.h"
+#include "pricing/price_write_decision.h"
 
 namespace dataaccess {
 class Connection;
@@ -98,10 +107,19 @@ class DependentTablePass {
   bool vAtualizouFilha = false;
 
  private:
+  // What the pass reads once for the dependent table in progress.
+  struct TableReadings {
+    double dependentKey = 0;
+    std::optional<CompanySwitches> switches;
+    std::optional<CompanyParameters> parametros;
+    std::optional<std::unordered_map<double, CurrentItemFields>> campos;
+  };
+
   void processTable(double dependentKey, DependentTablePassStep& step);
   void tell(const DependentTablePassStep& step) const {
     if (m_passProgress) m_passProgress(step);
   }
+  CurrentItemFields currentFields(const ListedProduct& row);
 
   dataaccess::Connection& m_connection;
   formula::Workbook& m_workbook;
@@ -111,6 +129,8 @@ class DependentTablePass {
   DependentTablePassProgress m_passProgress;
   std::unique_ptr<dataaccess::Query> m_atualizaPreco;
   std::unique_ptr<PriceWriter> m_writer;
+  // Set while processTable runs; empty for a direct AtualizaPrecosTabela.
+  std::optional<TableReadings> m_table;
 };
 
 }  // namespace pricing

@@ -151,6 +151,17 @@ TEST_F(PriceApplicationTest, ConfirmationNamesTheTable) {
             "tabelas filhas?");
 }
 
+TEST_F(PriceApplicationTest, ProductsAreWrittenInTheGridsOrderNotTheTables) {
+  auto worksheet = pricing::testing::makeWorksheet(
+      {row(830001, 1, 11.0), row(830002, 1, 22.0), row(830003, 1, 33.0)});
+  m_userInterface.yesNoAnswers = {true};
+  // The grid shows the third row first, then the first, then the second.
+  ASSERT_EQ(click(*worksheet, {2, 0, 1}), ApplyOutcome::Applied);
+  EXPECT_EQ(m_database.text("SELECT sequencial_item_preco FROM zepra_ven__hist_precificacao_prod "
+                            "ORDER BY hist_precificacao_prod"),
+            "830003; 830001; 830002");
+}
+
 // The main path on each driver: the Oracle driver sends the same statements
 // and blocks through the client library.
 class PriceApplicationOnDriver : public PriceApplicationTest,
