@@ -29,6 +29,7 @@
 #include "pricing/reference_selection.h"
 #include "pricing/screen_caption.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -83,6 +84,10 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // "Pré-visualizar": the cascade preview of the selected rows in a dialog
   // (pricing_screen_preview.cpp); writes nothing.
   void btnPreVisualizarClick();
+  // "Atualizar também as tabelas derivadas das filhas": the apply, the undo
+  // and the preview price every level below the reference table; the choice
+  // is remembered for the database user (pricing_screen_cascade.cpp).
+  void chkAtualizaDerivadasClick(bool checked);
   // The open preview dialog; null when none is open.
   CascadePreviewDialog* previewDialog() const;
   // The window that follows the dependent-table pass of an apply or an undo;
@@ -138,6 +143,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QPushButton* btnRecalcularMargem;
   QPushButton* btnAplicarPrecos;
   QPushButton* btnPreVisualizar;
+  QCheckBox* chkAtualizaDerivadas;
   WorksheetGrid* grdPlanilha;
   WorksheetButtonBar* pnlSelecaoRomaneios;
 
@@ -170,6 +176,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
   // Load (pricing_screen_load.cpp).
   void carregaPlanilha();
+
+  // The cascade choice as the user left it (pricing_screen_cascade.cpp).
+  void restoreCascadeChoice();
 
   // History search (pricing_screen_history.cpp).
   void localizaHistorico();

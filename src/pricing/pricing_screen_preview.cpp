@@ -31,6 +31,7 @@ void TF_PrecificacaoProdutos::btnPreVisualizarClick() {
     {
       const session::BusyCursor busy;
       CascadePreviewer previewer(m_connection, passSources());
+      previewer.setCascadeScope(m_pass->cascadeScope());
       preview = previewer.preview(vSequencialTabelaPreco(), prices);
     }
     if (m_previewDialog) m_previewDialog->close();

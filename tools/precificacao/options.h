@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pricing/cascade_levels.h"
 #include "row_filter.h"
 #include "row_output.h"
 
@@ -41,6 +42,10 @@ struct Options {
   std::optional<double> margin;
   std::vector<RowFilter> filters;
   bool dryRun = false;
+
+  // apply, undo, reprice-dependents and the dry run: the tables based on the
+  // reference table only, or every level below it (--cascade all).
+  pricing::CascadeScope cascade = pricing::CascadeScope::DirectDependents;
 
   // history
   std::optional<double> from;  // day numbers
