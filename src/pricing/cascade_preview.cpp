@@ -255,8 +255,9 @@ bool follow(const std::vector<PriceWriteStep>& steps, PreviewProduct& product, D
             product.action = PreviewAction::Insert;
             product.precoNovo = write.preco;
             ++table.inserts;
-            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Inserted, write.preco, false, write,
-                                                            product.codigoProduto};
+            // The column keeps four decimals: the dependents read the price so.
+            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Inserted, storedPrice(write.preco),
+                                                            false, write, product.codigoProduto};
           } else if constexpr (std::is_same_v<Step, PriceUpdate>) {
             product.action = PreviewAction::Update;
             product.precoNovo = storedPrice(write.preco);
