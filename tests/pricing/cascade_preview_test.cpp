@@ -190,22 +190,20 @@ struct Switches {
 
 class PreviewEqualsApply : public CascadePreviewTest, public testing::WithParamInterface<Switches> {};
 
-TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
-  switches(GetParam().insere, GetParam().exclui);
-  auto worksheet = generate(m_database, 17);
-  std::map<double, std::map<double, double>> before;
-  for (double table : {kChildOne, kChildTwo, kChildThree}) before[table] = itemPrices(m_database, table);
-  const std::string stored = everything();
-
-  const pricing::CascadePreview result = preview(*worksheet);
-  EXPECT_EQ(everything(), stored) << "the preview wrote";
-  apply(*worksheet);
-
-  ASSERT_EQ(result.tables.size(), 3u);
-  std::vector<std::string> expectedBoxes;
+// What the preview said of every table, against what the pass committed
+// (read through the second connection); before: each table's prices as the
+// pass found them. Returns the writes the preview counted.
+struct WriteCounts {
   int updates = 0;
   int inserts = 0;
   int deletions = 0;
+};
+
+WriteCounts expectWrittenAsPreviewed(const WriteDatabase& database, const pricing::CascadePreview& result,
+                                     std::map<double, std::map<double, double>>& before,
+                                     const session::ScriptedUserInterface& boxes) {
+  std::vector<std::string> expectedBoxes;
+  WriteCounts counts;
   for (const pricing::DependentTablePreview& table : result.tables) {
     SCOPED_TRACE(table.numeroTabela);
     std::map<double, double> expected = before[table.sequencialTabelaPreco];
@@ -223,11 +221,11 @@ TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
         ++bySituation[static_cast<std::size_t>(*product.situacao)];
       }
     }
-    EXPECT_TRUE(samePrices(itemPrices(m_database, table.sequencialTabelaPreco), expected));
+    EXPECT_TRUE(samePrices(itemPrices(database, table.sequencialTabelaPreco), expected));
     EXPECT_EQ(bySituation, table.linesBySituation);
 
     std::map<double, std::pair<int, double>> written;
-    std::istringstream lines(m_database.text(
+    std::istringstream lines(database.text(
         "SELECT l.sequencial_produto || ' ' || l.situacao || ' ' || l.preco_calculado FROM zepra_ven__ajuste_preco_item l "
         "JOIN zepra_ven__ajuste_preco a ON a.id_ajuste_preco = l.id_ajuste_preco WHERE a.id_tabela_preco = " +
         key(table.sequencialTabelaPreco)));
@@ -246,16 +244,33 @@ TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
       expectedBoxes.push_back(
           pricing::falhaPrecoProduto(table.failure->codigoProduto, table.numeroTabela, table.failure->message));
     }
-    updates += table.updates;
-    inserts += table.inserts;
-    deletions += table.deletions;
+    if (table.cycle) expectedBoxes.push_back(pricing::textoTabelaEmCiclo(table.numeroTabela));
+    counts.updates += table.updates;
+    counts.inserts += table.inserts;
+    counts.deletions += table.deletions;
   }
-  EXPECT_EQ(m_userInterface.texts(), expectedBoxes);
+  EXPECT_EQ(boxes.texts(), expectedBoxes);
+  return counts;
+}
+
+TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
+  switches(GetParam().insere, GetParam().exclui);
+  auto worksheet = generate(m_database, 17);
+  std::map<double, std::map<double, double>> before;
+  for (double table : {kChildOne, kChildTwo, kChildThree}) before[table] = itemPrices(m_database, table);
+  const std::string stored = everything();
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  EXPECT_EQ(everything(), stored) << "the preview wrote";
+  apply(*worksheet);
+
+  ASSERT_EQ(result.tables.size(), 3u);
+  const WriteCounts counts = expectWrittenAsPreviewed(m_database, result, before, m_userInterface);
 
   // The generated data reaches every kind of write the switches allow, and the failure.
-  EXPECT_GT(updates, 0);
-  EXPECT_EQ(inserts > 0, GetParam().insere == 1);
-  EXPECT_EQ(deletions > 0, GetParam().exclui == 1);
+  EXPECT_GT(counts.updates, 0);
+  EXPECT_EQ(counts.inserts > 0, GetParam().insere == 1);
+  EXPECT_EQ(counts.deletions > 0, GetParam().exclui == 1);
   ASSERT_TRUE(result.tables[2].failure);
   EXPECT_GT(result.tables[2].skipped, 0);
 }
@@ -263,6 +278,83 @@ TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
 INSTANTIATE_TEST_SUITE_P(Switches, PreviewEqualsApply,
                          testing::Values(Switches{"Off", 0, 0}, Switches{"On", 1, 1}),
                          [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
+
+// The generated database of the first proof with two levels more and a
+// cycle: 803 (based on 801) and 806 (based on 802) on the second level, 807
+// (based on 803) on the third, and the reference table itself based on 806,
+// so that the pass reaches it again on the third level. Every new table has
+// random items of its own.
+constexpr double kGrandchildTwo = 810006;
+constexpr double kGreatGrandchild = 810007;
+
+std::unique_ptr<dataaccess::MemTable> generateLevels(const WriteDatabase& database, unsigned seed) {
+  auto worksheet = generate(database, seed);
+  database.raw("INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, "
+               "codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, sequencial_tabela_base, formula) VALUES "
+               "(810006, 806, 'NETA DOIS', 8, 1, 'VE', 0, 810003, 'ROUND(preco_base*1.05, 4)'), "
+               "(810007, 807, 'BISNETA', 8, 1, 'VE', 0, 810004, 'ROUND(preco_base+2.5, 2)')");
+  database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'ROUND(preco_base*0.9, 2)' "
+               "WHERE sequencial_tabela_preco = 810004");
+  database.raw("UPDATE zepra_ven__tabela_preco SET sequencial_tabela_base = 810006, "
+               "formula = 'ROUND(preco_base/1.05, 4)' WHERE sequencial_tabela_preco = 810001");
+  std::mt19937 random(seed + 1);
+  const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
+  for (int index = 1; index <= kProducts; ++index) {
+    for (double table : {pricing::testing::kGrandchild, kGrandchildTwo, kGreatGrandchild}) {
+      if (chance(60)) {
+        const double price = std::uniform_int_distribution<int>(10000, 3000000)(random) / 10000.0;
+        database.item(table * 1000 + index, 821000 + index, table, std::to_string(price));
+      }
+    }
+  }
+  return worksheet;
+}
+
+TEST_P(PreviewEqualsApply, OnEveryLevelWithACycleBackToTheReferenceTable) {
+  switches(GetParam().insere, GetParam().exclui);
+  auto worksheet = generateLevels(m_database, 23);
+  m_previewer.setCascadeScope(pricing::CascadeScope::AllLevels);
+  m_pass.setCascadeScope(pricing::CascadeScope::AllLevels);
+  const std::vector<double> tables = {kChildOne,      kChildTwo,       kChildThree,     pricing::testing::kGrandchild,
+                                      kGrandchildTwo, kReferenceTable, kGreatGrandchild};
+  std::map<double, std::map<double, double>> before;
+  for (double table : tables) before[table] = itemPrices(m_database, table);
+  // The reference table is reached again after the apply stored the new prices.
+  for (int record = 0; record < worksheet->recordCount(); ++record) {
+    worksheet->setRecNo(record + 1);
+    if (worksheet->fieldByName(SELECIONA).asFloat() != 1) continue;
+    const double product = worksheet->fieldByName(SEQUENCIAL_ITEM_PRECO).asFloat() - 10000;
+    before[kReferenceTable][product] = oracompat::roundDecimal(worksheet->fieldByName(AJUSTADO).asFloat(), 4);
+  }
+  const std::string stored = everything();
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  EXPECT_EQ(everything(), stored) << "the preview wrote";
+  apply(*worksheet);
+
+  std::vector<std::string> order;
+  for (const pricing::DependentTablePreview& table : result.tables) {
+    order.push_back(table.numeroTabela + "/" + std::to_string(table.level) + (table.cycle ? "!" : ""));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"801/1", "802/1", "804/1", "803/2", "806/2", "800/3!", "807/3"}));
+  const WriteCounts counts = expectWrittenAsPreviewed(m_database, result, before, m_userInterface);
+  EXPECT_EQ(m_database.text("SELECT group_concat(id_tabela_preco, ' ') FROM "
+                            "(SELECT id_tabela_preco FROM zepra_ven__ajuste_preco ORDER BY id_ajuste_preco)"),
+            "810002 810003 810005 810004 810006 810001 810007")
+      << "the pass priced in the preview's order";
+
+  // Below the first level the bases changed by every kind of write the switches allow.
+  int deepUpdates = 0;
+  int deepInserts = 0;
+  for (const pricing::DependentTablePreview& table : result.tables) {
+    if (table.level == 1) continue;
+    deepUpdates += table.updates;
+    deepInserts += table.inserts;
+  }
+  EXPECT_GT(deepUpdates, 0);
+  EXPECT_EQ(deepInserts > 0, GetParam().insere == 1);
+  EXPECT_EQ(counts.deletions > 0, GetParam().exclui == 1);
+}
 
 TEST(PriceBelowBasis, MarksNegativeMarginsAndZeroPrices) {
   struct Case {
