@@ -123,8 +123,9 @@ void readRows(dataaccess::Query& list, double table, std::vector<ListedProduct>&
 }
 
 // The listed item of a row becomes the item the pass inserted into the base.
-void takeInsertedItem(ListedProduct& row, const PriceInsert& insert) {
-  row.precoBase = insert.preco;
+void takeInsertedItem(ListedProduct& row, const ItemChange& change) {
+  const PriceInsert& insert = change.insert;
+  row.precoBase = change.preco;
   row.sequencialCondicaoPagamento = insert.sequencialCondicaoPagamento;
   row.permiteDesconto = insert.permiteDesconto;
   row.calculoAutomatico = insert.calculoAutomatico;
@@ -153,7 +154,7 @@ ListedProduct newProductRow(const ListedProduct& tableRow, double product, const
   row.preco = 0;
   row.naoTemBase = 0;
   row.novoProduto = 1;
-  takeInsertedItem(row, change.insert);
+  takeInsertedItem(row, change);
   row.percentualMargem = change.insert.percentualMargem != 0 ? change.insert.percentualMargem : tableMargin;
   return row;
 }
@@ -194,7 +195,7 @@ std::vector<ListedProduct> listAfterApply(dataaccess::Connection& connection, co
       case ItemChange::Kind::Inserted:
         if (row.naoTemBase == 1.0) {
           row.naoTemBase = 0;
-          takeInsertedItem(row, change.insert);
+          takeInsertedItem(row, change);
         }
         break;
     }
@@ -253,11 +254,11 @@ bool follow(const std::vector<PriceWriteStep>& steps, PreviewProduct& product, D
             ++table.linesBySituation[static_cast<std::size_t>(write.situacao)];
           } else if constexpr (std::is_same_v<Step, PriceInsert>) {
             product.action = PreviewAction::Insert;
-            product.precoNovo = write.preco;
+            // The insert writes V as evaluated; the column keeps four decimals.
+            product.precoNovo = storedPrice(write.preco);
             ++table.inserts;
-            // The column keeps four decimals: the dependents read the price so.
-            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Inserted, storedPrice(write.preco),
-                                                            false, write, product.codigoProduto};
+            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Inserted, product.precoNovo, false,
+                                                            write, product.codigoProduto};
           } else if constexpr (std::is_same_v<Step, PriceUpdate>) {
             product.action = PreviewAction::Update;
             product.precoNovo = storedPrice(write.preco);

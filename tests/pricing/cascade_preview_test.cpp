@@ -208,6 +208,7 @@ WriteCounts expectWrittenAsPreviewed(const WriteDatabase& database, const pricin
     SCOPED_TRACE(table.numeroTabela);
     std::map<double, double> expected = before[table.sequencialTabelaPreco];
     std::map<double, std::pair<int, double>> expectedLines;
+    std::map<double, double> expectedPrevious;  // the lines' PRECO_ANTERIOR
     std::array<int, 3> bySituation{};
     for (const pricing::PreviewProduct& product : table.products) {
       if (product.action == PreviewAction::Update || product.action == PreviewAction::Insert) {
@@ -218,10 +219,22 @@ WriteCounts expectWrittenAsPreviewed(const WriteDatabase& database, const pricin
       if (product.situacao) {
         const double calculated = *product.situacao == 1 ? 0 : *product.precoCalculado;
         expectedLines[product.sequencialProduto] = {*product.situacao, calculated};
+        expectedPrevious[product.sequencialProduto] = *product.situacao == 2 ? 0 : product.precoAnterior;
         ++bySituation[static_cast<std::size_t>(*product.situacao)];
       }
     }
     EXPECT_TRUE(samePrices(itemPrices(database, table.sequencialTabelaPreco), expected));
+    std::map<double, double> writtenPrevious;
+    std::istringstream previous(database.text(
+        "SELECT l.sequencial_produto || ' ' || l.preco_anterior FROM zepra_ven__ajuste_preco_item l "
+        "JOIN zepra_ven__ajuste_preco a ON a.id_ajuste_preco = l.id_ajuste_preco WHERE a.id_tabela_preco = " +
+        key(table.sequencialTabelaPreco)));
+    for (double product = 0, price = 0; previous >> product >> price;) {
+      writtenPrevious[product] = price;
+      std::string separator;
+      previous >> separator;
+    }
+    EXPECT_TRUE(samePrices(writtenPrevious, expectedPrevious)) << "previous prices of the adjustment lines";
     EXPECT_EQ(bySituation, table.linesBySituation);
 
     std::map<double, std::pair<int, double>> written;
@@ -282,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Switches, PreviewEqualsApply,
 // The generated database of the first proof with two levels more and a
 // cycle: 803 (based on 801) and 806 (based on 802) on the second level, 807
 // (based on 803) on the third, and the reference table itself based on 806,
-// so that the pass reaches it again on the third level. Every new table has
+// so that the pass reaches it again on the third level. 802 and 806 give
+// prices with more decimals than the column keeps. Every new table has
 // random items of its own.
 constexpr double kGrandchildTwo = 810006;
 constexpr double kGreatGrandchild = 810007;
@@ -291,10 +305,12 @@ std::unique_ptr<dataaccess::MemTable> generateLevels(const WriteDatabase& databa
   auto worksheet = generate(database, seed);
   database.raw("INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, "
                "codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, sequencial_tabela_base, formula) VALUES "
-               "(810006, 806, 'NETA DOIS', 8, 1, 'VE', 0, 810003, 'ROUND(preco_base*1.05, 4)'), "
+               "(810006, 806, 'NETA DOIS', 8, 1, 'VE', 0, 810003, 'preco_base*1.05'), "
                "(810007, 807, 'BISNETA', 8, 1, 'VE', 0, 810004, 'ROUND(preco_base+2.5, 2)')");
   database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'ROUND(preco_base*0.9, 2)' "
                "WHERE sequencial_tabela_preco = 810004");
+  // More decimals than the price column keeps: the next level reads the stored price.
+  database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'preco_base/3' WHERE sequencial_tabela_preco = 810003");
   database.raw("UPDATE zepra_ven__tabela_preco SET sequencial_tabela_base = 810006, "
                "formula = 'ROUND(preco_base/1.05, 4)' WHERE sequencial_tabela_preco = 810001");
   std::mt19937 random(seed + 1);
