@@ -23,6 +23,7 @@
 
 #include "dataaccess/mem_table.h"
 #include "forms/num_edit.h"
+#include "pricing/cascade_preview_dialog.h"
 #include "pricing/history_grid.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
@@ -135,8 +136,20 @@ TEST_F(PricingScreenCascadeTest, TheBoxTakesTheApplyAndTheUndoDownEveryLevel) {
   ASSERT_NE(box(), nullptr);
   EXPECT_FALSE(box()->isChecked());
   tickAllWithMargin("100");
+  QTest::mouseClick(screen->btnPreVisualizar, Qt::LeftButton);
+  ASSERT_NE(screen->previewDialog(), nullptr);
+  EXPECT_EQ(screen->previewDialog()->tabs()->count(), 1) << "unticked, the preview stops at 903";
+  screen->previewDialog()->close();
   QTest::mouseClick(box(), Qt::LeftButton);
   ASSERT_TRUE(box()->isChecked());
+  // The preview follows the box, each table under its level.
+  QTest::mouseClick(screen->btnPreVisualizar, Qt::LeftButton);
+  ASSERT_NE(screen->previewDialog(), nullptr);
+  QTabWidget* tabs = screen->previewDialog()->tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Nível 1: Tabela 903"));
+  EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("Nível 2: Tabela 910"));
+  screen->previewDialog()->close();
   applyAnsweringYes();
 
   // 903 takes 900's new prices, 910 doubles them as 903 stands after its pass.
