@@ -90,7 +90,8 @@ struct TableKey {
   bool cancelled = false;
   bool otherCompany = false;
   bool notFollowingBase = false;
-  double percentualMargem = 0;  // the table's own, for an item without one
+  // The table's columns of a listed row (the product's and the item's left empty).
+  ListedProduct columns;
 };
 
 std::vector<TableKey> dependentTables(dataaccess::Connection& connection, double referenceTable) {
@@ -104,12 +105,29 @@ std::vector<TableKey> dependentTables(dataaccess::Connection& connection, double
   const dataaccess::Field& acompanha = query.fieldByName("ATUALIZA_CONFORME_TABELA_BASE");
   const dataaccess::Field& empresa = query.fieldByName("CODIGO_EMPRESA");
   const dataaccess::Field& empresaBase = query.fieldByName("CODIGO_EMPRESA_BASE");
-  const dataaccess::Field& margem = query.fieldByName("PERCENTUAL_MARGEM");
+  const auto number = [&](const char* name) { return query.fieldByName(name).asFloat(); };
   std::vector<TableKey> tables;
   for (query.first(); !query.eof(); query.next()) {
-    tables.push_back({key.asFloat(), numero.asString(), !cancelado.isNull() && cancelado.asFloat() != 0,
-                      empresa.asString() != empresaBase.asString(), acompanha.isNull() || acompanha.asFloat() != 1,
-                      margem.asFloat()});
+    TableKey& table = tables.emplace_back();
+    table.key = key.asFloat();
+    table.numero = numero.asString();
+    table.cancelled = !cancelado.isNull() && cancelado.asFloat() != 0;
+    table.otherCompany = empresa.asString() != empresaBase.asString();
+    table.notFollowingBase = acompanha.isNull() || acompanha.asFloat() != 1;
+    ListedProduct& columns = table.columns;
+    columns.numeroTabelaText = table.numero;
+    columns.sequencialTabelaPreco = table.key;
+    columns.tipoPreco = query.fieldByName("TIPO_PRECO").asString();
+    columns.formula = query.fieldByName("FORMULA").asString();
+    columns.percentualComissao = number("PERCENTUAL_COMISSAO");
+    columns.percentualMargem = number("PERCENTUAL_MARGEM");
+    columns.percentualInvestimentos = number("PERCENTUAL_INVESTIMENTOS");
+    columns.percentualTaxaContratual = number("PERCENTUAL_TAXA_CONTRATUAL");
+    columns.percentualPrazoPagamento = number("PERCENTUAL_PRAZO_PAGAMENTO");
+    columns.percentualImpostos = number("PERCENTUAL_IMPOSTOS");
+    columns.freteKg = number("FRETE_KG");
+    columns.freteTonelada = number("FRETE_TONELADA");
+    columns.quantidadeKm = number("QUANTIDADE_KM");
   }
   return tables;
 }
@@ -143,19 +161,16 @@ void takeInsertedItem(ListedProduct& row, const ItemChange& change) {
 }
 
 // A product the pass inserted into the base and the table lacks, listed as
-// the list's new-product branch would list it; D's columns come from one of
-// its listed rows.
-ListedProduct newProductRow(const ListedProduct& tableRow, double product, const ItemChange& change,
-                            double tableMargin) {
-  ListedProduct row = tableRow;
+// the list's new-product branch would list it.
+ListedProduct newProductRow(const TableKey& table, double product, const ItemChange& change) {
+  ListedProduct row = table.columns;
   row.codigoProdutoText = change.codigoProduto;
   row.sequencialProduto = product;
   row.sequencialItemPreco = 0;  // the base item's key, taken by the insert's sequence
-  row.preco = 0;
   row.naoTemBase = 0;
   row.novoProduto = 1;
   takeInsertedItem(row, change);
-  row.percentualMargem = change.insert.percentualMargem != 0 ? change.insert.percentualMargem : tableMargin;
+  if (change.insert.percentualMargem != 0) row.percentualMargem = change.insert.percentualMargem;
   return row;
 }
 
@@ -201,12 +216,9 @@ std::vector<ListedProduct> listAfterApply(dataaccess::Connection& connection, co
     }
   }
   std::erase_if(rows, [](const ListedProduct& row) { return row.novoProduto == 1.0 && row.precoBase <= 0; });
-  if (!rows.empty()) {
-    const ListedProduct tableRow = rows.front();
-    for (const auto& [product, change] : base.byProduct) {
-      if (change.kind != ItemChange::Kind::Inserted || change.preco <= 0 || listed.contains(product)) continue;
-      rows.push_back(newProductRow(tableRow, product, change, table.percentualMargem));
-    }
+  for (const auto& [product, change] : base.byProduct) {
+    if (change.kind != ItemChange::Kind::Inserted || change.preco <= 0 || listed.contains(product)) continue;
+    rows.push_back(newProductRow(table, product, change));
   }
   return rows;
 }

@@ -9,13 +9,15 @@
 // write decisions the pass makes (decidePriceWrites).
 //
 // Below the first level the flags an updated base item takes from its own
-// base (PERMITE_DESCONTO and the like) are not followed: they shape the flags
-// a dependent item takes and the formula's flag inputs, never a price the
-// stored formulas compute from the base price. A table whose list holds no
-// row today gets no rows from products inserted into its base either. Like the pass, a
-// table stops at its first product whose price cannot be read: the steps
-// that product would commit before the failure are counted, the rest of the
-// table is not.
+// base (PERMITE_DESCONTO and the like) are not followed, and a row whose
+// base item the pass deleted keeps that item's flags in place of the
+// table's own: flags shape the flags a dependent item takes and the
+// formula's flag inputs, never a price the stored formulas compute from the
+// base price.
+//
+// Like the pass, a table stops at its first product whose price cannot be
+// read: the steps that product would commit before the failure are counted,
+// the rest of the table is not.
 //
 //   pricing::CascadePreviewer previewer(connection, {[] { return empresa; }, [] { return tipoPreco; }});
 //   pricing::CascadePreview preview = previewer.preview(referenceKey, newPrices);

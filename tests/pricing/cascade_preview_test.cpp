@@ -372,6 +372,35 @@ TEST_P(PreviewEqualsApply, OnEveryLevelWithACycleBackToTheReferenceTable) {
   EXPECT_EQ(counts.deletions > 0, GetParam().exclui == 1);
 }
 
+// A product only the pass brings into the child reaches the grandchild,
+// which lists no row before the pass: the preview builds its row from the
+// grandchild's own columns (margin, freight, formula).
+TEST_F(CascadePreviewTest, AProductInsertedOneLevelUpReachesATableThatListsNothingYet) {
+  switches(1, 0);
+  m_database.raw("UPDATE zepra_ven__tabela_preco SET percentual_margem = 10, frete_kg = 0.5, "
+                 "formula = 'preco_base*(1+percentual_margem/100)+frete_kg' WHERE sequencial_tabela_preco = 810004");
+  m_database.item(830001, 820001, kReferenceTable, "10");
+  auto worksheet = pricing::testing::makeWorksheet(
+      {{{SEQUENCIAL_ITEM_PRECO, 830001.0}, {SELECIONA, 1.0}, {CODIGO_PRODUTO, std::string("880001")},
+        {BASE_CALCULO, 5.0}, {AJUSTADO, 12.5}}});
+  m_previewer.setCascadeScope(pricing::CascadeScope::AllLevels);
+  m_pass.setCascadeScope(pricing::CascadeScope::AllLevels);
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  apply(*worksheet);
+
+  ASSERT_EQ(result.tables.size(), 3u);
+  const pricing::DependentTablePreview& grandchild = result.tables[2];
+  EXPECT_EQ(grandchild.numeroTabela, "803");
+  EXPECT_EQ(pricing::tableTitle(grandchild, result.scope), "Nível 2: Tabela 803");
+  ASSERT_EQ(grandchild.products.size(), 1u);
+  EXPECT_EQ(grandchild.products[0].action, PreviewAction::Insert);
+  EXPECT_EQ(grandchild.products[0].codigoProduto, "880001");
+  EXPECT_DOUBLE_EQ(grandchild.products[0].precoNovo, 28);  // (12.5 * 2) * 1.1 + 0.5
+  EXPECT_EQ(itemPrices(m_database, pricing::testing::kGrandchild), (std::map<double, double>{{820001, 28}}));
+  EXPECT_TRUE(m_userInterface.shown.empty()) << m_userInterface.texts().front();
+}
+
 TEST(PriceBelowBasis, MarksNegativeMarginsAndZeroPrices) {
   struct Case {
     double ajustado;
