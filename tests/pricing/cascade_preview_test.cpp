@@ -362,13 +362,20 @@ TEST_P(PreviewEqualsApply, OnEveryLevelWithACycleBackToTheReferenceTable) {
   // Below the first level the bases changed by every kind of write the switches allow.
   int deepUpdates = 0;
   int deepInserts = 0;
+  int insertedTwice = 0;  // inserted below a table the pass inserted the product into
   for (const pricing::DependentTablePreview& table : result.tables) {
     if (table.level == 1) continue;
     deepUpdates += table.updates;
     deepInserts += table.inserts;
+    for (const pricing::PreviewProduct& product : table.products) {
+      if (product.action == PreviewAction::Insert && !before[table.sequencialTabelaBase].contains(product.sequencialProduto)) {
+        ++insertedTwice;
+      }
+    }
   }
   EXPECT_GT(deepUpdates, 0);
   EXPECT_EQ(deepInserts > 0, GetParam().insere == 1);
+  EXPECT_EQ(insertedTwice > 0, GetParam().insere == 1);
   EXPECT_EQ(counts.deletions > 0, GetParam().exclui == 1);
 }
 
