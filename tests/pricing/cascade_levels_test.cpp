@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Graphs, PlanCascade,
     testing::Values(
         PlanCase{"DirectOnlyByDefault", {{1, {2, 3}}, {2, {4}}}, CascadeScope::DirectDependents, "2/1<1 3/1<1"},
-        // The Part's pass re-prices a table based on itself without a word.
+        // By default a table based on itself is re-priced like any other, without a word.
         PlanCase{"DirectKeepsASelfBasedReference", {{1, {1, 2}}}, CascadeScope::DirectDependents, "1/1<1 2/1<1"},
         PlanCase{"NoDependents", {}, CascadeScope::AllLevels, ""},
         // Levels first, then keys: 6 (level 2) before 5 (level 3) whatever the keys.
