@@ -4,7 +4,6 @@
 // reports the failure.
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "oracompat/connection_impl.h"
@@ -17,10 +16,6 @@ struct ScalarFunctionData {
   Connection::Impl* impl;
   std::string name;
   ScalarFunction function;
-  // The previous call of a function stable within a statement.
-  std::uint64_t lastExecution = 0;
-  std::vector<Value> lastArguments{};
-  Value lastResult{};
 };
 
 struct ProcedureData {
@@ -60,21 +55,9 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    const std::uint64_t execution = data.impl->currentExecution;
-    if (data.function.stableWithinStatement && execution != 0 && execution == data.lastExecution &&
-        sameValues(count, arguments, data.lastArguments)) {
-      resultValue(context, data.lastResult);
-      return;
-    }
-    std::vector<Value> values = readValues(count, arguments);
-    RoutineContext routineContext{data.impl->connection, execution};
-    Value result = data.function.body(routineContext, values);
-    resultValue(context, result);
-    if (data.function.stableWithinStatement) {
-      data.lastExecution = execution;
-      data.lastArguments = std::move(values);
-      data.lastResult = std::move(result);
-    }
+    const std::vector<Value> values = readValues(count, arguments);
+    RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
+    resultValue(context, data.function.body(routineContext, values));
   });
 }
 
@@ -86,7 +69,7 @@ void callProcedure(sqlite3_context* context, int count, sqlite3_value** argument
   }
   runRoutine(context, *data.impl, [&] {
     const std::vector<Value> values = readValues(count, arguments);
-    RoutineContext routineContext{data.impl->connection, data.impl->currentExecution};
+    RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
     data.procedure.body(routineContext, values);
     sqlite3_result_null(context);
   });

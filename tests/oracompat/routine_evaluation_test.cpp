@@ -1,8 +1,9 @@
 // How often registered routines run inside one statement: a table function
 // with arguments that do not change runs once per execution, one joined on a
 // result column hands back exactly the rows a scan would, and a function
-// stable within a statement reuses its last result only for the same
-// arguments in the same execution (never across executions or block steps).
+// that keeps its answers in the statement snapshot reuses one only for the
+// same arguments in the same execution (never across executions or block
+// steps).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -50,8 +51,11 @@ class RoutineEvaluationTest : public ::testing::Test {
                                         : 0;
       return Value(counter * 100 + argument);
     };
-    m_connection->addFunction("TESTE.PKG.ESTAVEL", {1, 1, false, readCounter, true});
-    m_connection->addFunction("TESTE.PKG.INSTAVEL", {1, 1, false, readCounter, false});
+    const auto keptCounter = [this, readCounter](RoutineContext& context, std::span<const Value> arguments) {
+      return context.snapshot.answers<Value>(this, arguments, [&] { return readCounter(context, arguments); });
+    };
+    m_connection->addFunction("TESTE.PKG.ESTAVEL", {1, 1, false, keptCounter});
+    m_connection->addFunction("TESTE.PKG.INSTAVEL", {1, 1, false, readCounter});
   }
 
   TemporaryDatabase m_database;
@@ -99,8 +103,8 @@ TEST_F(RoutineEvaluationTest, JoinedColumnGivesTheRowsAScanGives) {
             "0");
 }
 
-TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerRunOfEqualArguments) {
-  // Groups 10, 10, 10, 20, NULL in id order: three runs of equal arguments.
+TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerArgumentsInAnExecution) {
+  // Groups 10, 10, 10, 20, NULL in id order: three distinct arguments.
   EXPECT_EQ(show(run(*m_connection, "select teste.pkg.estavel(grupo) from teste.pessoa order by id")),
             "110; 110; 110; 120; 100");
   EXPECT_EQ(m_scalarCalls, 3);
@@ -114,7 +118,7 @@ TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerRunOfEqualArguments) {
 
 TEST_F(RoutineEvaluationTest, StableFunctionTellsArgumentsOfAnotherTypeApart) {
   // A column without a type keeps what each row was given: whole, real and
-  // text 10, then NULL twice. Only the second NULL repeats the call before.
+  // text 10, then NULL twice. Only the second NULL repeats a call.
   executeRaw(*m_connection,
              "CREATE TABLE teste__mistura (ordem NUMBER(4), valor);"
              "INSERT INTO teste__mistura VALUES (1, 10), (2, 10.0), (3, '10'), (4, NULL), (5, NULL);");
