@@ -56,6 +56,12 @@ class RoutineEvaluationTest : public ::testing::Test {
     };
     m_connection->addFunction("TESTE.PKG.ESTAVEL", {1, 1, false, keptCounter});
     m_connection->addFunction("TESTE.PKG.INSTAVEL", {1, 1, false, readCounter});
+    // A write that ends inside the statement calling it.
+    m_connection->addFunction("TESTE.PKG.ESCREVE", {1, 1, false, [](RoutineContext& context, std::span<const Value>) {
+                                sqlite3_exec(context.connection.handle(),
+                                             "UPDATE teste__contador SET valor = valor + 1", nullptr, nullptr, nullptr);
+                                return Value(std::int64_t{0});
+                              }});
   }
 
   TemporaryDatabase m_database;
@@ -125,6 +131,12 @@ TEST_F(RoutineEvaluationTest, StableFunctionTellsArgumentsOfAnotherTypeApart) {
   EXPECT_EQ(show(run(*m_connection, "select teste.pkg.estavel(valor) from teste.mistura order by ordem")),
             "110; 100; 100; 100; 100");
   EXPECT_EQ(m_scalarCalls, 4);
+}
+
+TEST_F(RoutineEvaluationTest, StableFunctionSeesAWriteEndedInsideItsStatement) {
+  EXPECT_EQ(show(run(*m_connection,
+                     "select teste.pkg.escreve(id) + teste.pkg.estavel(7) from teste.pessoa where id <= 2 order by id")),
+            "207; 307");
 }
 
 TEST_F(RoutineEvaluationTest, StableFunctionSeesTheWritesOfEarlierBlockSteps) {
