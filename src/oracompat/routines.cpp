@@ -4,6 +4,8 @@
 // reports the failure.
 #include <sqlite3.h>
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "oracompat/connection_impl.h"
@@ -17,6 +19,8 @@ struct ScalarFunctionData {
   std::string name;
   ScalarFunction function;
 };
+
+constexpr std::size_t kArgumentsOnStack = 8;
 
 struct ProcedureData {
   Connection::Impl* impl;
@@ -55,7 +59,19 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    const std::vector<Value> values = readValues(count, arguments);
+    // The worksheet calls functions for every product and billing day, most
+    // answered from the snapshot: their arguments are read without a heap
+    // allocation when they are few.
+    std::array<Value, kArgumentsOnStack> onStack;
+    std::vector<Value> onHeap;
+    std::span<const Value> values;
+    if (count <= static_cast<int>(kArgumentsOnStack)) {
+      for (int index = 0; index < count; ++index) onStack[static_cast<std::size_t>(index)] = readValue(arguments[index]);
+      values = std::span<const Value>(onStack.data(), static_cast<std::size_t>(count));
+    } else {
+      onHeap = readValues(count, arguments);
+      values = onHeap;
+    }
     RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
     resultValue(context, data.function.body(routineContext, values));
   });
