@@ -50,6 +50,10 @@ class Generator {
 
   void statement(const ast::Statement& statement);
 
+  // Whether the dialect knows the built-in function (the name in upper
+  // case). None of them has side effects or reads the database.
+  static bool isBuiltinFunction(std::string_view name) { return findBuiltin(name) != nullptr; }
+
  private:
   // A FROM item of a query block, as names see it.
   struct Source {
