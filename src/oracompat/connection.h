@@ -50,6 +50,11 @@ struct ScalarFunction {
   int maxArguments = 0;
   bool deterministic = false;  // true only for pure functions
   std::function<Value(RoutineContext&, std::span<const Value>)> body;
+  // True for a function that only reads the database: a call with the
+  // arguments of its previous call gets that call's answer, without running
+  // the body, while the statement snapshot holds. The worksheet calls the
+  // cost and purchase routines once per billing day of a product.
+  bool answersFromSnapshot = false;
 };
 
 // A procedure called from a PL/SQL block: BEGIN SCHEMA.PKG.P(args); END;

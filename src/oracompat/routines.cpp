@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct ScalarFunctionData {
   Connection::Impl* impl;
   std::string name;
   ScalarFunction function;
+  // The previous call of a function answered from the snapshot, with the
+  // snapshot's generation taken before its body ran: a call that wrote
+  // moved the generation on, so its answer is never reused.
+  std::uint64_t lastGeneration = 0;
+  std::vector<Value> lastArguments{};
+  Value lastResult{};
 };
 
 constexpr std::size_t kArgumentsOnStack = 8;
@@ -59,9 +66,23 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    // The worksheet calls functions for every product and billing day, most
-    // answered from the snapshot: their arguments are read without a heap
-    // allocation when they are few.
+    if (data.function.answersFromSnapshot) {
+      const std::uint64_t generation = data.impl->snapshot.generation();
+      if (generation == data.lastGeneration && sameValues(count, arguments, data.lastArguments)) {
+        resultValue(context, data.lastResult);
+        return;
+      }
+      std::vector<Value> values = readValues(count, arguments);
+      RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
+      Value result = data.function.body(routineContext, values);
+      resultValue(context, result);
+      data.lastGeneration = generation;
+      data.lastArguments = std::move(values);
+      data.lastResult = std::move(result);
+      return;
+    }
+    // The worksheet calls functions for every product and billing day: their
+    // arguments are read without a heap allocation when they are few.
     std::array<Value, kArgumentsOnStack> onStack;
     std::vector<Value> onHeap;
     std::span<const Value> values;

@@ -91,28 +91,29 @@ void registerSessionRoutines(oracompat::Connection& connection) {
   }
 }
 
-// Scalar functions answer null when a required argument is null. Those that
-// read stock and purchases keep their answers in the calling statement's
-// snapshot, so a statement that calls one with the same arguments row after
-// row (the worksheet: once per billing day of a product) reads once.
+// Scalar functions answer null when a required argument is null. They only
+// read the database: a statement that calls one with the same arguments row
+// after row (the worksheet: once per billing day of a product) runs it once
+// (answersFromSnapshot, the last member), and those that read stock and
+// purchases keep what they read in the statement's snapshot.
 void registerScalarRoutines(oracompat::Connection& connection, const Queries& queries) {
   connection.addFunction(
       "ZEPRA.PERMISSAO_EMPRESA", {1, 1, false, [queries](RoutineContext& routine, Arguments values) {
         const auto code = codeArgument(values[0]);
         if (!code) return Value(Null{});
         return Value(std::int64_t{queries->companyPermitted(routine.connection.state().user, *code) ? 1 : 0});
-      }});
+      }, true});
   connection.addFunction("ZEPRA_MAT.CUSTO_MEDIO", {3, 3, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
                            return Value(queries->averageCost(routine.snapshot, *codeArgument(values[0]),
                                                              *numberArgument(values[1]), *codeArgument(values[2])));
-                         }});
+                         }, true});
   connection.addFunction("ZEPRA_MAT.VALOR_ULTIMA_COMPRA",
                          {2, 2, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
                            return Value(queries->lastEntryValue(routine.snapshot, *codeArgument(values[0]),
                                                                 *numberArgument(values[1])));
-                         }});
+                         }, true});
   // The request to leave out and the whole-quantity switch read null as 0.
   connection.addFunction(
       "ZEPRA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO",
@@ -122,13 +123,13 @@ void registerScalarRoutines(oracompat::Connection& connection, const Queries& qu
                                                  *codeArgument(values[2]), *numberArgument(values[3]),
                                                  codeArgument(values[4]).value_or(0),
                                                  codeArgument(values[5]).value_or(0) == 1));
-       }});
+       }, true});
   connection.addFunction("ZEPRA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE",
                          {2, 2, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
                            return Value(queries->pendingQuantity(routine.snapshot, *codeArgument(values[0]),
                                                                  *codeArgument(values[1])));
-                         }});
+                         }, true});
 }
 
 // Table functions give no row when a required argument is null.

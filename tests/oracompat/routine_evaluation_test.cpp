@@ -1,9 +1,9 @@
 // How often registered routines run inside one statement: a table function
 // with arguments that do not change runs once per execution, one joined on a
 // result column hands back exactly the rows a scan would, and a function
-// that keeps its answers in the statement snapshot reuses one only for the
-// same arguments in the same execution (never across executions or block
-// steps).
+// answered from the statement snapshot reuses an answer only for the same
+// arguments while the snapshot holds (never across executions, block steps
+// or a write that ended).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -51,11 +51,13 @@ class RoutineEvaluationTest : public ::testing::Test {
                                         : 0;
       return Value(counter * 100 + argument);
     };
+    m_connection->addFunction("TESTE.PKG.ESTAVEL", {1, 1, false, readCounter, true});
+    m_connection->addFunction("TESTE.PKG.INSTAVEL", {1, 1, false, readCounter, false});
+    // Keeps its answers in the snapshot itself, for any earlier arguments.
     const auto keptCounter = [this, readCounter](RoutineContext& context, std::span<const Value> arguments) {
       return context.snapshot.answers<Value>(this, arguments, [&] { return readCounter(context, arguments); });
     };
-    m_connection->addFunction("TESTE.PKG.ESTAVEL", {1, 1, false, keptCounter});
-    m_connection->addFunction("TESTE.PKG.INSTAVEL", {1, 1, false, readCounter});
+    m_connection->addFunction("TESTE.PKG.GUARDADO", {1, 1, false, keptCounter});
     // A write that ends inside the statement calling it.
     m_connection->addFunction("TESTE.PKG.ESCREVE", {1, 1, false, [](RoutineContext& context, std::span<const Value>) {
                                 sqlite3_exec(context.connection.handle(),
@@ -109,8 +111,8 @@ TEST_F(RoutineEvaluationTest, JoinedColumnGivesTheRowsAScanGives) {
             "0");
 }
 
-TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerArgumentsInAnExecution) {
-  // Groups 10, 10, 10, 20, NULL in id order: three distinct arguments.
+TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerRunOfEqualArguments) {
+  // Groups 10, 10, 10, 20, NULL in id order: three runs of equal arguments.
   EXPECT_EQ(show(run(*m_connection, "select teste.pkg.estavel(grupo) from teste.pessoa order by id")),
             "110; 110; 110; 120; 100");
   EXPECT_EQ(m_scalarCalls, 3);
@@ -124,7 +126,7 @@ TEST_F(RoutineEvaluationTest, StableFunctionRunsOncePerArgumentsInAnExecution) {
 
 TEST_F(RoutineEvaluationTest, StableFunctionTellsArgumentsOfAnotherTypeApart) {
   // A column without a type keeps what each row was given: whole, real and
-  // text 10, then NULL twice. Only the second NULL repeats a call.
+  // text 10, then NULL twice. Only the second NULL repeats the call before.
   executeRaw(*m_connection,
              "CREATE TABLE teste__mistura (ordem NUMBER(4), valor);"
              "INSERT INTO teste__mistura VALUES (1, 10), (2, 10.0), (3, '10'), (4, NULL), (5, NULL);");
@@ -137,6 +139,13 @@ TEST_F(RoutineEvaluationTest, StableFunctionSeesAWriteEndedInsideItsStatement) {
   EXPECT_EQ(show(run(*m_connection,
                      "select teste.pkg.escreve(id) + teste.pkg.estavel(7) from teste.pessoa where id <= 2 order by id")),
             "207; 307");
+}
+
+TEST_F(RoutineEvaluationTest, SnapshotKeepsEveryArgumentsAnswerForTheExecution) {
+  // Groups 10, 20, 10, 10, NULL in this order: each distinct one read once.
+  EXPECT_EQ(show(run(*m_connection, "select teste.pkg.guardado(grupo) from teste.pessoa order by mod(id, 2), id")),
+            "110; 120; 110; 110; 100");
+  EXPECT_EQ(m_scalarCalls, 3);
 }
 
 TEST_F(RoutineEvaluationTest, StableFunctionSeesTheWritesOfEarlierBlockSteps) {
