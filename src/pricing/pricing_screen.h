@@ -26,6 +26,7 @@
 #include "pricing/dependent_table_pass.h"
 #include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
+#include "pricing/price_ending.h"
 #include "pricing/reference_selection.h"
 #include "pricing/screen_caption.h"
 
@@ -82,6 +83,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // "Pré-visualizar": the cascade preview of the selected rows in a dialog
   // (pricing_screen_preview.cpp); writes nothing.
   void btnPreVisualizarClick();
+  // "Arredondar": the selected rows' "Ajustado" rounded by the rule chosen in
+  // its dialog, which opens on the user's last rule (pricing_screen_rounding.cpp).
+  void btnArredondarClick();
   // The open preview dialog; null when none is open.
   CascadePreviewDialog* previewDialog() const;
   bool ExisteAjustadoZerado();
@@ -132,6 +136,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QComboBox* cbAgrupamento;
   QPushButton* btnAplicarMargem;
   QPushButton* btnRecalcularMargem;
+  QPushButton* btnArredondar;
   QPushButton* btnAplicarPrecos;
   QPushButton* btnPreVisualizar;
   WorksheetGrid* grdPlanilha;
@@ -166,6 +171,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
   // Load (pricing_screen_load.cpp).
   void carregaPlanilha();
+
+  // Rounding (pricing_screen_rounding.cpp).
+  void roundSelected(const PriceEndingRule& rule);
 
   // History search (pricing_screen_history.cpp).
   void localizaHistorico();
