@@ -21,6 +21,7 @@
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_rounding.h"
 #include "pricing/worksheet_selection.h"
 #include "progress.h"
 #include "row_filter.h"
@@ -173,6 +174,13 @@ int apply(Run& run) {
   const std::optional<std::vector<int>> records =
       run.options.margin ? adjustByMargin(run) : adjustFromFile(run);
   if (!records) return kFailed;
+  // The ending comes last: a margin after it would spoil it.
+  if (run.options.round &&
+      pricing::roundSelectedPrices(run.session.worksheet(), *records, *run.options.round, run.session.margins(),
+                                   run.userInterface)
+              .result != pricing::RoundingResult::Done) {
+    return kFailed;
+  }
   pricing::ApplyScreenValues screen;
   screen.vFormulaValida = run.session.selection().vFormulaValida();
   screen.vSequencialTabelaPreco = run.session.selection().vSequencialTabelaPreco();
