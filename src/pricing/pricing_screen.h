@@ -171,6 +171,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
   // Load (pricing_screen_load.cpp).
   void carregaPlanilha();
+  // The minimum margin of the loaded warehouse's company, from the
+  // installation settings, marks the grid's rows below it.
+  void applyMinimumMargin();
 
   // Rounding (pricing_screen_rounding.cpp).
   void roundSelected(const PriceEndingRule& rule);

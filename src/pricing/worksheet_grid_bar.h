@@ -4,7 +4,8 @@
 // the worksheet, or on the history view while the history tab is active) and
 // "Exportar para Excel" (always the worksheet grid), each a picture with its
 // hint as tooltip, and at the right
-// "N de M selecionados" (shown only while the worksheet tab is active). Errors of a command are
+// "N de M selecionados" (shown only while the worksheet tab is active), after
+// "N abaixo da margem mínima" while the company has a minimum margin. Errors of a command are
 // shown through the user-interface services, as an error leaving a click.
 //
 //   auto* bar = new pricing::WorksheetButtonBar(*grdPlanilha, this);
@@ -22,6 +23,7 @@ namespace pricing {
 
 enum class BarIcon;
 class WorksheetGrid;
+class WorksheetMarginFloorCount;
 class WorksheetSelectionCount;
 
 class WorksheetButtonBar : public QWidget {
@@ -43,6 +45,9 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* btnExportaExcel() const { return m_export; }
   // "N de M selecionados": the worksheet's filtered rows and the ticked ones among them.
   QLabel* lblSelecionados() const { return m_selected; }
+  // "N abaixo da margem mínima": filtered rows whose Marg.Aj. is below the
+  // grid's minimum margin; hidden while there is none.
+  QLabel* lblAbaixoMargemMinima() const { return m_belowMinimum; }
 
   void b_SelecionarTodosClick();
   void b_DesmarcarTodosClick();
@@ -54,6 +59,7 @@ class WorksheetButtonBar : public QWidget {
  private:
   QToolButton* addButton(const char* name, const char* hint, BarIcon icon);
   void run(const std::function<void()>& command);
+  void updateFloorLabel();
 
   WorksheetGrid& m_grid;
   QToolButton* m_selectAll;
@@ -64,6 +70,8 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* m_export;
   WorksheetSelectionCount* m_count;
   QLabel* m_selected;
+  WorksheetMarginFloorCount* m_floorCount;
+  QLabel* m_belowMinimum;
   bool m_worksheetTabActive = true;
   std::function<void(bool)> m_historyExpander;
 };
