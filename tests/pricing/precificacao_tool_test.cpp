@@ -79,6 +79,7 @@ class PrecificacaoToolTest : public testing::Test {
     unsetenv("PRECIFICACAO_ROLE_PASSWORD");
     unsetenv("PRECIFICACAO_DB_PASSWORD");
     unsetenv("PRECIFICACAO_SETTINGS");
+    unsetenv("PRECIFICACAO_MARGEM_MINIMA");
   }
 
   RunResult execute(const std::string& program, const std::vector<std::string>& arguments,
@@ -530,6 +531,38 @@ TEST_F(PrecificacaoToolTest, RoundsTheAdjustedPricesLastBeforeApplying) {
                   " where i.sequencial_item_preco = h.sequencial_item_preco and i.preco <> round(h.preco_ajustado, 4)"),
               "{\"N\": 0}\n");
   }
+}
+
+// The installation's floor for company 1 is a warning in the dry run and the apply, never a refusal.
+TEST_F(PrecificacaoToolTest, ListsTheRowsBelowTheMinimumMarginAndAppliesThemAllTheSame) {
+  setenv("PRECIFICACAO_MARGEM_MINIMA", "1:15", 1);
+  const std::size_t products = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output).size();
+  ASSERT_GT(products, 0u);
+  struct Case {
+    const char* margin;
+    std::size_t below;
+  };
+  for (const Case& given : {Case{"10", products}, Case{"20", 0}}) {
+    const RunResult preview =
+        tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin, "--dry-run"});
+    ASSERT_EQ(preview.status, 0) << preview.errors;
+    std::size_t listed = 0;
+    for (const std::string& row : lines(preview.output)) {
+      if (!contains(row, "\"LINHA\":\"abaixo_da_margem_minima\"")) continue;
+      ++listed;
+      EXPECT_TRUE(contains(row, "abaixo da margem mínima de 15 %")) << row;
+    }
+    EXPECT_EQ(listed, given.below) << given.margin;
+
+    const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin});
+    ASSERT_EQ(applied.status, 0) << applied.errors;
+    EXPECT_EQ(contains(applied.errors, "precificacao: informação: " + std::to_string(products) +
+                                           " abaixo da margem mínima de 15 %"),
+              given.below > 0)
+        << applied.errors;
+  }
+  EXPECT_EQ(histories(), "{\"N\": 2}\n");
+  unsetenv("PRECIFICACAO_MARGEM_MINIMA");
 }
 
 // The search dialog's comparisons; a number against a numeric field compares as numbers.
