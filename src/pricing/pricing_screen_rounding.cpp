@@ -52,10 +52,8 @@ void TF_PrecificacaoProdutos::btnArredondarClick() {
 }
 
 void TF_PrecificacaoProdutos::roundSelected(const PriceEndingRule& rule) {
-  {
-    const session::BusyCursor busy;
-    roundSelectedPrices(*m_planilha, grdPlanilha->filteredRecords(), rule, m_margins, session::userInterface());
-  }
+  // One walk over the ticked rows, as "&Aplicar Margem": no busy cursor over its closing message.
+  roundSelectedPrices(*m_planilha, grdPlanilha->filteredRecords(), rule, m_margins, session::userInterface());
   UserPreferences(m_connection.params().value(dataaccess::kUserNameParam))
       .setValue(kRoundingPreference, priceEndingRuleText(rule));
 }

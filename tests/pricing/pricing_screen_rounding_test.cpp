@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,6 +159,9 @@ TEST_F(RoundingOnTheScreen, TypedCentsAndAStepAreTheRulesTheDialogHandsBack) {
 TEST_F(RoundingOnTheScreen, WithNoTickedRowWarnsWithoutOpeningTheDialog) {
   EXPECT_EQ(openDialog(), nullptr);
   EXPECT_EQ(ui.texts(), std::vector<std::string>{kTextoArredondarSemSelecao});
+  // Alt+N is the button's key (a mnemonic clicks after a short delay).
+  QTest::keyClick(screen->grdPlanilha->view(WorksheetGrid::Pane::Left), Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.texts().size() == 2; }, 2000));
 }
 
 TEST_F(RoundingOnTheScreen, ARuleThatCannotBeRememberedIsSaidAfterTheRounding) {
