@@ -17,7 +17,6 @@
 #include "dataaccess/format_settings.h"
 #include "dataaccess/mem_table.h"
 #include "forms/num_edit.h"
-#include "dataaccess/query.h"
 #include "pricing/cascade_preview_dialog.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/worksheet_fields.h"
@@ -131,12 +130,19 @@ TEST_F(MarginFloorOnTheScreen, CountsTheRowsBelowItListsThemInThePreviewAndStill
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
   EXPECT_EQ(ui.texts().back(), "Atualização concluída com sucesso!");
-  // The price went in, as a second connection reads it.
-  testing::ScreenSession reader{"9"};
-  dataaccess::Query price(reader.connection());
-  price.sql().add("SELECT preco FROM zepra_ven.item_preco WHERE sequencial_item_preco = 940001");
-  price.open();
-  EXPECT_EQ(price.fieldByName("PRECO").asFloat(), 9.75);
+  // The price went in, as a read-only connection of its own reads it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(testing::ScreenDatabaseFile::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT preco FROM zepra_ven__item_preco WHERE sequencial_item_preco = 940001",
+                               -1, &statement, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_double(statement, 0), 9.75);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
 }
 
 TEST_F(MarginFloorOnTheScreen, WithoutAFloorNothingIsMarkedCountedOrExplained) {
