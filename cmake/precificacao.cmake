@@ -24,15 +24,25 @@ function(precificacao_library target)
   precificacao_warnings(${target})
 endfunction()
 
+# The tests' private runtime folder (Qt warns at every start without one).
+set(PRECIFICACAO_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${PRECIFICACAO_TEST_RUNTIME_DIR})
+file(CHMOD ${PRECIFICACAO_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # A GoogleTest executable registered with CTest. Widget tests get the
-# offscreen platform so they run without a display.
+# offscreen platform so they run without a display, and every test the
+# private runtime folder (test mains that create a QApplication also set it
+# themselves, through tests/support/private_runtime.h, for the build's
+# listing of their tests).
 function(precificacao_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE PRECIFICACAO_TEST_RUNTIME_DIR="${PRECIFICACAO_TEST_RUNTIME_DIR}")
   precificacao_warnings(${target})
   gtest_discover_tests(${target}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${PRECIFICACAO_TEST_RUNTIME_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -2,7 +2,8 @@
 # Installs every build and test dependency from Debian packages.
 # Idempotent and quiet when everything is already there. With --clang it adds
 # Clang and its runtime libraries (sanitizers, libFuzzer) for the instrumented
-# build of scripts/sanitize.sh and scripts/fuzz.sh.
+# build of scripts/sanitize.sh and scripts/fuzz.sh; with --xvfb the virtual
+# display (xvfb-run) for the demo on a machine without one.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,13 @@ packages=(
   locales
   python3 python3-xlrd
 )
-[ "${1:-}" = "--clang" ] && packages+=(clang libclang-rt-dev)
+for option in "$@"; do
+  case "$option" in
+    --clang) packages+=(clang libclang-rt-dev) ;;
+    --xvfb) packages+=(xvfb xauth) ;;
+    *) echo "usage: $0 [--clang] [--xvfb]" >&2; exit 2 ;;
+  esac
+done
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -20,6 +20,16 @@ user="${PRECIFICACAO_DEMO_USER:-DEMO}"
 demo_locale="${PRECIFICACAO_DEMO_LOCALE:-pt_BR.UTF-8}"
 export LANG="$demo_locale" LC_ALL="$demo_locale"
 
+# Qt wants a private runtime folder and warns at every start without one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime="${TMPDIR:-/tmp}/precificacao-runtime-$(id -u)"
+  mkdir -p -m 700 "$runtime"
+  if [ -O "$runtime" ] && [ ! -L "$runtime" ]; then
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR="$runtime"
+  fi
+fi
+
 export PRECIFICACAO_DB_PASSWORD="${PRECIFICACAO_DB_PASSWORD:-demo}"
 if [ -z "${PRECIFICACAO_SETTINGS:-}" ]; then
   export PRECIFICACAO_ROLE_PASSWORD="${PRECIFICACAO_ROLE_PASSWORD:-DESENVOLVIMENTO2024ZEPRAUSER1}"

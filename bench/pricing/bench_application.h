@@ -1,19 +1,14 @@
-// The one QApplication of the bench-pricing program, offscreen, created by
-// whichever benchmark needs widgets first.
+// The one QApplication of the bench-pricing program, offscreen, made by the
+// program's main (bench_main.cpp) before the first benchmark and destroyed
+// when the benchmarks are done, while Qt's own globals still exist: a
+// QApplication left to the static destructors crashes in Qt's input-device
+// cleanup at exit.
 #pragma once
 
 #include <QApplication>
-#include <cstdlib>
 
 namespace pricingbench {
 
-inline QApplication& application() {
-  static int argumentCount = 1;
-  static char name[] = "bench-pricing";
-  static char* arguments[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication instance(argumentCount, arguments);
-  return instance;
-}
+inline QApplication& application() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 }  // namespace pricingbench

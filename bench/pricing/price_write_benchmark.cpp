@@ -40,110 +40,15 @@
 #include "session/scripted_user_interface.h"
 #include "dataaccess/connection.h"
 #include "suitedb/suite_database.h"
+#include "write_bench_database.h"
 
 namespace {
 
-constexpr const char* kRolePassword = "PRICEWRITEBENCHROLE0123456789";
-constexpr double kReference = 7000001;
-constexpr double kLoneTable = 7000009;  // nothing is based on it
-
-void exec(sqlite3* db, const std::string& sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string error = message != nullptr ? message : "";
-    sqlite3_free(message);
-    throw std::runtime_error(error);
-  }
-}
-
-class WriteBenchDatabase {
- public:
-  explicit WriteBenchDatabase(int products) : m_products(products) {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("pricing_write_bench_" + std::to_string(::getpid()) + "_" + std::to_string(products));
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
-    const std::string path = (m_folder / "suite.db").string();
-    suitedb::CreateOptions options;
-    options.products = 20;
-    options.rolePassword = kRolePassword;
-    suitedb::createDevelopmentDatabase(path, options);
-    fill(path);
-
-    session::InstallationSettings settings;
-    settings.rolePassword = kRolePassword;
-    // The development database's logon, as the module installs it at load.
-    dataaccess::setEmbeddedSessionSetup(suitedb::prepareConnection);
-    m_library = std::make_unique<session::TGlobal_Library>([settings] { return settings; });
-    session::Global_Library = m_library.get();
-    m_library->configureConnection(session::ConnectionText{path, suitedb::defaultUser, suitedb::defaultPassword, "1"});
-    m_library->DBXConnection().open();
-  }
-  ~WriteBenchDatabase() {
-    session::Global_Library = nullptr;
-    m_library.reset();
-    std::filesystem::remove_all(m_folder);
-  }
-
-  dataaccess::Connection& connection() { return m_library->DBXConnection(); }
-  int products() const { return m_products; }
-
- private:
-  void fill(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    const std::string count = std::to_string(m_products);
-    exec(db, "BEGIN");
-    exec(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count +
-                 ") INSERT INTO zepra_ven__produto SELECT 7100000 + k, 7100000 + k, 1, 'PRODUTO ' || k, 'UN', 1, 1, 1 "
-                 "FROM n");
-    exec(db, R"SQL(INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao,
-      codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, formula_valida, sequencial_tabela_base,
-      atualiza_conforme_tabela_base, percentual_margem, frete_kg, formula) VALUES
-      (7000001, 7001, 'REFERENCIA', 1, 1, 'VE', 0, 'S', NULL, NULL, 0, 0, NULL),
-      (7000002, 7002, 'FILHA 1', 1, 1, 'VE', 0, 'S', 7000001, 1, 10, 0,
-       'ARRED(preco_base*(1+percentual_margem/100);2)'),
-      (7000003, 7003, 'FILHA 2', 1, 1, 'VE', 0, 'S', 7000001, 1, 20, 0.5,
-       'SE(preco_base>100;preco_base*0,95;preco_base)+frete_kg'),
-      (7000004, 7004, 'FILHA 3', 1, 1, 'UN', 0, 'S', 7000001, 1, 5, 0,
-       'ARREDONDAR.PARA.CIMA(preco_base*(1+percentual_margem/100)/(1-percentual_imposto/100);1)'),
-      (7000009, 7009, 'SOZINHA', 1, 1, 'VE', 0, 'S', NULL, NULL, 0, 0, NULL))SQL");
-    for (int table = 1; table <= 4; ++table) {
-      exec(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count +
-                   ") INSERT INTO zepra_ven__item_preco (sequencial_item_preco, sequencial_produto, "
-                   "sequencial_tabela_preco, preco, venda_liberada, sob_consulta) SELECT " +
-                   std::to_string(table) + "0000000 + k, 7100000 + k, 700000" + std::to_string(table) +
-                   ", 10 + (k % 97) * 1.25, 1, NULL FROM n");
-    }
-    exec(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count +
-                 ") INSERT INTO zepra_ven__item_preco (sequencial_item_preco, sequencial_produto, "
-                 "sequencial_tabela_preco, preco) SELECT 90000000 + k, 7100000 + k, 7000009, 5 FROM n");
-    exec(db, "COMMIT");
-    sqlite3_close(db);
-  }
-
-  int m_products;
-  std::filesystem::path m_folder;
-  std::unique_ptr<session::TGlobal_Library> m_library;
-};
-
-WriteBenchDatabase& database(int products) {
-  static std::map<int, std::unique_ptr<WriteBenchDatabase>> databases;
-  auto& entry = databases[products];
-  if (!entry) entry = std::make_unique<WriteBenchDatabase>(products);
-  return *entry;
-}
-
-struct PassFixture {
-  dataaccess::ScopedFormatSettings format{{',', '.', "dd/mm/yyyy"}};
-  session::ScriptedUserInterface userInterface;
-  std::unique_ptr<formula::Workbook> workbook = pricing::makeFormulaWorkbook();
-  std::unique_ptr<pricing::DependentTablePass> pass;
-  explicit PassFixture(dataaccess::Connection& connection)
-      : pass(std::make_unique<pricing::DependentTablePass>(connection, *workbook, userInterface,
-                                                           pricing::DependentTablePassSources{
-                                                               [] { return 1.0; }, [] { return std::string(); }})) {}
-};
+using pricingbench::database;
+using pricingbench::kLoneTable;
+using pricingbench::kReference;
+using pricingbench::PassFixture;
+using pricingbench::WriteBenchDatabase;
 
 void BM_DependentTablePass(benchmark::State& state) {
   WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));

@@ -1,10 +1,15 @@
 // Walks over the worksheet as the selection buttons and the margin buttons run
 // them, on 20,000 and 100,000 rows, and the painting of one screenful of the
-// grid. The walks visit the grid's filtered records in view order.
+// grid, and the memory of a loaded worksheet with its grid. The walks visit
+// the grid's filtered records in view order. Goals over 100,000 rows: each
+// walk at most 50 ms, the process at most 100 MB peak resident.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,19 +26,29 @@ namespace {
 
 using pricingbench::application;
 
+// Every field filled as a loaded worksheet fills it: about 400 bytes of values a row.
 std::unique_ptr<dataaccess::MemTable> makeWorksheet(int rows) {
   using namespace pricing::fields;
   auto worksheet = std::make_unique<dataaccess::MemTable>();
   pricing::defineWorksheetFields(*worksheet);
   worksheet->open();
   worksheet->disableControls();
+  const int fieldCount = worksheet->fieldCount();
   for (int row = 0; row < rows; ++row) {
     worksheet->append();
+    for (int field = 0; field < fieldCount; ++field) {
+      dataaccess::Field& column = worksheet->field(field);
+      if (column.type() == dataaccess::FieldType::Text) continue;
+      column.setAsFloat(1 + (row * 7 + field * 13) % 997 * 0.25);
+    }
     worksheet->fieldByName(SELECIONA).setAsFloat(row % 3 == 0 ? 1 : 0);
-    worksheet->fieldByName(DESCRICAO_FAMILIA).setAsString("FAMILIA " + std::to_string(row % 40));
-    worksheet->fieldByName(GRUPO_PRODUTO).setAsString("GRUPO " + std::to_string(row % 7));
-    worksheet->fieldByName(DESCRICAO_LINHA).setAsString("LINHA " + std::to_string(row % 11));
-    worksheet->fieldByName(DESCRICAO_PRODUTO).setAsString("PRODUTO " + std::to_string(row));
+    worksheet->fieldByName(DESCRICAO_FAMILIA).setAsString("FAMILIA DE PRODUTOS NUMERO " + std::to_string(row % 40));
+    worksheet->fieldByName(CODIGO_LINHA).setAsString("L" + std::to_string(row % 11));
+    worksheet->fieldByName(DESCRICAO_LINHA).setAsString("LINHA COMERCIAL " + std::to_string(row % 11));
+    worksheet->fieldByName(DESCRICAO_PRODUTO)
+        .setAsString("PRODUTO DE TESTE COM UMA DESCRICAO DE TAMANHO HABITUAL NUMERO " + std::to_string(row));
+    worksheet->fieldByName(CODIGO_UNIDADE_MEDIDA).setAsString("UN");
+    worksheet->fieldByName(GRUPO_PRODUTO).setAsString("GRUPO DE PRODUTOS " + std::to_string(row % 7));
     worksheet->fieldByName(CODIGO_PRODUTO).setAsFloat(row);
     worksheet->fieldByName(SEQUENCIAL_ITEM_PRECO).setAsFloat(100000 + row);
     worksheet->fieldByName(ULTIMA_ENTRADA).setAsFloat(10 + row % 50);
@@ -121,6 +136,37 @@ void regroupAndExpand(benchmark::State& state) {
   }
 }
 
+// Resident memory of the process, in MB: now (from /proc) and at its peak.
+double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A loaded worksheet with its grid shown, grouped and expanded, one screenful
+// painted. Run it alone (--benchmark_filter=loadedWorksheetMemory/100000) for
+// peak_rss_mb to be this worksheet's and not an earlier benchmark's.
+void loadedWorksheetMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    Fixture fixture(static_cast<int>(state.range(0)));
+    fixture.grid->resize(1600, 900);
+    fixture.grid->show();
+    fixture.grid->expandAll();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(fixture.grid->grab());
+    state.counters["rss_mb"] = residentMegabytes();
+  }
+  state.counters["peak_rss_mb"] = peakResidentMegabytes();
+}
+
 void paintScreenful(benchmark::State& state) {
   Fixture fixture(static_cast<int>(state.range(0)));
   fixture.grid->resize(1600, 900);
@@ -142,3 +188,4 @@ BENCHMARK(countSelected)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(listFilteredRecords)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(regroupAndExpand)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(paintScreenful)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadedWorksheetMemory)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -10,12 +10,6 @@
 
 namespace dataaccess {
 
-namespace {
-
-const Value kNullValue;
-
-}  // namespace
-
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() = default;
@@ -38,7 +32,7 @@ void DataSet::open() {
 
 void DataSet::close() {
   if (!active()) return;
-  m_buffer.clear();
+  dropEdits();
   doClose();
   clearRecords();
   m_state = DataSetState::Inactive;
@@ -77,7 +71,7 @@ Field& DataSet::fieldByName(std::string_view name) {
 
 const Field& DataSet::fieldByName(std::string_view name) const { return const_cast<DataSet*>(this)->fieldByName(name); }
 
-int DataSet::recordCount() const { return static_cast<int>(m_records.size()); }
+int DataSet::recordCount() const { return m_store.size(); }
 
 int DataSet::recNo() const {
   if (m_state == DataSetState::Insert) return recordCount() + 1;
@@ -135,6 +129,7 @@ void DataSet::append() {
   requireActive();
   checkBrowseMode();
   checkCanModify();
+  dropEdits();
   m_buffer.assign(m_fields.size(), Null{});
   m_state = DataSetState::Insert;
   m_bof = m_eof = false;
@@ -146,7 +141,10 @@ void DataSet::edit() {
   if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
   checkCanModify();
   if (m_current < 0) throw DataSetError("no current record to edit");
-  m_buffer = m_records[static_cast<std::size_t>(m_current)];
+  // Only the fields written while editing are held apart from the record.
+  dropEdits();
+  m_buffer.resize(m_fields.size());
+  m_edited.assign(m_fields.size(), false);
   m_state = DataSetState::Edit;
   notifyEditing();
 }
@@ -157,7 +155,7 @@ void DataSet::post() {
   // A handler that cancelled the row leaves nothing to post.
   if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
   for (const auto& definedField : m_fields) {
-    if (definedField->required() && isNull(m_buffer[static_cast<std::size_t>(definedField->index())])) {
+    if (definedField->required() && isNull(currentValue(definedField->index()))) {
       throw DataSetError("Field '" + definedField->name() + "' must have a value");
     }
   }
@@ -167,8 +165,9 @@ void DataSet::post() {
     for (std::size_t column = 0; column < width; ++column) {
       if (m_indexes[column]) m_indexes[column]->add(m_buffer[column], recordIndex);
     }
-    m_records.push_back(std::move(m_buffer));
-    m_buffer = {};
+    m_store.append(m_buffer);
+    m_buffer.assign(width, Null{});
+    dropEdits();
     m_state = DataSetState::Browse;
     m_current = recordIndex;
     if (controlsDisabled()) {
@@ -180,21 +179,30 @@ void DataSet::post() {
     }
     notifyCurrent();
   } else {
-    std::vector<Value>& stored = m_records[static_cast<std::size_t>(m_current)];
-    for (std::size_t column = 0; column < width; ++column) {
-      if (m_indexes[column] && !(stored[column] == m_buffer[column])) {
-        m_indexes[column]->remove(stored[column], m_current);
-        m_indexes[column]->add(m_buffer[column], m_current);
+    for (const int edited : m_editedFields) {
+      const auto column = static_cast<std::size_t>(edited);
+      if (m_indexes[column]) {
+        const Value stored = m_store.get(m_current, column);
+        if (!(stored == m_buffer[column])) {
+          m_indexes[column]->remove(stored, m_current);
+          m_indexes[column]->add(m_buffer[column], m_current);
+        }
       }
+      m_store.set(m_current, column, m_buffer[column]);
     }
-    stored.swap(m_buffer);
-    m_buffer.clear();
-    m_state = DataSetState::Browse;
     if (controlsDisabled()) {
       m_pendingChanged.push_back(m_current);
+      if (m_pendingFields.size() != width) m_pendingFields.resize(width, false);
+      for (const int field : m_editedFields) m_pendingFields[static_cast<std::size_t>(field)] = true;
+      dropEdits();
+      m_state = DataSetState::Browse;
     } else {
+      std::vector<int> written = m_editedFields;
+      dropEdits();
+      m_state = DataSetState::Browse;
+      std::sort(written.begin(), written.end());
       for (DataSetObserver* observer : std::vector<DataSetObserver*>(m_observers)) {
-        observer->recordsChanged(*this, {m_current});
+        observer->recordFieldsChanged(*this, {m_current}, written);
       }
     }
   }
@@ -204,7 +212,7 @@ void DataSet::post() {
 
 void DataSet::cancel() {
   if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
-  m_buffer.clear();
+  dropEdits();
   m_state = DataSetState::Browse;
   m_bof = false;
   m_eof = m_current < 0;
@@ -219,10 +227,10 @@ void DataSet::remove() {
   }
   checkCanModify();
   if (m_current < 0) throw DataSetError("no current record to delete");
-  m_buffer.clear();
+  dropEdits();
   m_state = DataSetState::Browse;
   int removed = m_current;
-  m_records.erase(m_records.begin() + removed);
+  m_store.erase(removed);
   invalidateIndexes();
   m_current = std::min(removed, recordCount() - 1);
   m_bof = m_current <= 0;
@@ -258,7 +266,7 @@ bool DataSet::locate(std::string_view fieldName, const Value& value) {
   if (!m_indexes[column]) {
     auto index = std::make_unique<LocateIndex>();
     int count = recordCount();
-    for (int record = 0; record < count; ++record) index->add(m_records[static_cast<std::size_t>(record)][column], record);
+    for (int record = 0; record < count; ++record) index->add(m_store.get(record, column), record);
     m_indexes[column] = std::move(index);
   }
   int found = m_indexes[column]->first(key);
@@ -274,8 +282,8 @@ Value DataSet::valueAt(int recordIndex, int fieldIndex) const {
     throw DataSetError("record " + std::to_string(recordIndex) + ", field " + std::to_string(fieldIndex) +
                        " out of range");
   }
-  if (m_state == DataSetState::Edit && recordIndex == m_current) return m_buffer[static_cast<std::size_t>(fieldIndex)];
-  return m_records[static_cast<std::size_t>(recordIndex)][static_cast<std::size_t>(fieldIndex)];
+  if (m_state == DataSetState::Edit && recordIndex == m_current) return currentValue(fieldIndex);
+  return m_store.get(recordIndex, static_cast<std::size_t>(fieldIndex));
 }
 
 std::string DataSet::textAt(int recordIndex, int fieldIndex) const {
@@ -300,30 +308,40 @@ void DataSet::enableControls() {
   bool reset = m_pendingReset;
   std::vector<int> changed;
   changed.swap(m_pendingChanged);
+  std::vector<int> fields;
+  for (std::size_t field = 0; field < m_pendingFields.size(); ++field) {
+    if (m_pendingFields[field]) fields.push_back(static_cast<int>(field));
+  }
+  m_pendingFields.clear();
   m_pendingReset = false;
   std::vector<DataSetObserver*> observers(m_observers);
   if (reset) {
     for (DataSetObserver* observer : observers) observer->dataSetReset(*this);
   } else if (!changed.empty()) {
-    std::sort(changed.begin(), changed.end());
+    // A walk in table order leaves them sorted already.
+    if (!std::is_sorted(changed.begin(), changed.end())) std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (DataSetObserver* observer : observers) observer->recordsChanged(*this, changed);
+    for (DataSetObserver* observer : observers) observer->recordFieldsChanged(*this, changed, fields);
   }
   for (DataSetObserver* observer : observers) observer->currentChanged(*this, m_current);
 }
 
-const Value& DataSet::currentValue(int fieldIndex) const {
-  if (fieldIndex < 0 || fieldIndex >= fieldCount()) return kNullValue;
-  if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
-    return m_buffer[static_cast<std::size_t>(fieldIndex)];
-  }
-  if (m_current < 0) return kNullValue;
-  return m_records[static_cast<std::size_t>(m_current)][static_cast<std::size_t>(fieldIndex)];
+Value DataSet::currentValue(int fieldIndex) const {
+  if (fieldIndex < 0 || fieldIndex >= fieldCount()) return Null{};
+  const auto column = static_cast<std::size_t>(fieldIndex);
+  if (m_state == DataSetState::Insert) return m_buffer[column];
+  if (m_state == DataSetState::Edit && m_edited[column]) return m_buffer[column];
+  if (m_current < 0) return Null{};
+  return m_store.get(m_current, column);
 }
 
 void DataSet::setCurrentValue(int fieldIndex, Value value) {
   requireEditing();
   m_buffer.at(static_cast<std::size_t>(fieldIndex)) = std::move(value);
+  if (m_state == DataSetState::Edit && !m_edited[static_cast<std::size_t>(fieldIndex)]) {
+    m_edited[static_cast<std::size_t>(fieldIndex)] = true;
+    m_editedFields.push_back(fieldIndex);
+  }
   notifyEditing();
 }
 
@@ -339,6 +357,7 @@ void DataSet::defineFields(const std::vector<FieldDef>& definitions) {
   }
   m_indexes.clear();
   m_indexes.resize(m_fields.size());
+  m_store.reset(m_fields.size());
 }
 
 std::vector<FieldDef> DataSet::fieldDefinitions() const {
@@ -349,7 +368,8 @@ std::vector<FieldDef> DataSet::fieldDefinitions() const {
 }
 
 void DataSet::clearRecords() {
-  m_records.clear();
+  dropEdits();
+  m_store.reset(m_fields.size());
   m_buffer.clear();
   invalidateIndexes();
   m_current = -1;
@@ -359,11 +379,29 @@ void DataSet::clearRecords() {
   }
 }
 
-void DataSet::reserveRecords(std::size_t count) { m_records.reserve(count); }
+void DataSet::dropEdits() {
+  // The buffer keeps its size: the next edit reuses it without allocating.
+  for (const int edited : m_editedFields) {
+    m_buffer[static_cast<std::size_t>(edited)] = Null{};
+    m_edited[static_cast<std::size_t>(edited)] = false;
+  }
+  m_editedFields.clear();
+}
 
-void DataSet::appendLoadedRecord(std::vector<Value>&& values) {
+void DataSet::reserveRecords(std::size_t count) { m_store.reserve(count); }
+
+void DataSet::adoptRecords(RecordStore&& store) {
+  if (store.width() != m_fields.size()) throw DataSetError("record width does not match the fields");
+  dropEdits();
+  m_buffer.clear();
+  m_store = std::move(store);
+  invalidateIndexes();
+  m_current = -1;
+}
+
+void DataSet::appendLoadedRecord(const std::vector<Value>& values) {
   if (values.size() != m_fields.size()) throw DataSetError("record width does not match the fields");
-  m_records.push_back(std::move(values));
+  m_store.append(values);
   invalidateIndexes();
 }
 

@@ -31,6 +31,7 @@
 
 #include "dataaccess/data_set_observer.h"
 #include "dataaccess/field.h"
+#include "dataaccess/record_store.h"
 #include "dataaccess/value.h"
 
 namespace dataaccess {
@@ -111,7 +112,7 @@ class DataSet {
   bool controlsDisabled() const { return m_disableCount > 0; }
 
   // For Field: the value of field index in the current record or edit buffer.
-  const Value& currentValue(int fieldIndex) const;
+  Value currentValue(int fieldIndex) const;
   void setCurrentValue(int fieldIndex, Value value);
 
  protected:
@@ -128,9 +129,10 @@ class DataSet {
   void clearRecords();
   void reserveRecords(std::size_t count);
   // values: one per field, already of the field's type.
-  void appendLoadedRecord(std::vector<Value>&& values);
-  // Raw storage for loaders: one vector of fieldCount() values per record.
-  std::vector<std::vector<Value>>& records() { return m_records; }
+  void appendLoadedRecord(const std::vector<Value>& values);
+  // Takes the records a loader stored itself (one value per field, of the
+  // field's type); the fields must be defined first.
+  void adoptRecords(RecordStore&& store);
   void notifyReset();
 
  private:
@@ -144,13 +146,17 @@ class DataSet {
   void notifyEditing();
   void afterScroll();
   void invalidateIndexes();
+  // Forgets the fields written while editing (the record keeps its values).
+  void dropEdits();
   int fieldIndexByName(std::string_view name) const;
 
   std::vector<std::unique_ptr<Field>> m_fields;
-  // One vector per record, so that growing the table and posting an edit move
-  // whole records instead of single values.
-  std::vector<std::vector<Value>> m_records;
-  std::vector<Value> m_buffer;  // the record being edited or inserted
+  RecordStore m_store;
+  // The record being inserted; while editing, the fields written so far (the
+  // others are read from the record itself, so an edit copies nothing).
+  std::vector<Value> m_buffer;
+  std::vector<bool> m_edited;       // per field, while editing
+  std::vector<int> m_editedFields;  // the fields written, in order
   std::vector<std::unique_ptr<LocateIndex>> m_indexes;  // per field, built on first locate
   DataSetState m_state = DataSetState::Inactive;
   int m_current = -1;  // record index, -1 when none
@@ -168,6 +174,7 @@ class DataSet {
   int m_disableCount = 0;
   bool m_pendingReset = false;
   std::vector<int> m_pendingChanged;
+  std::vector<bool> m_pendingFields;  // per field: written by a post while detached
 };
 
 // Detaches the views of a data set and remembers its record number for a walk;

@@ -2,8 +2,8 @@
 //
 // A view registers with DataSet::addObserver and unregisters before it goes.
 // While a walk has detached the views (DataSet::disableControls) nothing is
-// sent; re-attaching sends, once, recordsChanged for the records posted in the
-// meantime and currentChanged, or dataSetReset when records were added or
+// sent; re-attaching sends, once, recordFieldsChanged for the records posted in
+// the meantime and currentChanged, or dataSetReset when records were added or
 // removed, or the data set was opened, closed or emptied.
 #pragma once
 
@@ -26,6 +26,14 @@ class DataSetObserver {
   // Values of these records (0-based, ascending) changed by posts.
   virtual void recordsChanged(DataSet& dataSet, const std::vector<int>& recordIndexes) {
     (void)dataSet, (void)recordIndexes;
+  }
+  // The same, with the fields the posts wrote (0-based, ascending; empty when
+  // a post wrote none), so that a view can refresh only their columns. By
+  // default it is told as recordsChanged.
+  virtual void recordFieldsChanged(DataSet& dataSet, const std::vector<int>& recordIndexes,
+                                   const std::vector<int>& fieldIndexes) {
+    (void)fieldIndexes;
+    recordsChanged(dataSet, recordIndexes);
   }
   // The current record moved (-1: no current record).
   virtual void currentChanged(DataSet& dataSet, int recordIndex) { (void)dataSet, (void)recordIndex; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "dataaccess/conversion_messages.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
 
@@ -22,7 +23,7 @@ double numberFromDatabaseText(const std::string& text, const char* columnName) {
   const char* last = text.data() + (end == std::string::npos ? text.size() : end + 1);
   auto result = std::from_chars(first, last, value);
   if (first == last || result.ec != std::errc() || result.ptr != last) {
-    throw ConversionError("column " + std::string(columnName) + ": '" + text + "' is not a valid number");
+    throw conversionError(ConversionMessage::InvalidColumnNumber, {columnName, text});
   }
   return value;
 }
@@ -38,8 +39,7 @@ std::int64_t integerFrom(double value, FieldType type, const char* columnName) {
                 : type == FieldType::Int32 ? std::numeric_limits<std::int32_t>::max()
                                            : 9.2e18;
   if (!(rounded >= low && rounded <= high)) {
-    throw ConversionError("column " + std::string(columnName) + ": value " + formatFloat(value) + " out of range (" +
-                          fieldTypeName(type) + ")");
+    throw conversionError(ConversionMessage::ColumnOutOfRange, {columnName, formatFloat(value), fieldTypeName(type)});
   }
   return static_cast<std::int64_t>(rounded);
 }

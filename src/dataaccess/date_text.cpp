@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "dataaccess/conversion_messages.h"
 #include "dataaccess/date_time.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
@@ -126,7 +127,7 @@ std::optional<double> tryParseDateTime(std::string_view text) {
 
 double parseDateTime(std::string_view text) {
   auto value = tryParseDateTime(text);
-  if (!value) throw ConversionError("'" + std::string(text) + "' is not a valid date");
+  if (!value) throw conversionError(ConversionMessage::InvalidDate, {text});
   return *value;
 }
 

@@ -3,18 +3,21 @@
 
 #include <string>
 
+#include "dataaccess/conversion_messages.h"
 #include "dataaccess/errors.h"
 
 namespace dataaccess {
 
 double encodeCheckedDateTime(const base::DateTimeParts& parts) {
   if (!base::isValidDate(parts.year, parts.month, parts.day)) {
-    throw ConversionError("invalid date " + std::to_string(parts.year) + "-" + std::to_string(parts.month) + "-" +
-                          std::to_string(parts.day));
+    const std::string date =
+        std::to_string(parts.year) + "-" + std::to_string(parts.month) + "-" + std::to_string(parts.day);
+    throw conversionError(ConversionMessage::InvalidCalendarDate, {date});
   }
   if (!base::isValidDateTime(parts)) {
-    throw ConversionError("invalid time " + std::to_string(parts.hour) + ":" + std::to_string(parts.minute) + ":" +
-                          std::to_string(parts.second));
+    const std::string time =
+        std::to_string(parts.hour) + ":" + std::to_string(parts.minute) + ":" + std::to_string(parts.second);
+    throw conversionError(ConversionMessage::InvalidTimeOfDay, {time});
   }
   return base::encodeDateTime(parts);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dataaccess/conversion_messages.h"
 #include "dataaccess/errors.h"
 
 namespace dataaccess {
@@ -22,12 +23,12 @@ std::string_view trimmed(std::string_view text) {
 }
 
 ConversionError invalidDecimal(std::string_view text) {
-  return ConversionError("'" + std::string(text) + "' is not a valid decimal value");
+  return conversionError(ConversionMessage::InvalidDecimal, {text});
 }
 
 Decimal checkedUnits(std::int64_t units) {
   if (units > kMaximumUnits || units < -kMaximumUnits) {
-    throw ConversionError("decimal value out of range");
+    throw conversionError(ConversionMessage::DecimalOutOfRange);
   }
   return Decimal::fromUnits(units);
 }
@@ -36,15 +37,15 @@ Decimal checkedUnits(std::int64_t units) {
 
 Decimal Decimal::fromInteger(std::int64_t value) {
   if (value > kMaximumUnits / kUnitsPerOne || value < -kMaximumUnits / kUnitsPerOne) {
-    throw ConversionError("decimal value out of range");
+    throw conversionError(ConversionMessage::DecimalOutOfRange);
   }
   return fromUnits(value * kUnitsPerOne);
 }
 
 Decimal Decimal::fromDouble(double value) {
-  if (!std::isfinite(value)) throw ConversionError("decimal value out of range");
+  if (!std::isfinite(value)) throw conversionError(ConversionMessage::DecimalOutOfRange);
   if (std::fabs(value) >= static_cast<double>(kMaximumUnits / kUnitsPerOne)) {
-    throw ConversionError("decimal value out of range");
+    throw conversionError(ConversionMessage::DecimalOutOfRange);
   }
   // The shortest text that reads back as the same double is the decimal the
   // value was meant to be: 0.1 + 0.2 gives "0.30000000000000004", 12.3456 "12.3456".

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dataaccess/conversion_messages.h"
 #include "dataaccess/data_set.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
@@ -46,7 +47,7 @@ std::int64_t maximumOf(FieldType type) {
 std::int64_t roundedToInteger(double value, const std::string& fieldName) {
   double rounded = std::nearbyint(value);
   if (!std::isfinite(rounded) || rounded < -9.2e18 || rounded > 9.2e18) {
-    throw ConversionError("value out of range for field '" + fieldName + "'");
+    throw conversionError(ConversionMessage::FieldOutOfRange, {fieldName});
   }
   return static_cast<std::int64_t>(rounded);
 }
@@ -92,7 +93,7 @@ double Field::asFloat() const { return floatOf(m_dataSet.currentValue(m_index));
 std::int32_t Field::asInteger() const {
   std::int64_t value = asLargeInt();
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    throw ConversionError("value of field '" + name() + "' out of the 32-bit integer range");
+    throw conversionError(ConversionMessage::FieldOutOfInteger32, {name()});
   }
   return static_cast<std::int32_t>(value);
 }
@@ -198,8 +199,8 @@ Value Field::normalized(const Value& value) const {
           value);
       decimal = roundedToScale(decimal, scale());
       if (precision() > 0 && decimal.integerDigits() > precision() - scale()) {
-        throw ConversionError("value " + decimal.toString(formatSettings().decimalSeparator) +
-                              " out of range for field '" + name() + "'");
+        throw conversionError(ConversionMessage::FieldValueOutOfRange,
+                              {decimal.toString(formatSettings().decimalSeparator), name()});
       }
       return decimal;
     }
@@ -218,8 +219,8 @@ Value Field::normalized(const Value& value) const {
                                     },
                                     value);
   if (isIntegerType(type()) && (integer < minimumOf(type()) || integer > maximumOf(type()))) {
-    throw ConversionError("value " + formatInteger(integer) + " out of range for field '" + name() + "' (" +
-                          fieldTypeName(type()) + ")");
+    throw conversionError(ConversionMessage::FieldTypeOutOfRange,
+                          {formatInteger(integer), name(), fieldTypeName(type())});
   }
   return integer;
 }

@@ -53,6 +53,7 @@ FormatSettings FormatSettings::fromUserLocale() {
   std::string name = localeName();
   bool portuguese = isPortuguese(name);
   settings.decimalSeparator = portuguese ? ',' : '.';
+  settings.messageLanguage = portuguese ? MessageLanguage::Portuguese : MessageLanguage::English;
   locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr) || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) {
     if (locale != static_cast<locale_t>(nullptr)) freelocale(locale);

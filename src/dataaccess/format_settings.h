@@ -22,15 +22,20 @@
 
 namespace dataaccess {
 
+// The language of the layer's own messages (conversion errors).
+enum class MessageLanguage { English, Portuguese };
+
 struct FormatSettings {
   char decimalSeparator = ',';
   char thousandsSeparator = '.';
   // Letters d, m, yy/yyyy and any separators; "dd/mm/yyyy", "mm/dd/yyyy", "yyyy-mm-dd".
   std::string shortDateFormat = "dd/mm/yyyy";
   char timeSeparator = ':';
+  MessageLanguage messageLanguage = MessageLanguage::Portuguese;
 
   // Reads the user's locale (LC_ALL, LC_NUMERIC, LANG) without changing the
-  // process locale.
+  // process locale; messages are Portuguese for a Portuguese locale, English
+  // otherwise.
   static FormatSettings fromUserLocale();
 };
 
@@ -62,8 +67,9 @@ std::string formatInteger(std::int64_t value);
 
 // Text as numbers: blanks around the text are ignored; the decimal separator of
 // the settings; thousands separators only when allowed. Failures throw
-// ConversionError ("'abc' is not a valid floating point value"); the try forms
-// return nothing instead.
+// ConversionError in the settings' message language ("'abc' is not a valid
+// floating point value", "'abc' não é um valor de ponto flutuante válido");
+// the try forms return nothing instead.
 double parseFloat(std::string_view text, bool allowThousandsSeparators = false);
 std::optional<double> tryParseFloat(std::string_view text, bool allowThousandsSeparators = false);
 std::int64_t parseInteger(std::string_view text);
@@ -74,7 +80,7 @@ std::optional<std::int64_t> tryParseInteger(std::string_view text);
 std::string formatDate(double dateTime);
 std::string formatDateTime(double dateTime);
 // Accepts the date of the short date format, optionally followed by hh:mm or
-// hh:mm:ss. Throws ConversionError ("'31/02/2024' is not a valid date").
+// hh:mm:ss. Throws ConversionError ("'31/02/2024' não é uma data válida").
 double parseDateTime(std::string_view text);
 std::optional<double> tryParseDateTime(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "dataaccess/conversion_messages.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/format_settings.h"
 
@@ -73,7 +74,7 @@ std::string roundFixedText(std::string text, int decimals) {
 }
 
 ConversionError notAFloat(std::string_view text) {
-  return ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+  return conversionError(ConversionMessage::InvalidFloat, {text});
 }
 
 }  // namespace
@@ -186,7 +187,7 @@ std::optional<std::int64_t> tryParseInteger(std::string_view text) {
 
 std::int64_t parseInteger(std::string_view text) {
   auto value = tryParseInteger(text);
-  if (!value) throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+  if (!value) throw conversionError(ConversionMessage::InvalidInteger, {text});
   return *value;
 }
 

@@ -278,7 +278,7 @@ void OracleStatement::next() {
 
 const OracleStatement::Column& OracleStatement::columnAt(int index) const {
   if (index < 0 || index >= columnCount())
-    throw DatabaseError(0, "column index " + std::to_string(index) + " out of range");
+    throw DatabaseError::numbered(1007, "variable not in select list (column index " + std::to_string(index) + ")");
   return m_columns[static_cast<std::size_t>(index)];
 }
 
@@ -288,7 +288,7 @@ std::string OracleStatement::columnDeclaredType(int index) const { return column
 
 DriverValue OracleStatement::column(int index) const {
   const Column& described = columnAt(index);
-  if (!hasRow()) throw DatabaseError(0, "no current row");
+  if (!hasRow()) throw DatabaseError::numbered(1002, "fetch out of sequence (no current row)");
   if (described.indicators[m_rowInBatch] == kNullIndicator) return Null{};
   if (described.locators) return described.texts[m_rowInBatch];
   const std::size_t width = static_cast<std::size_t>(described.layout.width);

@@ -128,11 +128,14 @@ void Query::readRows(DriverStatement& statement) {
   // The columns of a prepared statement do not change between runs.
   if (!m_columnsDescribed) describeColumns(statement);
   std::size_t columnCount = m_columnDefinitions.size();
-  std::vector<std::vector<Value>> rows;
+  // Rows go straight into the field store, one row buffer reused, so that a
+  // large result is never held twice.
+  RecordStore rows(columnCount);
+  std::vector<Value> row;
+  row.reserve(columnCount);
   std::vector<SeenClasses> seen(columnCount);
   for (; statement.hasRow(); statement.next()) {
-    std::vector<Value>& row = rows.emplace_back();
-    row.reserve(columnCount);
+    row.clear();
     for (std::size_t column = 0; column < columnCount; ++column) {
       DriverValue raw = statement.column(static_cast<int>(column));
       if (m_columnTyped[column]) {
@@ -145,6 +148,7 @@ void Query::readRows(DriverStatement& statement) {
       seen[column].text |= std::holds_alternative<std::string>(raw);
       row.push_back(fromDatabaseAsIs(std::move(raw)));
     }
+    rows.append(row);
   }
 
   // Expressions take the storage class of their values, widened over all rows.
@@ -152,16 +156,16 @@ void Query::readRows(DriverStatement& statement) {
     if (m_columnTyped[column]) continue;
     FieldDef& definition = m_columnDefinitions[column];
     definition.type = typeFromValues(seen[column]);
-    for (std::vector<Value>& row : rows) {
-      Value& value = row[column];
-      if (isNull(value)) continue;
-      value = fromDatabase(toDatabase(value), definition.type, definition.name.c_str());
+    for (int record = 0; record < rows.size(); ++record) {
+      if (rows.isNull(record, column)) continue;
+      rows.set(record, column,
+               fromDatabase(toDatabase(rows.get(record, column)), definition.type, definition.name.c_str()));
     }
   }
 
   defineFields(m_columnDefinitions);
   clearRecords();
-  records() = std::move(rows);
+  adoptRecords(std::move(rows));
 }
 
 }  // namespace dataaccess

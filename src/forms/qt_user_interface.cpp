@@ -41,6 +41,24 @@ QString documentsFolder() {
   return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
+// While a dialog waits for the user, the arrow replaces a busy cursor that
+// long work has put up (an error box of the dependent-table pass), and the
+// busy cursor returns when the dialog closes.
+class ArrowWhileModal {
+ public:
+  ArrowWhileModal() : m_overridden(QApplication::overrideCursor() != nullptr) {
+    if (m_overridden) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileModal() {
+    if (m_overridden) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileModal(const ArrowWhileModal&) = delete;
+  ArrowWhileModal& operator=(const ArrowWhileModal&) = delete;
+
+ private:
+  bool m_overridden;
+};
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QString title) : m_title(std::move(title)) {}
@@ -54,6 +72,7 @@ QWidget* QtUserInterface::dialogOwner() { return QApplication::activeWindow(); }
 
 void QtUserInterface::showMessage(const std::string& text, session::MessageIcon icon, const std::string& title) {
   QMessageBox box(boxIcon(icon), windowTitle(title), QString::fromStdString(text), QMessageBox::Ok, dialogOwner());
+  const ArrowWhileModal arrow;
   box.exec();
 }
 
@@ -61,6 +80,7 @@ bool QtUserInterface::askYesNo(const std::string& text, session::MessageIcon ico
   QMessageBox box(boxIcon(icon), windowTitle(title), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                   dialogOwner());
   box.setDefaultButton(QMessageBox::Yes);
+  const ArrowWhileModal arrow;
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -73,6 +93,7 @@ std::optional<std::string> QtUserInterface::chooseSaveFile(const session::SaveFi
   dialog.setNameFilter(QString::fromStdString(request.filterCaption + " (" + request.filterPattern + ")"));
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   dialog.setDirectory(documentsFolder());
+  const ArrowWhileModal arrow;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
 }

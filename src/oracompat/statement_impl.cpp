@@ -211,7 +211,7 @@ class StatementImpl final : public Statement {
   void checkColumn(int index) const {
     if (m_translation.kind != Translation::Kind::Query || index < 0 ||
         index >= static_cast<int>(m_columnNames->size())) {
-      throw Error(0, "column index " + std::to_string(index) + " out of range");
+      throw Error::numbered(1007, "variable not in select list (column index " + std::to_string(index) + ")");
     }
   }
 

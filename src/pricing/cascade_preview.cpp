@@ -76,6 +76,9 @@ ReferencePrices readReferencePrices(dataaccess::Connection& connection, double r
 struct TableKey {
   double key = 0;
   std::string numero;
+  bool cancelled = false;
+  bool otherCompany = false;
+  bool notFollowingBase = false;
 };
 
 std::vector<TableKey> dependentTables(dataaccess::Connection& connection, double referenceTable) {
@@ -85,8 +88,15 @@ std::vector<TableKey> dependentTables(dataaccess::Connection& connection, double
   query.open();
   const dataaccess::Field& key = query.fieldByName("SEQUENCIAL_TABELA_PRECO");
   const dataaccess::Field& numero = query.fieldByName("NUMERO_TABELA");
+  const dataaccess::Field& cancelado = query.fieldByName("CANCELADO");
+  const dataaccess::Field& acompanha = query.fieldByName("ATUALIZA_CONFORME_TABELA_BASE");
+  const dataaccess::Field& empresa = query.fieldByName("CODIGO_EMPRESA");
+  const dataaccess::Field& empresaBase = query.fieldByName("CODIGO_EMPRESA_BASE");
   std::vector<TableKey> tables;
-  for (query.first(); !query.eof(); query.next()) tables.push_back({key.asFloat(), numero.asString()});
+  for (query.first(); !query.eof(); query.next()) {
+    tables.push_back({key.asFloat(), numero.asString(), !cancelado.isNull() && cancelado.asFloat() != 0,
+                      empresa.asString() != empresaBase.asString(), acompanha.isNull() || acompanha.asFloat() != 1});
+  }
   return tables;
 }
 
@@ -254,6 +264,9 @@ CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const 
     DependentTablePreview& table = result.tables.emplace_back();
     table.sequencialTabelaPreco = tableKey.key;
     table.numeroTabela = tableKey.numero;
+    table.cancelled = tableKey.cancelled;
+    table.otherCompany = tableKey.otherCompany;
+    table.notFollowingBase = tableKey.notFollowingBase;
     std::vector<ListedProduct> rows;
     try {
       rows = listAfterApply(m_connection, tableKey.key, prices);

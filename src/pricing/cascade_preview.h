@@ -87,6 +87,10 @@ struct PreviewFailure {
 struct DependentTablePreview {
   double sequencialTabelaPreco = 0;
   std::string numeroTabela;
+  // The pass re-prices the table all the same; the preview says so.
+  bool cancelled = false;         // CANCELADO not 0
+  bool otherCompany = false;      // another company than the reference table's
+  bool notFollowingBase = false;  // ATUALIZA_CONFORME_TABELA_BASE not 1
   std::string formula;  // the table's stored formula; blank: the base price is the price
   int updates = 0;
   int inserts = 0;

@@ -1,13 +1,18 @@
 // The preview dialog's tabs, tables and export.
 #include "pricing/cascade_preview_dialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,13 +31,14 @@ namespace {
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kRowIndexRole = Qt::UserRole + 1;
 
-class RowsSource : public session::GridExportSource {
+class TabsSource : public session::GridExportSource {
  public:
-  explicit RowsSource(session::GridExportModel model) : m_model(std::move(model)) {}
-  session::GridExportModel exportModel() const override { return m_model; }
+  explicit TabsSource(std::vector<session::GridExportModel> sheets) : m_sheets(std::move(sheets)) {}
+  session::GridExportModel exportModel() const override { return m_sheets.front(); }
+  std::vector<session::GridExportModel> exportSheets() const override { return m_sheets; }
 
  private:
-  session::GridExportModel m_model;
+  std::vector<session::GridExportModel> m_sheets;
 };
 
 int decimalsOf(const session::ExportColumn& column) {
@@ -59,6 +65,19 @@ QStandardItem* cell(const session::ExportValue& value, const session::ExportColu
     item->setData(QVariant(), kSortRole);
   }
   return item;
+}
+
+// The width at which the view shows every column whole beside its
+// vertical scroll bar.
+int wholeTableWidth(const QTableView& view) {
+  int width = 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < view.model()->columnCount(); ++column) width += view.columnWidth(column);
+  return width;
+}
+
+QRect availableArea(const QWidget& widget) {
+  const QScreen* screen = widget.screen() != nullptr ? widget.screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
 }
 
 QTableView* makeTable(const session::GridExportModel& rows, QWidget* parent) {
@@ -96,6 +115,13 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   setObjectName("dlgPreVisualizacao");
   setWindowTitle(QString::fromUtf8("Pré-visualização"));
   auto* layout = new QVBoxLayout(this);
+  auto* totals = new QLabel(QString::fromStdString(previewTotals(preview)), this);
+  totals->setObjectName("lblTotais");
+  totals->setWordWrap(true);
+  QFont bold = totals->font();
+  bold.setBold(true);
+  totals->setFont(bold);
+  layout->addWidget(totals);
   auto* intro = new QLabel(QString::fromUtf8("Nada foi gravado. O que a aplicação dos preços selecionados faria "
                                              "nas tabelas filhas:"),
                            this);
@@ -115,11 +141,11 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   }
   for (std::size_t index = 0; index < m_tables.size(); ++index) {
     const DependentTablePreview& table = m_tables[index];
-    addTab(QString::fromStdString("Tabela " + table.numeroTabela), QString::fromStdString(tableSummary(table)),
+    addTab(QString::fromStdString(tableTitle(table)), QString::fromStdString(tableSummary(table)),
            tableRows(table), index);
   }
   if (preview.tables.empty()) {
-    layout->insertWidget(1, new QLabel(QString::fromUtf8("Nenhuma tabela é baseada na tabela de referência."), this));
+    layout->insertWidget(2, new QLabel(QString::fromUtf8("Nenhuma tabela é baseada na tabela de referência."), this));
   }
 
   auto* buttons = new QHBoxLayout;
@@ -136,7 +162,7 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   buttons->addWidget(m_export);
   buttons->addWidget(close);
   layout->addLayout(buttons);
-  connect(m_export, &QPushButton::clicked, this, [this] { runGuarded([&] { exportCurrent(); }); });
+  connect(m_export, &QPushButton::clicked, this, [this] { runGuarded([&] { exportTabs(); }); });
   connect(m_explain, &QPushButton::clicked, this, [this] {
     runGuarded([&] {
       if (const PreviewProduct* product = selectedProduct()) showExplanation(m_tabs->currentIndex(), *product);
@@ -145,7 +171,14 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateExplainButton(); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   updateExplainButton();
-  resize(900, 520);
+  // Wide enough for the widest table's every column (the last one was cut),
+  // as far as the screen allows.
+  int tableWidth = 0;
+  for (const QTableView* view : m_views) tableWidth = std::max(tableWidth, wholeTableWidth(*view));
+  const int chrome = 2 * (layout->contentsMargins().left() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth)) +
+                     2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 16;
+  const QRect area = availableArea(*this);
+  resize(std::min(std::max(900, tableWidth + chrome), area.width()), std::min(560, area.height()));
 }
 
 void CascadePreviewDialog::addTab(const QString& title, const QString& summary, session::GridExportModel rows,
@@ -201,7 +234,8 @@ void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& p
     m_explanationText = new QPlainTextEdit(m_explanation);
     m_explanationText->setObjectName("txtExplicacao");
     m_explanationText->setReadOnly(true);
-    m_explanationText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line wider than the screen wraps rather than being cut.
+    m_explanationText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The tree is indented by blanks: it needs equal widths to read.
     m_explanationText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(m_explanationText, 1);
@@ -216,7 +250,21 @@ void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& p
   }
   m_explanation->setWindowTitle(
       QString::fromStdString("Explicação do preço: produto " + product.codigoProduto + ", tabela " + table.numeroTabela));
-  m_explanationText->setPlainText(QString::fromStdString(explainPreviewProduct(table, product)));
+  const QString text = QString::fromStdString(explainPreviewProduct(table, product));
+  m_explanationText->setPlainText(text);
+  // As wide as the longest line, so the tree reads without wrapping, as far
+  // as the screen allows.
+  const QFontMetrics metrics(m_explanationText->font());
+  int longest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) longest = std::max(longest, metrics.horizontalAdvance(line));
+  const int chrome = 2 * m_explanationText->frameWidth() +
+                     m_explanationText->verticalScrollBar()->sizeHint().width() +
+                     2 * static_cast<int>(m_explanationText->document()->documentMargin()) +
+                     m_explanation->layout()->contentsMargins().left() +
+                     m_explanation->layout()->contentsMargins().right() + 8;
+  const QRect area = availableArea(*this);
+  m_explanation->resize(std::min(std::max(640, longest + chrome), area.width()),
+                        std::min(std::max(420, m_explanation->height()), area.height()));
   m_explanation->show();
   m_explanation->raise();
   m_explanation->activateWindow();
@@ -225,6 +273,16 @@ void CascadePreviewDialog::showExplanation(int tabIndex, const PreviewProduct& p
 session::GridExportModel CascadePreviewDialog::currentExportModel() const {
   const int index = m_tabs->currentIndex();
   if (index < 0) return {};
+  return exportModelOf(index);
+}
+
+std::vector<session::GridExportModel> CascadePreviewDialog::exportModels() const {
+  std::vector<session::GridExportModel> sheets;
+  for (int index = 0; index < m_tabs->count(); ++index) sheets.push_back(exportModelOf(index));
+  return sheets;
+}
+
+session::GridExportModel CascadePreviewDialog::exportModelOf(int index) const {
   const session::GridExportModel& rows = m_rows.at(static_cast<std::size_t>(index));
   session::GridExportModel shown = rows;
   shown.rows.clear();
@@ -236,6 +294,6 @@ session::GridExportModel CascadePreviewDialog::currentExportModel() const {
   return shown;
 }
 
-void CascadePreviewDialog::exportCurrent() { session::ExportaGridExcel(RowsSource(currentExportModel())); }
+void CascadePreviewDialog::exportTabs() { session::ExportaGridExcel(TabsSource(exportModels())); }
 
 }  // namespace pricing

@@ -1,8 +1,9 @@
 // The dialog "Pré-visualização" of the pricing screen: what applying the
 // selected rows would do to every dependent table, one tab per table (the
 // reference prices below their basis first, when there are any), each a
-// sortable table under a line of counts. "Exportar para Excel" writes the
-// current tab, in its current order, with the grid export. "Explicar" (or a
+// sortable table under a line of counts, below a first line of totals over
+// every table. "Exportar para Excel" writes every tab as its own sheet, each
+// in the order its table shows, with the grid export. "Explicar" (or a
 // double click on a product's row) shows how the selected product's new price
 // came out of its table's formula. Nothing here writes to the database.
 #pragma once
@@ -37,11 +38,14 @@ class CascadePreviewDialog : public QDialog {
 
   // The current tab's rows in the order its table shows them.
   session::GridExportModel currentExportModel() const;
+  // Every tab's rows, tab by tab, each in the order its table shows them.
+  std::vector<session::GridExportModel> exportModels() const;
 
  private:
   void addTab(const QString& title, const QString& summary, session::GridExportModel rows,
               std::optional<std::size_t> tableIndex);
-  void exportCurrent();
+  void exportTabs();
+  session::GridExportModel exportModelOf(int tabIndex) const;
   // The product of the tab's table shown at viewRow (the view may be sorted).
   const PreviewProduct* productAt(int tabIndex, int viewRow) const;
   const PreviewProduct* selectedProduct() const;

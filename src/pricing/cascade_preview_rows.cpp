@@ -17,6 +17,15 @@ session::ExportValue optionalNumber(const std::optional<double>& value) {
 
 }  // namespace
 
+session::ExportValue codeValue(const std::string& code) {
+  // A leading zero or more digits than a double holds exactly would be lost.
+  const bool digitsOnly = !code.empty() && code.size() <= 15 &&
+                          code.find_first_not_of("0123456789") == std::string::npos &&
+                          (code.size() == 1 || code.front() != '0');
+  if (!digitsOnly) return code;
+  return std::stod(code);
+}
+
 std::string actionText(PreviewAction action) {
   switch (action) {
     case PreviewAction::Update:
@@ -31,9 +40,61 @@ std::string actionText(PreviewAction action) {
   return {};
 }
 
+std::vector<std::string> tableFlags(const DependentTablePreview& table) {
+  std::vector<std::string> flags;
+  if (table.cancelled) flags.emplace_back("cancelada");
+  if (table.otherCompany) flags.emplace_back("outra empresa");
+  if (table.notFollowingBase) flags.emplace_back("não acompanha a base");
+  return flags;
+}
+
+std::string tableTitle(const DependentTablePreview& table) {
+  std::string title = "Tabela " + table.numeroTabela;
+  const std::vector<std::string> flags = tableFlags(table);
+  if (flags.empty()) return title;
+  title += " (";
+  for (std::size_t index = 0; index < flags.size(); ++index) title += (index > 0 ? ", " : "") + flags[index];
+  return title + ")";
+}
+
+std::string previewTotals(const CascadePreview& preview) {
+  int changed = 0;
+  int inserts = 0;
+  int deletions = 0;
+  int flagged = 0;
+  for (const DependentTablePreview& table : preview.tables) {
+    inserts += table.inserts;
+    deletions += table.deletions;
+    if (!tableFlags(table).empty()) ++flagged;
+    for (const PreviewProduct& product : table.products) {
+      if (product.action == PreviewAction::Update && product.precoNovo != product.precoAnterior) ++changed;
+    }
+  }
+  const auto count = [](int value) { return dataaccess::formatFixed(value, 0, true); };
+  const std::size_t tables = preview.tables.size();
+  std::string text = "Em " + count(static_cast<int>(tables)) + (tables == 1 ? " tabela filha: " : " tabelas filhas: ") +
+                     count(changed) + (changed == 1 ? " preço muda" : " preços mudam") + ", " + count(inserts) +
+                     (inserts == 1 ? " item incluído" : " itens incluídos") + ", " + count(deletions) +
+                     (deletions == 1 ? " item excluído" : " itens excluídos") + ".";
+  if (flagged > 0) {
+    text += " " + count(flagged) +
+            (flagged == 1 ? " delas está cancelada, é de outra empresa ou não acompanha a base, e será reprecificada"
+                          : " delas estão canceladas, são de outra empresa ou não acompanham a base, e serão "
+                            "reprecificadas") +
+            " assim mesmo.";
+  }
+  return text;
+}
+
 std::string tableSummary(const DependentTablePreview& table) {
   const auto count = [](int value) { return dataaccess::formatInteger(value); };
-  std::string text = "Atualizações: " + count(table.updates) + "   Inclusões: " + count(table.inserts) +
+  std::string text;
+  const std::vector<std::string> flags = tableFlags(table);
+  for (std::size_t index = 0; index < flags.size(); ++index) {
+    text += (index == 0 ? "Tabela " : ", ") + flags[index];
+  }
+  if (!flags.empty()) text += ": será reprecificada assim mesmo.\n";
+  text += "Atualizações: " + count(table.updates) + "   Inclusões: " + count(table.inserts) +
                      "   Exclusões: " + count(table.deletions) + "   Linhas de ajuste (situação 0 / 1 / 2): " +
                      count(table.linesBySituation[0]) + " / " + count(table.linesBySituation[1]) + " / " +
                      count(table.linesBySituation[2]);
@@ -61,7 +122,7 @@ session::GridExportModel tableRows(const DependentTablePreview& table) {
   for (const PreviewProduct& product : table.products) {
     const std::optional<double> change = product.relativeChange();
     session::ExportRow& row = model.rows.emplace_back();
-    row.values = {product.codigoProduto,
+    row.values = {codeValue(product.codigoProduto),
                   actionText(product.action),
                   product.precoAnterior,
                   product.precoBase,
@@ -83,7 +144,8 @@ session::GridExportModel belowBasisRows(const CascadePreview& preview) {
     model.rows.push_back({session::ExportRow::Kind::Data,
                           0,
                           {},
-                          {price.codigoProduto, price.sequencialItemPreco, price.ajustado, price.baseCalculo}});
+                          {codeValue(price.codigoProduto), price.sequencialItemPreco, price.ajustado,
+                           price.baseCalculo}});
   }
   return model;
 }
@@ -104,8 +166,8 @@ session::GridExportModel belowBasisOrMinimumRows(const CascadePreview& preview) 
     model.rows.push_back({session::ExportRow::Kind::Data,
                           0,
                           {},
-                          {price.codigoProduto, price.sequencialItemPreco, price.ajustado, price.baseCalculo,
-                           price.margemAjustada, sim(belowBasis), sim(preview.minimumMargin && price.margemAjustada < minimum)}});
+                          {codeValue(price.codigoProduto), price.sequencialItemPreco, price.ajustado,
+                           price.baseCalculo, price.margemAjustada, sim(belowBasis), sim(preview.minimumMargin && price.margemAjustada < minimum)}});
   };
   for (const NewReferencePrice& price : preview.belowBasis) add(price, true);
   for (const NewReferencePrice& price : preview.belowMinimumMargin) {

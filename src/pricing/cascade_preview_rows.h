@@ -5,16 +5,34 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pricing/cascade_preview.h"
 #include "session/export_grid_model.h"
 
 namespace pricing {
 
+// A product code as the spreadsheet should hold it: a number when it is one
+// (digits without a leading zero, exact in a double), else the text.
+session::ExportValue codeValue(const std::string& code);
+
 // "Atualização", "Inclusão", "Exclusão" or "" for none.
 std::string actionText(PreviewAction action);
 
-// One line of a table's counts: updates, inserts, deletions, adjustment
+// What the analyst should know about a table the pass re-prices all the
+// same: "cancelada", "outra empresa", "não acompanha a base", in that order;
+// empty for a table with none of them.
+std::vector<std::string> tableFlags(const DependentTablePreview& table);
+
+// The tab's title: "Tabela 22 (outra empresa)".
+std::string tableTitle(const DependentTablePreview& table);
+
+// The preview's first line: over every dependent table, the prices that
+// change, the items inserted and deleted, and how many of the tables are
+// flagged.
+std::string previewTotals(const CascadePreview& preview);
+
+// One line of a table's counts (opening with the table's flags): updates, inserts, deletions, adjustment
 // lines by situation and, when the table stops, the failure and the
 // products it leaves.
 std::string tableSummary(const DependentTablePreview& table);

@@ -57,15 +57,28 @@ DependentTablePass::DependentTablePass(dataaccess::Connection& connection, formu
 DependentTablePass::~DependentTablePass() = default;
 
 void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
-  for (double dependentKey : dependentTables(m_connection, baseKey)) {
+  const std::vector<double> tables = dependentTables(m_connection, baseKey);
+  DependentTablePassStep step;
+  step.tables = tables;
+  for (std::size_t index = 0; index < tables.size(); ++index) {
     tabela_preco = 0;
     vid_ajuste_preco = 0;
-    processTable(dependentKey);
+    step.tableIndex = index;
+    step.listRead = false;
+    step.done = 0;
+    step.total = 0;
+    tell(step);
+    processTable(tables[index], step);
   }
+  step.tableIndex = tables.size();
+  step.finished = true;
+  tell(step);
 }
 
-void DependentTablePass::processTable(double dependentKey) {
+void DependentTablePass::processTable(double dependentKey, DependentTablePassStep& step) {
   std::optional<ListedProduct> current;
+  m_table.emplace();
+  m_table->dependentKey = dependentKey;
   try {
     dataaccess::Query& list = *m_atualizaPreco;
     list.close();
@@ -76,14 +89,22 @@ void DependentTablePass::processTable(double dependentKey) {
     const ListedProductReader reader(list);
     const int total = list.recordCount();
     int done = 0;
+    step.listRead = true;
+    step.total = total;
+    tell(step);
     for (list.first(); !list.eof(); list.next()) {
       current = reader.read();
       evaluateListedProduct(m_workbook, *current, m_userInterface);
       AtualizaPrecosTabela(m_workbook, *current);
       vAtualizouFilha = true;
-      if (m_progress) m_progress(dependentKey, ++done, total);
+      ++done;
+      if (m_progress) m_progress(dependentKey, done, total);
+      step.done = done;
+      tell(step);
     }
+    m_table.reset();
   } catch (const std::exception& error) {
+    m_table.reset();
     // Without a listed row (the list itself failed), the table's key names it.
     const std::string codigo = current ? current->codigoProdutoText : std::string();
     const std::string tabela = current ? current->numeroTabelaText : codeText(dependentKey);
@@ -92,10 +113,19 @@ void DependentTablePass::processTable(double dependentKey) {
 }
 
 void DependentTablePass::AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row) {
+  // Readings kept for the table only while the pass is on that table.
+  if (m_table && m_table->dependentKey != row.sequencialTabelaPreco) m_table.reset();
   const double empresa = m_sources.empresaAlmoxarifado();
   PriceWriteInputs inputs;
-  inputs.switches = m_writer->readSwitches(empresa);
-  inputs.parametros = m_writer->reopenParametros(empresa);
+  if (m_table) {
+    if (!m_table->switches) m_table->switches = m_writer->readSwitches(empresa);
+    if (!m_table->parametros) m_table->parametros = m_writer->reopenParametros(empresa);
+    inputs.switches = *m_table->switches;
+    inputs.parametros = *m_table->parametros;
+  } else {
+    inputs.switches = m_writer->readSwitches(empresa);
+    inputs.parametros = m_writer->reopenParametros(empresa);
+  }
 
   if (tabela_preco == 0 || tabela_preco != row.sequencialTabelaPreco) {
     vid_ajuste_preco = session::ProximoSequencial("ZEPRA_VEN.SQ_AJUSTE_PRECO");
@@ -105,10 +135,19 @@ void DependentTablePass::AtualizaPrecosTabela(formula::Workbook& workbook, const
   inputs.row = row;
   inputs.valor = readValor(workbook);
   if (inputs.row.novoProduto == 1.0) inputs.tipoPrecoReferencia = m_sources.tipoPrecoReferencia();
-  if (needsCurrentFields(inputs)) inputs.campos = m_writer->reopenCampos(row.sequencialItemPreco);
+  if (needsCurrentFields(inputs)) inputs.campos = currentFields(row);
   for (const PriceWriteStep& step : decidePriceWrites(inputs, vid_ajuste_preco)) m_writer->write(step);
 
   tabela_preco = row.sequencialTabelaPreco;
+}
+
+CurrentItemFields DependentTablePass::currentFields(const ListedProduct& row) {
+  if (!m_table) return m_writer->reopenCampos(row.sequencialItemPreco);
+  if (!m_table->campos) m_table->campos = m_writer->readCamposOfTable(m_table->dependentKey);
+  const auto found = m_table->campos->find(row.sequencialItemPreco);
+  // An item that was not there when the table's flags were read is read on its own.
+  if (found == m_table->campos->end()) return m_writer->reopenCampos(row.sequencialItemPreco);
+  return found->second;
 }
 
 }  // namespace pricing

@@ -7,6 +7,12 @@
 // record, and an update, insertion or deletion of D's item as the company's
 // switches allow. Every write commits on its own.
 //
+// Within one dependent table, the company's switches and flags are read once,
+// at its first listed product, and the current flags of its items at its first
+// update: they are the company's and the items' values, which the pass itself
+// does not change in any way a later product could see. A direct call of
+// AtualizaPrecosTabela (outside the pass) reads them for its product.
+//
 //   DependentTablePass pass(connection, workbook, userInterface, sources);
 //   pass.vAtualizouFilha = false;
 //   pass.AtualizaTabelasFilhas(vSequencialTabelaPreco);
@@ -19,11 +25,16 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "pricing/listed_product.h"
+#include "pricing/price_write_decision.h"
 
 namespace dataaccess {
 class Connection;
@@ -55,6 +66,20 @@ struct DependentTablePassSources {
 // written so far and the table's product count (front ends showing progress).
 using DependentTableProgress = std::function<void(double dependentKey, int done, int total)>;
 
+// Where the whole pass is, for a progress window: told when a dependent table
+// starts (total 0 while its list is read), once its list is read, after each
+// of its products is written, and once more when the last table is done
+// (finished).
+struct DependentTablePassStep {
+  std::span<const double> tables;  // every dependent table of the pass, in order
+  std::size_t tableIndex = 0;      // the one being priced
+  bool listRead = false;           // its product list has been read
+  int done = 0;                    // its products written so far
+  int total = 0;                   // its products listed
+  bool finished = false;           // every table is done (tableIndex is tables.size())
+};
+using DependentTablePassProgress = std::function<void(const DependentTablePassStep& step)>;
+
 class DependentTablePass {
  public:
   DependentTablePass(dataaccess::Connection& connection, formula::Workbook& workbook,
@@ -70,6 +95,7 @@ class DependentTablePass {
   void AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row);
 
   void setProgress(DependentTableProgress progress) { m_progress = std::move(progress); }
+  void setPassProgress(DependentTablePassProgress progress) { m_passProgress = std::move(progress); }
 
   dataaccess::Query& Q_AtualizaPreco() { return *m_atualizaPreco; }
   PriceWriter& writer() { return *m_writer; }
@@ -81,15 +107,30 @@ class DependentTablePass {
   bool vAtualizouFilha = false;
 
  private:
-  void processTable(double dependentKey);
+  // What the pass reads once for the dependent table in progress.
+  struct TableReadings {
+    double dependentKey = 0;
+    std::optional<CompanySwitches> switches;
+    std::optional<CompanyParameters> parametros;
+    std::optional<std::unordered_map<double, CurrentItemFields>> campos;
+  };
+
+  void processTable(double dependentKey, DependentTablePassStep& step);
+  void tell(const DependentTablePassStep& step) const {
+    if (m_passProgress) m_passProgress(step);
+  }
+  CurrentItemFields currentFields(const ListedProduct& row);
 
   dataaccess::Connection& m_connection;
   formula::Workbook& m_workbook;
   session::UserInterface& m_userInterface;
   DependentTablePassSources m_sources;
   DependentTableProgress m_progress;
+  DependentTablePassProgress m_passProgress;
   std::unique_ptr<dataaccess::Query> m_atualizaPreco;
   std::unique_ptr<PriceWriter> m_writer;
+  // Set while processTable runs; empty for a direct AtualizaPrecosTabela.
+  std::optional<TableReadings> m_table;
 };
 
 }  // namespace pricing

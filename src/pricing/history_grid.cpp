@@ -137,8 +137,17 @@ HistoryGrid::HistoryGrid(dataaccess::DataSet& headers, dataaccess::DataSet& prod
   m_view->setUniformRowHeights(true);
   m_view->header()->setSectionsMovable(false);
   m_view->header()->setDefaultAlignment(Qt::AlignCenter);
+  // Each column at least as wide as its captions: the header's and the
+  // product level's bold caption row ("Preço Calculado" whole).
+  QFont bold = m_view->font();
+  bold.setBold(true);
+  const QFontMetrics boldMetrics(bold);
+  const QFontMetrics headerMetrics(m_view->header()->font());
+  const int padding = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 12;
   for (int column = 0; column < kHistoryColumnCount; ++column) {
-    m_view->setColumnWidth(column, HistoryGridModel::columnWidth(column));
+    const int captions = std::max(headerMetrics.horizontalAdvance(HistoryGridModel::headerCaption(column)),
+                                  boldMetrics.horizontalAdvance(HistoryGridModel::productCaption(column)));
+    m_view->setColumnWidth(column, std::max(HistoryGridModel::columnWidth(column), captions + padding));
   }
   // The tree's expander shares the first column with the tick.
   m_view->setColumnWidth(0, HistoryGridModel::columnWidth(0) + m_view->indentation());

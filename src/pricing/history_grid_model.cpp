@@ -68,6 +68,15 @@ HistoryGridModel::~HistoryGridModel() {
 
 int HistoryGridModel::columnWidth(int column) { return kWidths.at(static_cast<std::size_t>(column)); }
 
+QString HistoryGridModel::headerCaption(int column) {
+  const std::string_view caption = kHeaderColumns.at(static_cast<std::size_t>(column)).caption;
+  return caption.empty() ? productCaption(column) : fromUtf8(caption);
+}
+
+QString HistoryGridModel::productCaption(int column) {
+  return fromUtf8(kProductColumns.at(static_cast<std::size_t>(column)).caption);
+}
+
 void HistoryGridModel::rebuild() {
   m_productsOf.clear();
   if (!m_headers.active()) return;
@@ -212,7 +221,7 @@ Qt::ItemFlags HistoryGridModel::flags(const QModelIndex& index) const {
 
 QVariant HistoryGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kHistoryColumnCount) return {};
-  if (role == Qt::DisplayRole) return fromUtf8(kHeaderColumns.at(static_cast<std::size_t>(section)).caption);
+  if (role == Qt::DisplayRole) return headerCaption(section);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
   if (role == Qt::BackgroundRole && section == 0) {
     return QColor(historyTickHeaderColour.red, historyTickHeaderColour.green, historyTickHeaderColour.blue);

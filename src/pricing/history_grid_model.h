@@ -3,7 +3,7 @@
 // row followed by its products (Q_HistoricoProduto, matched on
 // ID_HISTORICO_PRECIFICACAO). The two levels share the columns: the header
 // level uses the first six, the product level column 0 as its indent and the
-// other eight. The tick column (0) of an application is checkable; a tick is
+// other eight; the header's last three captions are the product level's. The tick column (0) of an application is checkable; a tick is
 // written into Q_Historico's cached row and never reaches the database.
 // Follows both data sets as their observer.
 #pragma once
@@ -48,6 +48,11 @@ class HistoryGridModel : public QAbstractItemModel, private dataaccess::DataSetO
 
   // Header-level column width (the product level fits in them).
   static int columnWidth(int column);
+  // The caption above the column: the application's field, or the product
+  // row's where the application shows nothing there.
+  static QString headerCaption(int column);
+  // The product level's caption (its caption row), empty for the indent.
+  static QString productCaption(int column);
 
  private:
   void dataSetReset(dataaccess::DataSet& dataSet) override;

@@ -101,14 +101,17 @@ MarginOutcome WorksheetMargins::btnAplicarMargemClick(dataaccess::DataSet& works
     return MarginOutcome::NothingSelected;
   }
   const PriceFields price = priceFields(worksheet);
-  forEachSelectedRow(worksheet, filteredRecords, [&] {
-    worksheet.edit();
-    price.margem()->setAsFloat(margin);
-    storeCalculated(price, basisIndex);
-    storeAdjustedMargin(price);
-    worksheet.post();
-    m_alteracao = true;
-  });
+  forEachSelectedRow(
+      worksheet, filteredRecords,
+      [&] {
+        worksheet.edit();
+        price.margem()->setAsFloat(margin);
+        storeCalculated(price, basisIndex);
+        storeAdjustedMargin(price);
+        worksheet.post();
+        m_alteracao = true;
+      },
+      WalkOrder::Table);
   return MarginOutcome::Done;
 }
 
@@ -123,13 +126,16 @@ MarginOutcome WorksheetMargins::btnRecalcularMargemClick(dataaccess::DataSet& wo
     return MarginOutcome::NothingSelected;
   }
   const PriceFields price = priceFields(worksheet);
-  forEachSelectedRow(worksheet, filteredRecords, [&] {
-    worksheet.edit();
-    price.ajustado()->setAsFloat(price.calculado()->asFloat());
-    storeAdjustedMargin(price);
-    worksheet.post();
-    m_alteracao = true;
-  });
+  forEachSelectedRow(
+      worksheet, filteredRecords,
+      [&] {
+        worksheet.edit();
+        price.ajustado()->setAsFloat(price.calculado()->asFloat());
+        storeAdjustedMargin(price);
+        worksheet.post();
+        m_alteracao = true;
+      },
+      WalkOrder::Table);
   return MarginOutcome::Done;
 }
 

@@ -17,14 +17,6 @@ namespace pricing {
 
 namespace {
 
-double numberOrZero(const std::string& text) {
-  try {
-    return dataaccess::parseFloat(text);
-  } catch (const std::exception&) {
-    return 0.0;
-  }
-}
-
 // Runs a block through a query made for it; freed also when it fails.
 template <typename Binder>
 void runBlock(dataaccess::Connection& connection, std::span<const std::string_view> lines, Binder bind) {
@@ -56,14 +48,14 @@ bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int>
 
 int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords) {
   int first = -1;
-  const dataaccess::Field& ajustado = MemPlanilha.fieldByName(fields::AJUSTADO);
-  forEachSelectedRow(MemPlanilha, filteredRecords, [&] {
-    // The walk makes each located row current; it gives the record back after.
+  const int ajustado = MemPlanilha.fieldByName(fields::AJUSTADO).index();
+  // The grid record's own value: a record sharing its key with another
+  // locates that other row, whose price may be a different one.
+  forEachSelectedRecord(MemPlanilha, filteredRecords, [&](int recordIndex) {
+    if (first >= 0) return;
+    const double adjusted = dataaccess::tryParseFloat(MemPlanilha.textAt(recordIndex, ajustado)).value_or(0.0);
     // The item keeps the price rounded to 4 places: 0.00004 would be stored as 0.
-    if (first < 0 &&
-        base::roundShown(numberOrZero(ajustado.asString()), 4, base::RoundingMode::HalfAwayFromZero) <= 0.0) {
-      first = MemPlanilha.recNo() - 1;
-    }
+    if (base::roundShown(adjusted, 4, base::RoundingMode::HalfAwayFromZero) <= 0.0) first = recordIndex;
   });
   return first;
 }

@@ -50,9 +50,9 @@ std::string textoFormulaInvalida(const ApplyScreenValues& screen);
 // "Confirma a atualização do Preço Ajustado ... na Tabela "N - D" e tabelas filhas?"
 std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
 
-// A selected row's AJUSTADO, read as text in the user's format (0 when it is
-// empty or no number) and rounded to 4 places as the item will store it, is
-// not above zero.
+// A selected grid record's own AJUSTADO, read as text in the user's format
+// (0 when it is empty or no number) and rounded to 4 places as the item will
+// store it, is not above zero.
 bool ExisteAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);
 // The first such row in the view's order (0-based record index), -1 when none.
 int PrimeiroAjustadoZerado(dataaccess::DataSet& MemPlanilha, std::span<const int> filteredRecords);

@@ -49,6 +49,7 @@ PriceWriter::PriceWriter(dataaccess::Connection& connection)
     : m_chaves(statement(connection, kChavesEmpresaLines)),
       m_parametros(statement(connection, kParametrosLines)),
       m_campos(statement(connection, kCamposLines)),
+      m_camposTabela(statement(connection, kCamposTabelaLines)),
       m_insertAjuste(statement(connection, kInsertAjusteLines)),
       m_insertItemAjuste(statement(connection, kInsertItemAjusteLines)),
       m_insertPreco(statement(connection, kInsertPrecoLines)),
@@ -58,7 +59,6 @@ PriceWriter::PriceWriter(dataaccess::Connection& connection)
 PriceWriter::~PriceWriter() = default;
 
 CompanySwitches PriceWriter::readSwitches(double codigoEmpresa) {
-  // Read afresh for every product, through one compiled statement.
   dataaccess::Query& query = *m_chaves;
   query.close();
   query.paramByName("CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
@@ -87,6 +87,29 @@ CurrentItemFields PriceWriter::reopenCampos(double sequencialItemPreco) {
   return CurrentItemFields{firstRowNumber(query, "PERMITE_DESCONTO"), firstRowNumber(query, "VENDA_LIBERADA"),
                            firstRowNumber(query, "PERMITE_ALTERAR_PRECO"), firstRowNumber(query, "SOB_CONSULTA"),
                            firstRowNumber(query, "FORMA_APURACAO"),    firstRowNumber(query, "FATOR_APURACAO")};
+}
+
+std::unordered_map<double, CurrentItemFields> PriceWriter::readCamposOfTable(double sequencialTabelaPreco) {
+  dataaccess::Query& query = *m_camposTabela;
+  query.close();
+  query.paramByName("SEQUENCIAL_TABELA_PRECO").setAsFloat(sequencialTabelaPreco);
+  query.open();
+  std::unordered_map<double, CurrentItemFields> items;
+  items.reserve(static_cast<std::size_t>(query.recordCount()));
+  const dataaccess::Field& key = query.fieldByName("SEQUENCIAL_ITEM_PRECO");
+  const dataaccess::Field& permiteDesconto = query.fieldByName("PERMITE_DESCONTO");
+  const dataaccess::Field& vendaLiberada = query.fieldByName("VENDA_LIBERADA");
+  const dataaccess::Field& permiteAlterarPreco = query.fieldByName("PERMITE_ALTERAR_PRECO");
+  const dataaccess::Field& sobConsulta = query.fieldByName("SOB_CONSULTA");
+  const dataaccess::Field& formaApuracao = query.fieldByName("FORMA_APURACAO");
+  const dataaccess::Field& fatorApuracao = query.fieldByName("FATOR_APURACAO");
+  for (query.first(); !query.eof(); query.next()) {
+    items.emplace(key.asFloat(), CurrentItemFields{permiteDesconto.asFloat(), vendaLiberada.asFloat(),
+                                                   permiteAlterarPreco.asFloat(), sobConsulta.asFloat(),
+                                                   formaApuracao.asFloat(), fatorApuracao.asFloat()});
+  }
+  query.close();
+  return items;
 }
 
 void PriceWriter::insertAjuste(double idAjustePreco, double sequencialTabelaPreco) {

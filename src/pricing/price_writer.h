@@ -1,6 +1,6 @@
 // The database half of writing one listed product into a dependent table:
-// the company's switches (read for each call) and flags
-// (Q_Parametros), an item's current flags (Q_Campos), the adjustment record
+// the company's switches and flags (Q_Parametros), an item's current flags
+// (Q_Campos, or those of every item of a table at once), the adjustment record
 // (Q_InsertAjuste) and the steps decided by decidePriceWrites, each run by
 // its reused statement: Q_InsertItemAjuste, Q_InsertPreco and Q_UpdatePreco
 // as blocks with their own COMMIT, Q_ExcluiItemPreco committed by the
@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "pricing/price_write_decision.h"
 
@@ -37,6 +38,8 @@ class PriceWriter {
   CompanyParameters reopenParametros(double codigoEmpresa);
   // Closes, binds and reopens Q_Campos; an item that is gone reads as all 0.
   CurrentItemFields reopenCampos(double sequencialItemPreco);
+  // The current flags of every item of a table, by SEQUENCIAL_ITEM_PRECO.
+  std::unordered_map<double, CurrentItemFields> readCamposOfTable(double sequencialTabelaPreco);
   void insertAjuste(double idAjustePreco, double sequencialTabelaPreco);
   // Runs one step; a Failure step throws PriceReadFailure with its message.
   void write(const PriceWriteStep& step);
@@ -53,6 +56,7 @@ class PriceWriter {
   std::unique_ptr<dataaccess::Query> m_chaves;
   std::unique_ptr<dataaccess::Query> m_parametros;
   std::unique_ptr<dataaccess::Query> m_campos;
+  std::unique_ptr<dataaccess::Query> m_camposTabela;
   std::unique_ptr<dataaccess::Query> m_insertAjuste;
   std::unique_ptr<dataaccess::Query> m_insertItemAjuste;
   std::unique_ptr<dataaccess::Query> m_insertPreco;

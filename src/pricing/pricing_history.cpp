@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dataaccess/data_set.h"
+#include "dataaccess/format_settings.h"
 #include "dataaccess/query.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/statements/pricing_history_statements.h"
@@ -28,6 +29,10 @@ void bindPeriod(dataaccess::Query& query, double dataInicial, double dataFinal) 
 }
 
 }  // namespace
+
+std::string textoAtualizacaoDesfeita(double idHistorico) {
+  return "Atualização " + dataaccess::formatFloat(idHistorico) + " desfeita";
+}
 
 std::string textoConfirmaDesfazerComRepreficados(int repricedItems) {
   std::string text = kTextoConfirmaDesfazer;
@@ -131,10 +136,12 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
   if (view.collapseAll) view.collapseAll();
   m_lastRestoredRows = 0;
 
+  double undone = 0;
   {
     const session::BusyCursor busy(userInterface);
     forEachTicked(filteredRecords, [&] {
       const double idHistorico = historico.fieldByName("ID_HISTORICO_PRECIFICACAO").asFloat();
+      undone = idHistorico;
       const double referencia = historico.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
       dataaccess::Query restore(m_connection);
       for (std::string_view line : kDesfazAtualizacaoLines) restore.sql().add(std::string(line));
@@ -145,6 +152,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
     });
   }
   if (view.searchAgain) view.searchAgain();
+  if (view.announce) view.announce(textoAtualizacaoDesfeita(undone));
   return UndoOutcome::Undone;
 }
 

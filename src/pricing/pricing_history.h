@@ -40,6 +40,9 @@ inline constexpr const char* kTextoApenasUmRegistro =
 inline constexpr const char* kTextoConfirmaDesfazer =
     "Deseja desfazer o Processo de Atualização do Registro Selecionado?";
 
+// The bottom bar's word after a successful undo: "Atualização 42 desfeita".
+std::string textoAtualizacaoDesfeita(double idHistorico);
+
 // The undo's question; with items re-priced since the application, a line
 // more says that undoing puts their previous price back anyway.
 std::string textoConfirmaDesfazerComRepreficados(int repricedItems);
@@ -54,6 +57,7 @@ struct UndoViewActions {
   // application (record of Q_Historico) and those items' SEQUENCIAL_ITEM_PRECO,
   // so that the grid can show the first of them.
   std::function<void(int headerRecord, const std::vector<double>& items)> showRepriced;
+  std::function<void(const std::string& status)> announce;  // the bottom bar's status line
 };
 
 class PricingHistory {

@@ -23,6 +23,7 @@
 #include "pricing/dependent_table_pass.h"
 #include "pricing/history_grid.h"
 #include "pricing/margin_edit.h"
+#include "pricing/pass_progress_window.h"
 #include "pricing/price_formula_loading.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen_guard.h"
@@ -107,6 +108,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
   createWorksheetTab();
   createHistoryTab();
   connectHandlers();
+  m_passProgress = new PassProgressWindow(priceTableNames(connection), steadyMilliseconds, this);
 }
 
 TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {

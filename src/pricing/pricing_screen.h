@@ -59,6 +59,7 @@ class CascadePreviewDialog;
 class HistoryGrid;
 class PricingHistory;
 struct ListedProduct;
+class PassProgressWindow;
 class WorksheetButtonBar;
 class WorksheetGrid;
 
@@ -88,6 +89,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void btnArredondarClick();
   // The open preview dialog; null when none is open.
   CascadePreviewDialog* previewDialog() const;
+  // The window that follows the dependent-table pass of an apply or an undo;
+  // its clock can be replaced (tests).
+  PassProgressWindow* passProgressWindow() const { return m_passProgress; }
   bool ExisteAjustadoZerado();
   int ContaSelecionados();
   void btnDesfazerAtualizacaoClick();
@@ -203,6 +207,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   std::unique_ptr<PricingHistory> m_history;
   bool m_loading = false;
   QPointer<CascadePreviewDialog> m_previewDialog;
+  PassProgressWindow* m_passProgress = nullptr;
 };
 
 }  // namespace pricing

@@ -5,6 +5,7 @@
 #include "formula/price_sheet.h"
 #include "forms/num_edit.h"
 #include "pricing/dependent_table_pass.h"
+#include "pricing/pass_progress_window.h"
 #include "pricing/price_application.h"
 #include "pricing/price_formula_loading.h"
 #include "pricing/pricing_screen.h"
@@ -27,6 +28,7 @@ void TF_PrecificacaoProdutos::btnAplicarPrecosClick() {
     screen.numeroTabelaText = numeroTabelaText();
     screen.tabelaPrecoCaption = tabelaPrecoCaption();
     screen.baseCalculoText = cbBaseCalculo->currentText().toStdString();
+    const PassProgressWindow::Watch progress(*m_passProgress, *m_pass);
     const ApplyOutcome outcome = pricing::btnAplicarPrecosClick(
         m_connection, *m_planilha, grdPlanilha->filteredRecords(), screen, *m_pass, m_margins, session::userInterface());
     if (outcome == ApplyOutcome::AdjustedNotPositive) {

@@ -4,6 +4,7 @@
 
 #include "forms/date_edit.h"
 #include "pricing/history_grid.h"
+#include "pricing/pass_progress_window.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
@@ -13,6 +14,7 @@
 namespace pricing {
 
 void TF_PrecificacaoProdutos::localizaHistorico() {
+  pnlSelecaoRomaneios->showStatus({});
   runGuarded([&] {
     // An empty field is a missing date; a text that is no date fails to convert.
     const auto dateOf = [](forms::TDateEdit* field) -> std::optional<double> {
@@ -44,12 +46,17 @@ void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     view.showRepriced = [this](int headerRecord, const std::vector<double>& items) {
       grdHistorico->focusProduct(headerRecord, items);
     };
+    view.announce = [this](const std::string& status) {
+      pnlSelecaoRomaneios->showStatus(QString::fromStdString(status));
+    };
+    const PassProgressWindow::Watch progress(*m_passProgress, *m_pass);
     m_history->btnDesfazerAtualizacaoClick(grdHistorico->filteredRecords(), *m_pass, session::userInterface(), view);
   });
 }
 
 void TF_PrecificacaoProdutos::pcPrincipalChange() {
   pnlSelecaoRomaneios->setWorksheetTabActive(pcPrincipal->currentWidget() == tbsPlanilha);
+  pnlSelecaoRomaneios->showStatus({});
 }
 
 }  // namespace pricing

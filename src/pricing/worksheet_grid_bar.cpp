@@ -32,6 +32,10 @@ WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : Q
   m_collapse = addButton("b_Retrair", "Retrair Ítens", BarIcon::Collapse);
   m_export = addButton("btnExportaExcel", "Exportar para Excel", BarIcon::ExportToExcel);
   layout->addStretch(1);
+  m_status = new QLabel(this);
+  m_status->setObjectName(QStringLiteral("lblStatus"));
+  m_status->hide();
+  layout->addWidget(m_status);
   m_floorCount = new WorksheetMarginFloorCount(grid.tableModel(), grid.filterModel(), this);
   m_belowMinimum = new QLabel(m_floorCount->text(), this);
   m_belowMinimum->setObjectName(QStringLiteral("lblAbaixoMargemMinima"));
@@ -88,6 +92,11 @@ void WorksheetButtonBar::updateFloorLabel() {
                           "da empresa")
             .arg(QString::fromStdString(dataaccess::formatFloat(*minimum))));
   }
+}
+
+void WorksheetButtonBar::showStatus(const QString& text) {
+  m_status->setText(text);
+  m_status->setVisible(!text.isEmpty());
 }
 
 void WorksheetButtonBar::run(const std::function<void()>& command) {

@@ -3,9 +3,10 @@
 // worksheet tab is active), "Expandir Ítens" and "Retrair Ítens" (acting on
 // the worksheet, or on the history view while the history tab is active) and
 // "Exportar para Excel" (always the worksheet grid), each a picture with its
-// hint as tooltip, and at the right
-// "N de M selecionados" (shown only while the worksheet tab is active), after
-// "N abaixo da margem mínima" while the company has a minimum margin. Errors of a command are
+// hint as tooltip, and at the right "N de M selecionados" (shown only while
+// the worksheet tab is active), with a status line before it for what the
+// screen's last command did and, while the company has a minimum margin,
+// "N abaixo da margem mínima". Errors of a command are
 // shown through the user-interface services, as an error leaving a click.
 //
 //   auto* bar = new pricing::WorksheetButtonBar(*grdPlanilha, this);
@@ -45,6 +46,9 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* btnExportaExcel() const { return m_export; }
   // "N de M selecionados": the worksheet's filtered rows and the ticked ones among them.
   QLabel* lblSelecionados() const { return m_selected; }
+  // A status line beside the count ("Atualização 42 desfeita"); empty hides it.
+  QLabel* lblStatus() const { return m_status; }
+  void showStatus(const QString& text);
   // "N abaixo da margem mínima": filtered rows whose Marg.Aj. is below the
   // grid's minimum margin; hidden while there is none.
   QLabel* lblAbaixoMargemMinima() const { return m_belowMinimum; }
@@ -70,6 +74,7 @@ class WorksheetButtonBar : public QWidget {
   QToolButton* m_export;
   WorksheetSelectionCount* m_count;
   QLabel* m_selected;
+  QLabel* m_status;
   WorksheetMarginFloorCount* m_floorCount;
   QLabel* m_belowMinimum;
   bool m_worksheetTabActive = true;

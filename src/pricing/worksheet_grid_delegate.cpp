@@ -181,8 +181,28 @@ bool WorksheetCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
 bool WorksheetCellDelegate::eventFilter(QObject* object, QEvent* event) {
   // Enter in an editor commits and moves on, as Tab does.
   auto* editor = qobject_cast<QWidget*>(object);
+  if (m_refusing && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)) return true;
   if (editor != nullptr && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
+    // A text that is no number is refused with its message and stays in the
+    // editor to be corrected, rather than being thrown away.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const bool leaving = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (leaving && line != nullptr) {
+      const std::string text = line->text().trimmed().toStdString();
+      if (!text.empty() && !dataaccess::tryParseFloat(text, true)) {
+        m_refusing = true;
+        try {
+          dataaccess::parseFloat(text, true);
+        } catch (const std::exception& error) {
+          session::userInterface().showMessage(error.what(), session::MessageIcon::Error);
+        }
+        m_refusing = false;
+        line->selectAll();
+        line->setFocus();
+        return true;
+      }
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       emit commitData(editor);
       emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);

@@ -2,7 +2,9 @@
 // viewPlanilhaCustomDrawCell (odd-row shade, column tints, blocked rows in
 // red) and then written; the tick box toggles on a click or the space bar and
 // posts at once; "Marg. %" and "Ajustado" edit through a line editor with the
-// column's four decimals. Group rows are painted as a band with their text.
+// column's four decimals; a text that is no number is refused with its
+// message and stays in the editor. Group rows are painted as a band with
+// their text.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -28,6 +30,11 @@ class WorksheetCellDelegate : public QStyledItemDelegate {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  // While the refusal's box is open the editor loses the focus to it; that
+  // must neither commit nor close the editor.
+  bool m_refusing = false;
 };
 
 }  // namespace pricing

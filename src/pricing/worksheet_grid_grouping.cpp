@@ -175,7 +175,11 @@ void WorksheetGroupModel::buildLevel(Node* parent, const std::vector<int>& rows,
 
 void WorksheetGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                             const QList<int>& roles) {
-  if (groupValuesChanged(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column())) {
+  // A change of roles the grouping does not read (the below-basis mark) cannot move a row to another group.
+  const bool groupTextsMayChange =
+      roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(WorksheetTableModel::GroupTextRole);
+  if (groupTextsMayChange &&
+      groupValuesChanged(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column())) {
     beginResetModel();
     rebuild();
     endResetModel();

@@ -1,6 +1,7 @@
 // Table model over the worksheet data set.
 #include "pricing/worksheet_grid_model.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "dataaccess/data_set.h"
@@ -296,11 +297,7 @@ void WorksheetTableModel::recordRemoved(dataaccess::DataSet&, int recordIndex) {
   endRemoveRows();
 }
 
-void WorksheetTableModel::recordsChanged(dataaccess::DataSet&, const std::vector<int>& recordIndexes) {
-  if (recordIndexes.empty()) {
-    return;
-  }
-  const int lastColumn = columnCount() - 1;
+std::vector<std::pair<int, int>> WorksheetTableModel::recordRuns(const std::vector<int>& recordIndexes) {
   std::vector<std::pair<int, int>> runs;
   for (const int record : recordIndexes) {
     if (!runs.empty() && record == runs.back().second + 1) {
@@ -315,8 +312,48 @@ void WorksheetTableModel::recordsChanged(dataaccess::DataSet&, const std::vector
   if (runs.size() > manyRuns) {
     runs = {{runs.front().first, runs.back().second}};
   }
-  for (const auto& [first, last] : runs) {
+  return runs;
+}
+
+void WorksheetTableModel::recordsChanged(dataaccess::DataSet&, const std::vector<int>& recordIndexes) {
+  if (recordIndexes.empty()) {
+    return;
+  }
+  const int lastColumn = columnCount() - 1;
+  for (const auto& [first, last] : recordRuns(recordIndexes)) {
     emit dataChanged(index(first, 0), index(last, lastColumn));
+  }
+}
+
+void WorksheetTableModel::recordFieldsChanged(dataaccess::DataSet& dataSet, const std::vector<int>& recordIndexes,
+                                              const std::vector<int>& fieldIndexes) {
+  const auto written = [&](int field) {
+    return field >= 0 && std::binary_search(fieldIndexes.begin(), fieldIndexes.end(), field);
+  };
+  // The situation colours every cell of its row: the whole row changes.
+  if (recordIndexes.empty() || fieldIndexes.empty() || written(m_situationField)) {
+    recordsChanged(dataSet, recordIndexes);
+    return;
+  }
+  // Only the columns of the written fields change, so that proxies and the
+  // grouping see that no grouping column did; the below-basis mark of every
+  // cell of the row follows the adjusted price and its basis.
+  std::vector<std::pair<int, int>> columnRuns;
+  for (int column = 0; column < columnCount(); ++column) {
+    if (!written(fieldIndexOfColumn(column))) continue;
+    if (!columnRuns.empty() && columnRuns.back().second == column - 1) {
+      columnRuns.back().second = column;
+    } else {
+      columnRuns.emplace_back(column, column);
+    }
+  }
+  const bool basisMarkChanged = written(m_adjustedField) || written(m_basisField);
+  const int lastColumn = columnCount() - 1;
+  for (const auto& [first, last] : recordRuns(recordIndexes)) {
+    for (const auto& [firstColumn, lastColumnOfRun] : columnRuns) {
+      emit dataChanged(index(first, firstColumn), index(last, lastColumnOfRun));
+    }
+    if (basisMarkChanged) emit dataChanged(index(first, 0), index(last, lastColumn), {BelowBasisRole});
   }
 }
 

@@ -86,6 +86,8 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   void recordInserted(dataaccess::DataSet& dataSet, int recordIndex) override;
   void recordRemoved(dataaccess::DataSet& dataSet, int recordIndex) override;
   void recordsChanged(dataaccess::DataSet& dataSet, const std::vector<int>& recordIndexes) override;
+  void recordFieldsChanged(dataaccess::DataSet& dataSet, const std::vector<int>& recordIndexes,
+                           const std::vector<int>& fieldIndexes) override;
   void currentChanged(dataaccess::DataSet& dataSet, int recordIndex) override;
   void editingChanged(dataaccess::DataSet& dataSet) override;
 
@@ -94,6 +96,8 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   bool setMark(int recordIndex, bool checked);
   bool setEditedValue(int recordIndex, int column, const QVariant& value);
   bool belowBasis(int record) const;
+  // Contiguous spans of records, or one span over all of them when there are many.
+  static std::vector<std::pair<int, int>> recordRuns(const std::vector<int>& recordIndexes);
 
   dataaccess::DataSet& m_worksheet;
   std::vector<int> m_fieldIndexes;  // per column

@@ -71,4 +71,9 @@ void WorksheetTreeView::drawBranches(QPainter* painter, const QRect& rect, const
   QTreeView::drawBranches(painter, rect, index);
 }
 
+void WorksheetTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles) {
+  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 }  // namespace pricing

@@ -31,6 +31,10 @@ class WorksheetTreeView : public QTreeView {
   void keyboardSearch(const QString& search) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+  // With uniform rows a value change cannot change a row's height: only the
+  // repaint of QAbstractItemView is kept, without QTreeView's search of the
+  // changed rows among all shown rows (slow after a walk over a large grid).
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
 };
 
 }  // namespace pricing

@@ -79,22 +79,22 @@ class KeyIndex {
   int m_firstWithoutKey = -1;
 };
 
-}  // namespace
-
-void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      const std::function<void(bool selected)>& visit) {
-  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit);
-}
-
-void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      std::string_view keyFieldName, std::string_view markFieldName,
-                      const std::function<void(bool selected)>& visit) {
+// The walk itself; visit gets the mark and the grid record's index.
+void walkRecords(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords, std::string_view keyFieldName,
+                 std::string_view markFieldName, const std::function<void(bool selected, int recordIndex)>& visit,
+                 WalkOrder order) {
   const int keyField = worksheet.fieldByName(keyFieldName).index();
   const int markField = worksheet.fieldByName(markFieldName).index();
   dataaccess::DetachedControls detached(worksheet);
   // A pending edit is posted before the keys are read, as locating would.
   worksheet.checkBrowseMode();
   const KeyIndex keys(worksheet, keyField);
+  std::vector<int> inTableOrder;
+  if (order == WalkOrder::Table) {
+    inTableOrder.assign(filteredRecords.begin(), filteredRecords.end());
+    std::sort(inTableOrder.begin(), inTableOrder.end());
+    filteredRecords = inTableOrder;
+  }
   for (const int recordIndex : filteredRecords) {
     if (recordIndex < 0 || recordIndex >= worksheet.recordCount()) {
       continue;
@@ -105,26 +105,58 @@ void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filte
     }
     const bool selected = readsOne(worksheet, recordIndex, markField);
     worksheet.setRecNo(located + 1);
-    visit(selected);
+    visit(selected, recordIndex);
   }
 }
 
+}  // namespace
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      const std::function<void(bool selected)>& visit, WalkOrder order) {
+  walkFilteredRows(worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA, visit, order);
+}
+
+void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                      std::string_view keyFieldName, std::string_view markFieldName,
+                      const std::function<void(bool selected)>& visit, WalkOrder order) {
+  walkRecords(
+      worksheet, filteredRecords, keyFieldName, markFieldName, [&](bool selected, int) { visit(selected); }, order);
+}
+
 void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                        const std::function<void()>& visit) {
-  walkFilteredRows(worksheet, filteredRecords, [&](bool selected) {
-    if (selected) {
-      visit();
-    }
-  });
+                        const std::function<void()>& visit, WalkOrder order) {
+  walkFilteredRows(
+      worksheet, filteredRecords,
+      [&](bool selected) {
+        if (selected) {
+          visit();
+        }
+      },
+      order);
+}
+
+void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                           const std::function<void(int recordIndex)>& visit) {
+  walkRecords(
+      worksheet, filteredRecords, fields::SEQUENCIAL_ITEM_PRECO, fields::SELECIONA,
+      [&](bool selected, int recordIndex) {
+        if (selected) {
+          visit(recordIndex);
+        }
+      },
+      WalkOrder::Grid);
 }
 
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords) {
   int count = 0;
-  walkFilteredRows(worksheet, filteredRecords, [&](bool selected) {
-    if (selected) {
-      ++count;
-    }
-  });
+  walkFilteredRows(
+      worksheet, filteredRecords,
+      [&](bool selected) {
+        if (selected) {
+          ++count;
+        }
+      },
+      WalkOrder::Table);
   return count;
 }
 
@@ -139,24 +171,30 @@ void MarcarRegistros(dataaccess::DataSet& worksheet, std::span<const int> filter
     }
     return !dataaccess::isNull(current) && mark.asString() == wanted;
   };
-  walkFilteredRows(worksheet, filteredRecords, [&](bool) {
-    if (holdsWanted()) {
-      return;
-    }
-    worksheet.edit();
-    mark.setAsFloat(value);
-    worksheet.post();
-  });
+  walkFilteredRows(
+      worksheet, filteredRecords,
+      [&](bool) {
+        if (holdsWanted()) {
+          return;
+        }
+        worksheet.edit();
+        mark.setAsFloat(value);
+        worksheet.post();
+      },
+      WalkOrder::Table);
 }
 
 void InverterRegistros(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords) {
   dataaccess::Field& mark = worksheet.fieldByName(fields::SELECIONA);
-  walkFilteredRows(worksheet, filteredRecords, [&](bool) {
-    const int current = mark.asInteger();
-    worksheet.edit();
-    mark.setAsFloat(current == 1 ? 0 : 1);
-    worksheet.post();
-  });
+  walkFilteredRows(
+      worksheet, filteredRecords,
+      [&](bool) {
+        const int current = mark.asInteger();
+        worksheet.edit();
+        mark.setAsFloat(current == 1 ? 0 : 1);
+        worksheet.post();
+      },
+      WalkOrder::Table);
 }
 
 }  // namespace pricing

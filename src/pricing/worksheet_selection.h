@@ -27,20 +27,31 @@ class DataSet;
 
 namespace pricing {
 
+// The order of the visits: the grid's, for a walk whose visits depend on each
+// other or on their order (the writes of an application); or the table's, for
+// a walk whose rows are independent of each other (marks, margins, counting),
+// which then reads the table front to back instead of jumping through it.
+enum class WalkOrder { Grid, Table };
+
 // Calls visit with the located row current, for every filtered record that
 // locates a row; selected says whether the record's mark reads "1".
 void walkFilteredRows(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                      const std::function<void(bool selected)>& visit);
+                      const std::function<void(bool selected)>& visit, WalkOrder order = WalkOrder::Grid);
 
 // The same walk over another data set shown by a filtered view (the pricing
 // history): its key and mark fields by name.
 void walkFilteredRows(dataaccess::DataSet& dataSet, std::span<const int> filteredRecords,
                       std::string_view keyFieldName, std::string_view markFieldName,
-                      const std::function<void(bool selected)>& visit);
+                      const std::function<void(bool selected)>& visit, WalkOrder order = WalkOrder::Grid);
 
 // walkFilteredRows limited to the selected rows.
 void forEachSelectedRow(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
-                        const std::function<void()>& visit);
+                        const std::function<void()>& visit, WalkOrder order = WalkOrder::Grid);
+
+// The same, also giving the grid record's own index: two records that share
+// a key locate one row, yet each keeps values of its own.
+void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords,
+                           const std::function<void(int recordIndex)>& visit);
 
 // Number of selected rows among the filtered records. Writes nothing.
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords);

@@ -45,9 +45,9 @@ void ExportaGridExcel(const GridExportSource& grid) {
   if (!hasXlsExtension(name)) throw ExportError("Extensão de arquivo não suportada!");
   {
     BusyCursor busy;
-    const GridExportModel model = grid.exportModel();
-    checkGridExportModel(model);
-    writeFileReplacing(name, [&](std::ostream& output) { writeGridWorkbook(model, output); });
+    const std::vector<GridExportModel> sheets = grid.exportSheets();
+    for (const GridExportModel& model : sheets) checkGridExportModel(model);
+    writeFileReplacing(name, [&](std::ostream& output) { writeGridWorkbook(sheets, output); });
   }
   userInterface().showMessage("Exportação do grid concluída.", MessageIcon::Information);
 }

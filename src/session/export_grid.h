@@ -21,7 +21,7 @@ std::string SelecionaArquivoExportacao();
 // Exports the grid: asks for the file (nothing happens on cancel), refuses a
 // name whose extension is not .xls in any letter case with ExportError
 // "Extensão de arquivo não suportada!", writes every row of the grid's model
-// with the busy cursor on, replacing the file only once the new one is
+// (a sheet per model when the source gives several) with the busy cursor on, replacing the file only once the new one is
 // complete, and shows "Exportação do grid concluída.". Write failures raise
 // ExportError with the reason; the message is then not shown.
 void ExportaGridExcel(const GridExportSource& grid);

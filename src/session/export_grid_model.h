@@ -55,11 +55,13 @@ struct GridExportModel {
 };
 
 // Produces the model when the export needs it, after the user has chosen the
-// file, so that a cancelled export costs nothing.
+// file, so that a cancelled export costs nothing. A source of several grids
+// (the tabs of a dialog) gives one model per sheet, in sheet order.
 class GridExportSource {
  public:
   virtual ~GridExportSource() = default;
   virtual GridExportModel exportModel() const = 0;
+  virtual std::vector<GridExportModel> exportSheets() const { return {exportModel()}; }
 };
 
 }  // namespace session

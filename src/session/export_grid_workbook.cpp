@@ -117,9 +117,9 @@ void checkGridExportModel(const GridExportModel& model) {
 
 double spreadsheetColumnWidth(int widthPixels) { return std::max(1.0, widthPixels / kGridPixelsPerCharacter); }
 
-void writeGridWorkbook(const GridExportModel& model, std::ostream& output) {
-  checkGridExportModel(model);
-  xls::WorkbookWriter writer;
+namespace {
+
+void writeSheet(xls::WorkbookWriter& writer, const GridExportModel& model) {
   std::vector<ColumnStyles> styles;
   styles.reserve(model.columns.size());
   for (const ExportColumn& column : model.columns) styles.push_back(stylesFor(writer, column));
@@ -145,6 +145,18 @@ void writeGridWorkbook(const GridExportModel& model, std::ostream& output) {
                  styles[column]);
     }
   }
+}
+
+}  // namespace
+
+void writeGridWorkbook(const GridExportModel& model, std::ostream& output) {
+  writeGridWorkbook(std::span<const GridExportModel>(&model, 1), output);
+}
+
+void writeGridWorkbook(std::span<const GridExportModel> sheets, std::ostream& output) {
+  for (const GridExportModel& model : sheets) checkGridExportModel(model);
+  xls::WorkbookWriter writer;
+  for (const GridExportModel& model : sheets) writeSheet(writer, model);
   writer.write(output);
 }
 

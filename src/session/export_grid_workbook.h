@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 
 #include "session/export_grid_model.h"
 
@@ -19,6 +20,9 @@ void checkGridExportModel(const GridExportModel& model);
 // Writes the workbook for the model, after checkGridExportModel. Throws
 // xls::WriteError when the output fails.
 void writeGridWorkbook(const GridExportModel& model, std::ostream& output);
+// One sheet per model, in order, each named after its model's sheetName
+// (made unique by the writer).
+void writeGridWorkbook(std::span<const GridExportModel> sheets, std::ostream& output);
 
 // Column width in characters of the spreadsheet's default font for a width in
 // the grid's pixels.

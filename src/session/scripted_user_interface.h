@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class ScriptedUserInterface : public UserInterface {
   std::deque<std::optional<std::string>> saveFileAnswers;
 
   std::vector<Shown> shown;
+  // Called with each message as it is shown (a test looks at the screen then).
+  std::function<void(const std::string& text)> onMessage;
   std::vector<SaveFileRequest> saveFileRequests;
   int busyDepth = 0;
   int busyPushes = 0;

@@ -19,6 +19,7 @@ void setUserInterface(UserInterface* services) { g_services = services; }
 
 void ScriptedUserInterface::showMessage(const std::string& text, MessageIcon icon, const std::string& title) {
   shown.push_back({Shown::Kind::Message, text, icon, title});
+  if (onMessage) onMessage(text);
 }
 
 bool ScriptedUserInterface::askYesNo(const std::string& text, MessageIcon icon, const std::string& title) {

@@ -14,7 +14,7 @@ namespace dataaccess {
 namespace {
 
 const FormatSettings kBrazil{',', '.', "dd/mm/yyyy", ':'};
-const FormatSettings kUnitedStates{'.', ',', "mm/dd/yyyy", ':'};
+const FormatSettings kUnitedStates{'.', ',', "mm/dd/yyyy", ':', MessageLanguage::English};
 
 TEST(FormatSettingsTest, FormatsFloatsWithFifteenDigitsAndTheDecimalSeparator) {
   ScopedFormatSettings brazil(kBrazil);
@@ -160,6 +160,7 @@ TEST_F(UserLocaleTest, PortugueseLocalesGetADecimalCommaEvenWhenNotInstalled) {
   EXPECT_EQ(settings.decimalSeparator, ',');
   EXPECT_EQ(settings.thousandsSeparator, '.');
   EXPECT_EQ(settings.shortDateFormat, "dd/mm/yyyy");
+  EXPECT_EQ(settings.messageLanguage, MessageLanguage::Portuguese);
 }
 
 TEST_F(UserLocaleTest, TheCLocaleGetsADecimalPoint) {
@@ -167,6 +168,7 @@ TEST_F(UserLocaleTest, TheCLocaleGetsADecimalPoint) {
   FormatSettings settings = FormatSettings::fromUserLocale();
   EXPECT_EQ(settings.decimalSeparator, '.');
   EXPECT_EQ(settings.thousandsSeparator, ',');
+  EXPECT_EQ(settings.messageLanguage, MessageLanguage::English);
 }
 
 }  // namespace

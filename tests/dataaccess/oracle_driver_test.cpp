@@ -13,6 +13,7 @@
 
 #include "dataaccess/connection.h"
 #include "dataaccess/date_time.h"
+#include "dataaccess/driver.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
 #include "suitedb/suite_database.h"
@@ -248,6 +249,30 @@ TEST_F(OracleDriverTest, ErrorsCarryTheDatabaseCodeAndMessage) {
       std::snprintf(prefix, sizeof prefix, "ORA-%05d:", testCase.code);
       EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
     }
+  }
+}
+
+// A read outside the statement's rows or columns is a caller's fault that
+// both drivers name as the Oracle client does.
+TEST_F(OracleDriverTest, ReadsOutsideTheRowsOrColumnsCarryOraclesCodesOnEitherDriver) {
+  Connection embedded;
+  embedded.params().set(kDriverParam, "embedded");
+  embedded.params().set(kDatabaseParam, s_path);
+  embedded.open();
+  for (const Connection* connection : {&m_connection, &embedded}) {
+    const std::unique_ptr<DriverStatement> statement = connection->session().prepare("SELECT 1 FROM dual");
+    statement->execute();
+    const auto codeOfReading = [&](int index) {
+      try {
+        statement->column(index);
+      } catch (const DatabaseError& error) {
+        return error.code();
+      }
+      return 0;
+    };
+    EXPECT_EQ(codeOfReading(1), 1007) << connection->params().value(kDriverParam);
+    statement->next();  // past the only row
+    EXPECT_EQ(codeOfReading(0), 1002) << connection->params().value(kDriverParam);
   }
 }
 

@@ -16,6 +16,20 @@
 namespace sitecheck {
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine: resident memory grows
+// under it whatever the code does, so the memory check means nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
 TEST(SiteCheckColumns, VerdictsOnADescribedTypeAgainstTheSchemas) {
   struct Case {
     const char* expected;
@@ -80,7 +94,7 @@ TEST(SiteCheckThroughTheDriver, ADevelopmentDatabaseDescribesAsItsSchemaDeclares
     SiteReport report;
     checkSuiteDescribe(connection, report);
     checkFormulasReadWhole(connection, report);
-    checkMemorySteady(connection, report);
+    if (kMemoryMeasurable) checkMemorySteady(connection, report);
     EXPECT_GT(report.count(Status::Ok), 100);
     for (const ReportLine& line : report.lines()) {
       EXPECT_EQ(line.status, Status::Ok) << formatLine(line);

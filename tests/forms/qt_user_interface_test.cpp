@@ -124,6 +124,50 @@ TEST(QtUserInterface, BusyCursorNestsAndIsRestored) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Long work puts up the busy cursor; a box it shows (an error of one
+// dependent table) waits for OK under the arrow, and the busy cursor returns.
+TEST(QtUserInterface, DialogsShowTheArrowOverABusyCursor) {
+  QtUserInterface services;
+  const session::SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "xls"};
+  const std::function<void()> dialogs[] = {
+      [&] {
+        whenShown<QMessageBox>([](QMessageBox& box) {
+          EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+          QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        services.showMessage("Falha no preço do produto", session::MessageIcon::Error);
+      },
+      [&] {
+        whenShown<QMessageBox>([](QMessageBox& box) {
+          EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+          QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+        });
+        services.askYesNo("Confirma?", session::MessageIcon::Confirmation);
+      },
+      [&] {
+        whenShown<QFileDialog>([](QFileDialog& dialog) {
+          EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+          dialog.reject();
+        });
+        services.chooseSaveFile(request);
+      },
+  };
+  services.pushBusyCursor();
+  for (const auto& dialog : dialogs) {
+    dialog();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  services.popBusyCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // Without long work no cursor is put up for the box.
+  whenShown<QMessageBox>([](QMessageBox& box) {
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  services.showMessage("Pronto.", session::MessageIcon::Information);
+}
+
 TEST(QtUserInterface, InstallAndRemoveSwapTheProcessWideServices) {
   session::UserInterface* before = &session::userInterface();
   installQtUserInterface(QStringLiteral("Título"));

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 
+#include "../support/private_runtime.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  precificacao_test::usePrivateRuntimeFolder();
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

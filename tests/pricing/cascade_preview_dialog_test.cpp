@@ -5,20 +5,37 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
+
 #include "dataaccess/format_settings.h"
 #include "session/scripted_user_interface.h"
 #include "support/test_application.h"
+#include "../xls/support/temporary_directory.h"
+#include "../xls/support/xlrd_read_back.h"
 
 namespace pricing {
 namespace {
+
+// The dialog is sized for the screen: these tests run on a 1366 x 768 one,
+// the smallest an analyst's desktop has, set before the application starts.
+[[maybe_unused]] const bool kLaptopScreen = [] {
+  return setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAPTOP_SCREEN_CONFIG, 1) == 0;
+}();
 
 PreviewProduct updated(const char* codigo, double before, double after) {
   PreviewProduct product;
@@ -74,7 +91,7 @@ TEST_F(CascadePreviewDialogTest, ExportFollowsTheOrderSortedByAHeaderClick) {
   const auto codes = [&] {
     std::vector<std::string> result;
     for (const session::ExportRow& row : dialog.currentExportModel().rows) {
-      result.push_back(std::get<std::string>(row.values[0]));
+      result.push_back(QString::number(std::get<double>(row.values[0]), 'f', 0).toStdString());
     }
     return result;
   };
@@ -87,6 +104,68 @@ TEST_F(CascadePreviewDialogTest, ExportFollowsTheOrderSortedByAHeaderClick) {
   EXPECT_EQ(codes(), (std::vector<std::string>{"880002", "880001", "880003"}));
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
   EXPECT_EQ(codes(), (std::vector<std::string>{"880003", "880001", "880002"}));
+}
+
+// The first line totals every table; a table the pass re-prices although it
+// is cancelled, of another company or not following its base says so in its
+// tab's title and its counts.
+TEST_F(CascadePreviewDialogTest, TheFirstLineTotalsAndFlaggedTablesSaySo) {
+  CascadePreview preview = handMade();
+  DependentTablePreview& other = preview.tables.emplace_back();
+  other.numeroTabela = "22";
+  other.cancelled = true;
+  other.otherCompany = true;
+  other.inserts = 2;
+  CascadePreviewDialog dialog(preview);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+  const auto* layout = dialog.layout();
+  auto* first = qobject_cast<QLabel*>(layout->itemAt(0)->widget());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), QString::fromUtf8("Em 2 tabelas filhas: 3 preços mudam, 2 itens incluídos, 0 itens excluídos. "
+                                             "1 delas está cancelada, é de outra empresa ou não acompanha a base, e "
+                                             "será reprecificada assim mesmo."));
+  ASSERT_EQ(dialog.tabs()->count(), 3);
+  EXPECT_EQ(dialog.tabs()->tabText(1), QString::fromUtf8("Tabela 801"));
+  EXPECT_EQ(dialog.tabs()->tabText(2), QString::fromUtf8("Tabela 22 (cancelada, outra empresa)"));
+  QTabBar* bar = dialog.tabs()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  const auto* summary = dialog.tabs()->currentWidget()->findChild<QLabel*>("lblResumo");
+  EXPECT_TRUE(summary->isVisible());
+  EXPECT_TRUE(summary->text().startsWith(QString::fromUtf8("Tabela cancelada, outra empresa: será reprecificada")))
+      << summary->text().toStdString();
+}
+
+// One click writes every tab as its own sheet, product codes as numbers.
+TEST_F(CascadePreviewDialogTest, ExportWritesEveryTabAsItsOwnSheet) {
+  CascadePreview preview = handMade();
+  preview.tables.front().products[1].codigoProduto = "0880002";  // a leading zero stays text
+  CascadePreviewDialog dialog(preview);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  xls_test::TemporaryDirectory folder;
+  const auto path = folder / "previa.xls";
+  ui.saveFileAnswers = {path.string()};
+  QTest::mouseClick(dialog.btnExportar(), Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), "Exportação do grid concluída.");
+
+  const auto book = xls_test::readBackWithXlrd(path);
+  if (!book.available) GTEST_SKIP() << book.unavailableReason;
+  EXPECT_EQ(book.warnings, std::vector<std::string>{});
+  ASSERT_EQ(book.sheets.size(), 2u);
+  EXPECT_EQ(book.sheets[0].name, "Abaixo da Base");
+  EXPECT_EQ(book.sheets[1].name, "Tabela 801");
+  const xls_test::ReadBackSheet& below = book.sheets[0];
+  EXPECT_EQ(below.cell(1, 0).type, xls_test::XlrdType::Number);
+  EXPECT_EQ(below.cell(1, 0).number, 880002);
+  const xls_test::ReadBackSheet& table = book.sheets[1];
+  EXPECT_EQ(table.rows, 4);
+  EXPECT_EQ(table.cell(1, 0).type, xls_test::XlrdType::Number);
+  EXPECT_EQ(table.cell(1, 0).number, 880001);
+  EXPECT_EQ(table.cell(2, 0).type, xls_test::XlrdType::Text);
+  EXPECT_EQ(table.cell(2, 0).text, "0880002");
+  EXPECT_EQ(table.cell(3, 5).number, 26);
 }
 
 // Clicks a cell of the view's row at viewRow: twice when doubled.
@@ -149,6 +228,42 @@ TEST_F(CascadePreviewDialogTest, ExplainsAFormulaThatDoesNotParseAndABlankOne) {
     EXPECT_NE(text.find(given.says), std::string::npos) << text;
     EXPECT_NE(text.find("produto 880003"), std::string::npos) << text;
   }
+}
+
+// Nothing is cut: every tab's columns show whole ("Abaixo da Base" last),
+// and the explanation of a long formula shows its lines whole.
+TEST_F(CascadePreviewDialogTest, TablesAndExplanationLinesShowWhole) {
+  CascadePreview preview = handMade();
+  preview.tables.front().formula =
+      "INT(preco_base * (100 + percentual_margem) * (100 + percentual_impostos) / 100 + 1/2) / 100";
+  CascadePreviewDialog dialog(preview);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTabBar* bar = dialog.tabs()->tabBar();
+  for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QTableView* view = dialog.table(tab);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "tab " << tab;
+    QHeaderView* header = view->horizontalHeader();
+    const int last = header->count() - 1;
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width());
+    EXPECT_GE(header->sectionSize(last), header->sectionSizeHint(last));
+  }
+
+  clickRow(dialog.table(1), 0, true);
+  QPlainTextEdit* text = dialog.explanationText();
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(text->window()));
+  QApplication::processEvents();
+  EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+  // No line wraps either: each line of the text is one line on the screen.
+  QTextDocument* document = text->document();
+  int shownLines = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    shownLines += block.layout()->lineCount();
+  }
+  EXPECT_EQ(shownLines, document->blockCount());
 }
 
 }  // namespace

@@ -340,6 +340,59 @@ TEST_F(CascadePreviewTest, FlaggedPricesComeFirstAndLargestChangesAreByMagnitude
   }
 }
 
+// The pass re-prices a cancelled table, one of another company and one not
+// marked to follow its base all the same; the preview says which they are
+// and totals what changes across the tables.
+TEST_F(CascadePreviewTest, FlagsTheTablesThePassRepricesAllTheSame) {
+  m_database.raw("UPDATE zepra_ven__tabela_preco SET cancelado = 1 WHERE sequencial_tabela_preco = 810002;"
+                 "UPDATE zepra_ven__tabela_preco SET codigo_empresa = 9, atualiza_conforme_tabela_base = NULL "
+                 "WHERE sequencial_tabela_preco = 810003;");
+  m_database.raw("INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, "
+                 "codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, sequencial_tabela_base, "
+                 "atualiza_conforme_tabela_base, formula) VALUES (810005, 804, 'FILHA TRES', 8, 1, 'VE', 0, 810001, 0, "
+                 "'preco_base')");
+  for (int index = 1; index <= 2; ++index) {
+    m_database.item(830000 + index, 820000 + index, kReferenceTable, "10");
+    m_database.item(840000 + index, 820000 + index, kChildOne, "20");
+  }
+  m_database.item(850001, 820001, kChildTwo, "11");
+  auto worksheet = pricing::testing::makeWorksheet({
+      {{SEQUENCIAL_ITEM_PRECO, 830001.0}, {SELECIONA, 1.0}, {AJUSTADO, 12.0}, {BASE_CALCULO, 10.0}},
+      {{SEQUENCIAL_ITEM_PRECO, 830002.0}, {SELECIONA, 1.0}, {AJUSTADO, 10.0}, {BASE_CALCULO, 10.0}},
+  });
+  const pricing::CascadePreview result = preview(*worksheet);
+
+  struct Expected {
+    double table;
+    std::vector<std::string> flags;
+    const char* title;
+  };
+  const Expected expected[] = {
+      {kChildOne, {"cancelada"}, "Tabela 801 (cancelada)"},
+      {kChildTwo, {"outra empresa", "não acompanha a base"}, "Tabela 802 (outra empresa, não acompanha a base)"},
+      {kChildThree, {"não acompanha a base"}, "Tabela 804 (não acompanha a base)"},
+  };
+  ASSERT_EQ(result.tables.size(), std::size(expected));
+  for (std::size_t index = 0; index < std::size(expected); ++index) {
+    const pricing::DependentTablePreview& table = result.tables[index];
+    EXPECT_EQ(table.sequencialTabelaPreco, expected[index].table);
+    EXPECT_EQ(pricing::tableFlags(table), expected[index].flags);
+    EXPECT_EQ(pricing::tableTitle(table), expected[index].title);
+    EXPECT_EQ(pricing::tableSummary(table).rfind("Tabela " + expected[index].flags.front(), 0), 0u)
+        << pricing::tableSummary(table);
+  }
+  // 801 doubles both new prices (24 and 20, one unchanged), 802 adds one to
+  // the first (13 from 11), 804 holds neither product: two prices change.
+  EXPECT_EQ(pricing::previewTotals(result),
+            "Em 3 tabelas filhas: 2 preços mudam, 0 itens incluídos, 0 itens excluídos. 3 delas estão canceladas, "
+            "são de outra empresa ou não acompanham a base, e serão reprecificadas assim mesmo.");
+
+  apply(*worksheet);
+  EXPECT_EQ(m_database.text("SELECT preco FROM zepra_ven__item_preco WHERE sequencial_tabela_preco IN (810002, 810003) "
+                            "ORDER BY sequencial_item_preco"),
+            "24; 20; 13");
+}
+
 TEST_F(CascadePreviewTest, AFormulaTheEngineCannotTakeStopsItsTableAtTheFirstProduct) {
   formula(kChildOne, "preco_base*(");
   for (int index = 1; index <= 3; ++index) {

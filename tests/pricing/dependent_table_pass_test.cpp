@@ -163,6 +163,26 @@ TEST_F(DependentTablePassTest, UpdateFillsOnlyNullFlagsAndInsertsTakeNullsOfThei
             "820004, 1, 45400.5; 820007, NULL, NULL");
 }
 
+TEST_F(DependentTablePassTest, UpdatedItemsKeepTheirOwnFlagsWhereTheCompanyTakesNoneFromTheBase) {
+  // The company lets only PERMITE_DESCONTO through; each child item keeps its own other flags.
+  m_database.raw("UPDATE zepra_ven__parametros SET permite_desconto = 1 WHERE codigo_empresa = 8");
+  m_database.item(830001, 820001, kReferenceTable, "10");
+  m_database.item(830002, 820002, kReferenceTable, "4");
+  m_database.raw("UPDATE zepra_ven__item_preco SET permite_desconto = 0, permite_alterar_preco = 0, "
+                 "forma_apuracao = 2, fator_apuracao = 3 WHERE sequencial_tabela_preco = 810001");
+  m_database.item(840001, 820001, kChildOne, "5");
+  m_database.item(840002, 820002, kChildOne, "1");
+  m_database.raw("UPDATE zepra_ven__item_preco SET permite_desconto = 1, permite_alterar_preco = 1, "
+                 "forma_apuracao = 1, fator_apuracao = 7 WHERE sequencial_item_preco = 840001");
+  m_database.raw("UPDATE zepra_ven__item_preco SET permite_desconto = 1, permite_alterar_preco = 0, "
+                 "forma_apuracao = NULL, fator_apuracao = 5 WHERE sequencial_item_preco = 840002");
+  run();
+  EXPECT_EQ(m_database.text("SELECT sequencial_item_preco, preco, permite_desconto, permite_alterar_preco, "
+                            "forma_apuracao, fator_apuracao FROM zepra_ven__item_preco "
+                            "WHERE sequencial_tabela_preco = 810002 ORDER BY 1"),
+            "840001, 20, 0, 1, 1, 7; 840002, 8, 0, 0, 0, 5");
+}
+
 TEST_F(DependentTablePassTest, AProductInsertedByThePassIsNotListedAgain) {
   switches(1, 0);
   m_database.item(830004, 820004, kReferenceTable, "3");

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -101,6 +102,40 @@ TEST(HistoryGrid, ShowsApplicationsWithTheirProductsAndTicksByClick) {
   EXPECT_EQ(grid.filteredRecords(), std::vector<int>{1});
   grid.filterEdit()->clear();
   EXPECT_EQ(grid.filteredRecords(), (std::vector<int>{0, 1}));
+}
+
+// Every column has a title, and no caption is cut: the header's nor the
+// bold caption row of the products beneath an opened application.
+TEST(HistoryGrid, EveryColumnIsTitledAndItsCaptionsFit) {
+  const dataaccess::ScopedFormatSettings brazil({',', '.', "dd/mm/yyyy"});
+  HistoryTables tables;
+  HistoryGrid grid(tables.headers, tables.products);
+  grid.resize(1500, 400);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  QTreeView* view = grid.viewHistorico();
+  QAbstractItemModel* model = view->model();
+  const QModelIndex application = model->index(0, 0);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(0, 2)).center());
+  QTest::keyClick(view, Qt::Key_Plus);
+  ASSERT_TRUE(view->isExpanded(application));
+  QHeaderView* header = view->header();
+  const QFontMetrics headerMetrics(header->font());
+  QFont bold = view->font();
+  bold.setBold(true);
+  const QFontMetrics boldMetrics(bold);
+  const int headerMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int cellMargins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  // The tick column keeps its narrow width.
+  for (int column = 1; column < model->columnCount(); ++column) {
+    const QString title = model->headerData(column, Qt::Horizontal).toString();
+    EXPECT_FALSE(title.isEmpty()) << "column " << column;
+    EXPECT_LE(headerMetrics.horizontalAdvance(title) + headerMargins, header->sectionSize(column)) << title.toStdString();
+    const QModelIndex caption = model->index(0, column, application);
+    const QString text = caption.data().toString();
+    EXPECT_LE(boldMetrics.horizontalAdvance(text) + cellMargins, view->visualRect(caption).width()) << text.toStdString();
+  }
+  EXPECT_EQ(model->headerData(7, Qt::Horizontal).toString(), QString::fromUtf8("Preço Calculado"));
 }
 
 struct ColourCase {

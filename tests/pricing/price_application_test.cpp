@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyOutcome::AdjustedNotPositive, pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"AdjustedRoundingUpToTheSmallestPriceIsKept", true, {row(830001, 1, 0.00005)}, {},
                     ApplyOutcome::Declined, ""},
+        RefusalCase{"ZeroOfARecordSharingItsKeyWithAPositiveOne", true,
+                    {row(830001, 1, 11.0), row(830001, 1, 0.0)}, {}, ApplyOutcome::AdjustedNotPositive,
+                    pricing::kTextoAjustadoMaiorQueZero},
         RefusalCase{"HiddenZeroIsIgnoredAndNoWritesNothing", true, {row(830001, 1, 15.0), row(830002, 1, 0.0)},
                     {0}, ApplyOutcome::Declined, ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
@@ -146,6 +149,17 @@ TEST_F(PriceApplicationTest, ConfirmationNamesTheTable) {
   EXPECT_EQ(m_userInterface.shown.at(0).text,
             "Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela \"800 - REFERENCIA\" e "
             "tabelas filhas?");
+}
+
+TEST_F(PriceApplicationTest, ProductsAreWrittenInTheGridsOrderNotTheTables) {
+  auto worksheet = pricing::testing::makeWorksheet(
+      {row(830001, 1, 11.0), row(830002, 1, 22.0), row(830003, 1, 33.0)});
+  m_userInterface.yesNoAnswers = {true};
+  // The grid shows the third row first, then the first, then the second.
+  ASSERT_EQ(click(*worksheet, {2, 0, 1}), ApplyOutcome::Applied);
+  EXPECT_EQ(m_database.text("SELECT sequencial_item_preco FROM zepra_ven__hist_precificacao_prod "
+                            "ORDER BY hist_precificacao_prod"),
+            "830003; 830001; 830002");
 }
 
 // The main path on each driver: the Oracle driver sends the same statements

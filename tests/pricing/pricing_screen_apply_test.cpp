@@ -6,9 +6,11 @@
 // a second connection on the same database file.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "dataaccess/format_settings.h"
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
 #include "forms/date_edit.h"
@@ -30,6 +33,7 @@
 #include "pricing/cascade_preview_dialog.h"
 #include "pricing/history_grid.h"
 #include "pricing/history_grid_model.h"
+#include "pricing/pass_progress_window.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/pricing_screen.h"
@@ -155,15 +159,82 @@ TEST_F(PricingScreenApplyTest, ApplyThenUndoFromTheHistoryTab) {
   EXPECT_EQ(ui.texts().back(), kTextoNenhumSelecionado);
   clickTick(0);
   EXPECT_EQ(screen->ContaHistoricoSelecionado(), 1);
+  const std::string undoneId = committed("SELECT id_historico_precificacao FROM zepra_ven__historico_precificacao");
+  QLabel* status = screen->pnlSelecaoRomaneios->lblStatus();
+  EXPECT_FALSE(status->isVisible());
+  // The undo's pass shows its progress too (600 ms a step on the test's clock).
+  PassProgressWindow* progress = screen->passProgressWindow();
+  std::int64_t now = 0;
+  std::string undoProgress;
+  progress->setClock([&] {
+    if (progress->isVisible()) undoProgress = progress->lblTabela()->text().toStdString();
+    return now += 600;
+  });
   ui.yesNoAnswers = {true};
   QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
+  EXPECT_EQ(undoProgress.rfind("Tabela 903", 0), 0u) << undoProgress;
+  EXPECT_FALSE(progress->isVisible());
 
+  // No box after the question: the word is the bottom bar's status line.
   EXPECT_EQ(ui.texts().back(), kTextoConfirmaDesfazer);
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text().toStdString(), "Atualização " + undoneId + " desfeita");
   EXPECT_EQ(referencePrices(), "7.5; 10; 4");
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__historico_precificacao"), "0");
   EXPECT_EQ(historyView()->model()->rowCount(), 0) << "searched again";
   // The following table was priced again from the restored prices.
   EXPECT_EQ(committed("SELECT count(*) FROM zepra_ven__ajuste_preco WHERE id_tabela_preco = 930004"), "2");
+  // The next search, or the other tab, takes the word away.
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  EXPECT_FALSE(status->isVisible());
+}
+
+// A pass that runs longer than a second shows a window with the dependent
+// table being priced, its products done of those listed and the tables to
+// come; it has no cancel button and neither Escape nor closing it stops the
+// pass. The test's clock gives each step 600 ms and looks at the window
+// while the pass runs.
+TEST_F(PricingScreenApplyTest, ALongPassShowsItsProgressAndCannotBeStopped) {
+  showAndLoad();
+  tickAllWithMargin();
+  PassProgressWindow* window = screen->passProgressWindow();
+  std::int64_t now = 0;
+  std::vector<std::string> seen;
+  int closedByTheUser = 0;
+  window->setClock([&] {
+    now += 600;
+    if (window->isVisible()) {
+      seen.push_back(window->lblTabela()->text().toStdString() + " | " + window->barProdutos()->format().toStdString() +
+                     " | " + window->lblSeguintes()->text().toStdString());
+      QTest::keyClick(window, Qt::Key_Escape);
+      window->close();
+      if (!window->isVisible()) ++closedByTheUser;
+    }
+    return now;
+  });
+  bool shownWithTheClosingMessage = true;
+  ui.onMessage = [&](const std::string& text) {
+    if (text == kTextoAtualizacaoConcluida) shownWithTheClosingMessage = window->isVisible();
+  };
+  ui.yesNoAnswers = {true};
+  QTest::mouseClick(screen->btnAplicarPrecos, Qt::LeftButton);
+  ASSERT_EQ(ui.texts().back(), kTextoAtualizacaoConcluida);
+  EXPECT_FALSE(shownWithTheClosingMessage) << "the window goes with the pass, before the closing message";
+
+  const std::string table =
+      "Tabela 903 - " + committed("SELECT descricao FROM zepra_ven__tabela_preco WHERE sequencial_tabela_preco = 930004");
+  ASSERT_EQ(committed("SELECT count(*) FROM zepra_ven__tabela_preco WHERE sequencial_tabela_base = 930001"), "1");
+  const int listed = std::stoi(committed("SELECT count(*) FROM zepra_ven__ajuste_preco_item"));
+  ASSERT_GE(listed, 2);
+  // Shown once the list was read, once per product after that.
+  EXPECT_EQ(closedByTheUser, 0);
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(listed));
+  for (int done = 0; done < listed; ++done) {
+    EXPECT_EQ(seen[static_cast<std::size_t>(done)], table + " (1 de 1) | Produtos: " + std::to_string(done) + " de " +
+                                                         std::to_string(listed) + " | Última tabela");
+  }
+  EXPECT_TRUE(window->findChildren<QPushButton*>().empty()) << "no cancel button";
+  EXPECT_FALSE(window->isVisible()) << "gone with the pass";
 }
 
 // A product re-priced since the application: the question keeps its text and
@@ -276,6 +347,34 @@ TEST_F(PricingScreenApplyTest, HistorySearchNeedsBothDatesInOrder) {
   EXPECT_FALSE(screen->history().Q_Historico().active());
 }
 
+
+// A period date that is no date is refused with the data-access layer's own
+// message, in the language of the module's locale.
+TEST_F(PricingScreenApplyTest, AnImpossibleHistoryDateIsRefusedInTheLocalesLanguage) {
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+  openHistoryTab();
+  struct Case {
+    dataaccess::MessageLanguage language;
+    const char* message;
+  };
+  const Case cases[] = {
+      {dataaccess::MessageLanguage::Portuguese, "'31/02/2026' não é uma data válida"},
+      {dataaccess::MessageLanguage::English, "'31/02/2026' is not a valid date"},
+  };
+  for (const Case& testCase : cases) {
+    dataaccess::FormatSettings settings = dataaccess::formatSettings();
+    settings.messageLanguage = testCase.language;
+    const dataaccess::ScopedFormatSettings scoped(settings);
+    screen->Data->setFocus();
+    screen->Data->setCursorPosition(0);
+    QTest::keyClicks(screen->Data, "31022026");
+    QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+    EXPECT_EQ(ui.texts().back(), testCase.message);
+    EXPECT_TRUE(screen->Data->hasFocus());
+    EXPECT_FALSE(screen->history().Q_Historico().active());
+  }
+}
 
 // Preview first: the dialog shows table 903's products as the apply will
 // write them, sorts by a header click and exports; nothing is written until

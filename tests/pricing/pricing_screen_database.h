@@ -37,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/private_runtime.h"
 #include "dataaccess/connection.h"
 #include "oracompat/connection.h"
 #include "session/global_library.h"
@@ -226,6 +227,7 @@ class ScreenSession {
 // Qt's own statics that the shown windows registered with, and crash at exit.
 inline int runWidgetTests(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  precificacao_test::usePrivateRuntimeFolder();
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -122,9 +122,9 @@ TEST_F(MarginFloorOnTheScreen, CountsTheRowsBelowItListsThemInThePreviewAndStill
   dialog->tabs()->setCurrentIndex(0);
   const session::GridExportModel rows = dialog->currentExportModel();
   ASSERT_EQ(rows.rows.size(), 2u);
-  EXPECT_EQ(std::get<std::string>(rows.rows[0].values[0]), "990002");
+  EXPECT_EQ(std::get<double>(rows.rows[0].values[0]), 990002);
   EXPECT_EQ(std::get<std::string>(rows.rows[0].values[6]), "Sim");
-  EXPECT_EQ(std::get<std::string>(rows.rows[1].values[0]), "990003");
+  EXPECT_EQ(std::get<double>(rows.rows[1].values[0]), 990003);
   dialog->close();
 
   ui.yesNoAnswers = {true};

@@ -7,10 +7,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include "dataaccess/format_settings.h"
 #include "dataaccess/mem_table.h"
 #include "forms/num_edit.h"
+#include "forms/qt_user_interface.h"
 #include "pricing/margin_edit.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/screen_leaving.h"
@@ -39,7 +45,7 @@ namespace {
 using Pane = WorksheetGrid::Pane;
 
 const dataaccess::FormatSettings kBrazil{',', '.', "dd/mm/yyyy", ':'};
-const dataaccess::FormatSettings kUnitedStates{'.', ',', "mm/dd/yyyy", ':'};
+const dataaccess::FormatSettings kUnitedStates{'.', ',', "mm/dd/yyyy", ':', dataaccess::MessageLanguage::English};
 
 class WorksheetTabTest : public ::testing::Test {
  protected:
@@ -184,12 +190,60 @@ TEST_P(TypingAnAdjustedPrice, IsReadInTheUsersConventionOrRefused) {
   QTest::keyClick(editor, Qt::Key_Return);
   if (std::isnan(testCase.stored)) {
     EXPECT_EQ(value(record, fields::AJUSTADO), before);
+    const bool portuguese = testCase.settings.messageLanguage == dataaccess::MessageLanguage::Portuguese;
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"'" + std::string(testCase.typed) +
-                                                   "' is not a valid floating point value"});
+                                                   (portuguese ? "' não é um valor de ponto flutuante válido"
+                                                               : "' is not a valid floating point value")});
+    // The text stays in the open editor to be corrected, not thrown away.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    EXPECT_EQ(line->text().toStdString(), testCase.typed);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, QString::fromStdString(std::string("90") + testCase.settings.decimalSeparator + "5"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    EXPECT_EQ(value(record, fields::AJUSTADO), 90.5);
+    EXPECT_EQ(ui.texts().size(), 1u);
   } else {
     EXPECT_EQ(value(record, fields::AJUSTADO), testCase.stored);
     EXPECT_TRUE(ui.texts().empty());
   }
+}
+
+// With the real error box, which takes the focus from the editor while it
+// waits for OK: the refused text is still in the open editor afterwards.
+TEST_F(WorksheetTabTest, ARefusedPriceStaysInItsEditorUnderTheRealErrorBox) {
+  dataaccess::ScopedFormatSettings settings(kBrazil);
+  load();
+  const int record = recordInViewOrder(0);
+  const double before = value(record, fields::AJUSTADO);
+  QPointer<QWidget> editor = typeInCell(record, fields::AJUSTADO, "90.5");
+  ASSERT_NE(editor, nullptr);
+  forms::QtUserInterface services;
+  session::setUserInterface(&services);
+  QStringList shown;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown << box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  answer.start();
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  answer.stop();
+  session::setUserInterface(&ui);
+
+  EXPECT_EQ(shown, QStringList{QString::fromUtf8("'90.5' não é um valor de ponto flutuante válido")});
+  ASSERT_FALSE(editor.isNull()) << "the editor was closed";
+  QApplication::processEvents();
+  ASSERT_FALSE(editor.isNull()) << "the editor was closed";
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(editor.data())->text(), QStringLiteral("90.5"));
+  EXPECT_EQ(value(record, fields::AJUSTADO), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

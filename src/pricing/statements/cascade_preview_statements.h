@@ -12,9 +12,15 @@
 
 namespace pricing {
 
-inline constexpr std::array<std::string_view, 3> kPreviewTabelasFilhasLines = {
-    "SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA FROM ZEPRA_VEN.TABELA_PRECO T",
+// The same tables as the pass lists, with what the analyst should know
+// before they are re-priced: cancelled, of another company than the
+// reference table, not marked to follow their base.
+inline constexpr std::array<std::string_view, 6> kPreviewTabelasFilhasLines = {
+    "SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.CANCELADO, T.ATUALIZA_CONFORME_TABELA_BASE,",
+    "       T.CODIGO_EMPRESA, B.CODIGO_EMPRESA CODIGO_EMPRESA_BASE",
+    "  FROM ZEPRA_VEN.TABELA_PRECO T, ZEPRA_VEN.TABELA_PRECO B",
     " WHERE T.SEQUENCIAL_TABELA_BASE = :SEQUENCIAL_TABELA_BASE",
+    "   AND B.SEQUENCIAL_TABELA_PRECO(+) = T.SEQUENCIAL_TABELA_BASE",
     " ORDER BY T.SEQUENCIAL_TABELA_PRECO",
 };
 

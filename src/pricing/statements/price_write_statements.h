@@ -44,6 +44,23 @@ inline constexpr std::array<std::string_view, 8> kCamposLines = {
     "where P.SEQUENCIAL_ITEM_PRECO = :SEQUENCIAL_ITEM_PRECO",
 };
 
+// The current flags of every item of a dependent table, read once for the
+// table instead of Q_Campos per updated product: the pass's own updates never
+// change what a later product's update takes from them (a null reads as 0,
+// and an update only turns a null into that 0 or a listed value it takes
+// anyway), so one read serves the whole table.
+inline constexpr std::array<std::string_view, 9> kCamposTabelaLines = {
+    "select P.SEQUENCIAL_ITEM_PRECO,",
+    "P.PERMITE_DESCONTO,",
+    "P.VENDA_LIBERADA,",
+    "P.PERMITE_ALTERAR_PRECO,",
+    "P.SOB_CONSULTA,",
+    "P.FORMA_APURACAO,",
+    "P.FATOR_APURACAO",
+    "from ZEPRA_VEN.ITEM_PRECO P",
+    "where P.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
+};
+
 inline constexpr std::array<std::string_view, 6> kInsertAjusteLines = {
     "BEGIN",
     "INSERT /*PRG#7679*/ INTO ZEPRA_VEN.AJUSTE_PRECO",

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "../../support/private_runtime.h"
 #include <cstdlib>
 
 namespace pricing::testing {
@@ -33,6 +35,7 @@ QApplication& testApplication() {
   static char* arguments[] = {programName, nullptr};
   if (application == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    precificacao_test::usePrivateRuntimeFolder();
     application = new QApplication(argumentCount, arguments);
   }
   return *application;

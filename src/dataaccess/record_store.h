@@ -1,0 +1,62 @@
+// The records of a data set, stored by field: per field one kind byte and one
+// 8-byte payload per record, and the field's texts packed into one character
+// arena. A large worksheet (38 fields, 100,000 records) then takes about a
+// third of the memory of one Value per cell, and a walk that reads one field
+// of every record reads one contiguous array instead of a heap block per
+// record. Internal to the data-access layer.
+//
+//   RecordStore store(fieldCount);
+//   store.append(std::move(values));        // one Value per field
+//   Value price = store.get(record, field);
+//   store.set(record, field, Decimal::parse("10.25"));
+//   store.erase(record);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dataaccess/value.h"
+
+namespace dataaccess {
+
+class RecordStore {
+ public:
+  explicit RecordStore(std::size_t width = 0) { reset(width); }
+
+  // Drops every record and takes a new number of fields.
+  void reset(std::size_t width);
+  std::size_t width() const { return m_columns.size(); }
+  int size() const { return m_size; }
+  void reserve(std::size_t records);
+
+  // values: exactly width() values (std::logic_error otherwise).
+  void append(const std::vector<Value>& values);
+  Value get(int record, std::size_t field) const;
+  bool isNull(int record, std::size_t field) const;
+  void set(int record, std::size_t field, const Value& value);
+  void erase(int record);
+
+ private:
+  enum class Kind : std::uint8_t { Null, Integer, Real, Text, Decimal, LongText };
+
+  struct Column {
+    std::vector<Kind> kinds;
+    std::vector<std::uint64_t> payloads;
+    // Texts: offset in the arena (high 40 bits) and length (low 24 bits);
+    // longer texts go to longTexts, the payload being their index.
+    std::string arena;
+    std::vector<std::string> longTexts;
+    std::size_t wastedBytes = 0;  // arena bytes of texts overwritten or erased
+  };
+
+  static void store(Column& column, std::size_t record, const Value& value);
+  static void release(Column& column, std::size_t record);
+  static void compact(Column& column);
+
+  std::vector<Column> m_columns;
+  int m_size = 0;
+};
+
+}  // namespace dataaccess
