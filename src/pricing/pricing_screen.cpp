@@ -195,6 +195,10 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnAplicarMargem->setObjectName("btnAplicarMargem");
   btnRecalcularMargem = new QPushButton(QString::fromUtf8("&Recalcular Ajustado"), bar);
   btnRecalcularMargem->setObjectName("btnRecalcularMargem");
+  btnArredondar = new QPushButton(QString::fromUtf8("Arredo&ndar"), bar);
+  btnArredondar->setObjectName("btnArredondar");
+  btnArredondar->setToolTip(QString::fromUtf8(
+      "Arredonda o Ajustado dos produtos selecionados a um final (,90, ,99) ou a um passo (0,05 a 1,00)"));
   btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
   btnAplicarPrecos->setObjectName("btnAplicarPrecos");
   btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-&visualizar"), bar);
@@ -218,6 +222,7 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addStretch(1);
   options->addWidget(btnAplicarMargem);
   options->addWidget(btnRecalcularMargem);
+  options->addWidget(btnArredondar);
   options->addWidget(btnPreVisualizar);
   options->addWidget(btnAplicarPrecos);
   grid->addLayout(options, 2, 0, 1, 5);
@@ -313,6 +318,7 @@ void TF_PrecificacaoProdutos::connectHandlers() {
   });
   connect(btnAplicarPrecos, &QPushButton::clicked, this, [this] { btnAplicarPrecosClick(); });
   connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
+  connect(btnArredondar, &QPushButton::clicked, this, [this] { btnArredondarClick(); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
     runGuarded([&] {

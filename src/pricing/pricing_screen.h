@@ -26,6 +26,7 @@
 #include "pricing/dependent_table_pass.h"
 #include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
+#include "pricing/price_ending.h"
 #include "pricing/reference_selection.h"
 #include "pricing/screen_caption.h"
 
@@ -83,6 +84,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // "Pré-visualizar": the cascade preview of the selected rows in a dialog
   // (pricing_screen_preview.cpp); writes nothing.
   void btnPreVisualizarClick();
+  // "Arredondar": the selected rows' "Ajustado" rounded by the rule chosen in
+  // its dialog, which opens on the user's last rule (pricing_screen_rounding.cpp).
+  void btnArredondarClick();
   // The open preview dialog; null when none is open.
   CascadePreviewDialog* previewDialog() const;
   // The window that follows the dependent-table pass of an apply or an undo;
@@ -136,6 +140,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QComboBox* cbAgrupamento;
   QPushButton* btnAplicarMargem;
   QPushButton* btnRecalcularMargem;
+  QPushButton* btnArredondar;
   QPushButton* btnAplicarPrecos;
   QPushButton* btnPreVisualizar;
   WorksheetGrid* grdPlanilha;
@@ -170,6 +175,12 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
   // Load (pricing_screen_load.cpp).
   void carregaPlanilha();
+  // The minimum margin of the loaded warehouse's company, from the
+  // installation settings, marks the grid's rows below it.
+  void applyMinimumMargin();
+
+  // Rounding (pricing_screen_rounding.cpp).
+  void roundSelected(const PriceEndingRule& rule);
 
   // History search (pricing_screen_history.cpp).
   void localizaHistorico();

@@ -13,7 +13,9 @@
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_model.h"
 #include "pricing/worksheet_loader.h"
+#include "session/installation_settings.h"
 #include "session/user_interface.h"
 
 namespace pricing {
@@ -94,6 +96,20 @@ void TF_PrecificacaoProdutos::carregaPlanilha() {
   grdPlanilha->expandAll();
   grdPlanilha->fitToContents();
   m_margins.setAlteracao(false);
+  applyMinimumMargin();
+}
+
+void TF_PrecificacaoProdutos::applyMinimumMargin() {
+  // A floor that does not read is said, and the worksheet stays usable without it.
+  std::optional<double> minimum;
+  try {
+    minimum = session::minimumMarginOf(session::loadInstallationSettings(), vEmpresaAlmoxarifado());
+  } catch (const session::SettingsError& error) {
+    grdPlanilha->tableModel().setMinimumMargin(std::nullopt);
+    session::userInterface().showMessage(error.what(), session::MessageIcon::Error);
+    return;
+  }
+  grdPlanilha->tableModel().setMinimumMargin(minimum);
 }
 
 }  // namespace pricing

@@ -79,6 +79,7 @@ class PrecificacaoToolTest : public testing::Test {
     unsetenv("PRECIFICACAO_ROLE_PASSWORD");
     unsetenv("PRECIFICACAO_DB_PASSWORD");
     unsetenv("PRECIFICACAO_SETTINGS");
+    unsetenv("PRECIFICACAO_MARGEM_MINIMA");
   }
 
   RunResult execute(const std::string& program, const std::vector<std::string>& arguments,
@@ -146,6 +147,9 @@ TEST_F(PrecificacaoToolTest, RefusesAMistakenCommandLineWithStatusTwo) {
       {{"history"}, "history precisa de --from e --to"},
       {{"history", "--from", "2024-03-01"}, "history precisa de --from e --to"},
       {{"apply", "--table", "10", "--margin", "5", "--filter", "MARGEM"}, "--filter precisa de CAMPO=VALOR"},
+      {{"apply", "--table", "10", "--margin", "5", "--round", "passo:-0.05:cima"},
+       "--round: Regra de arredondamento 'passo:-0.05:cima' inválida"},
+      {{"load", "--table", "10", "--round", "final:0.90:cima"}, "--round vale só com apply"},
   };
   for (const Case& given : cases) {
     const RunResult result = tool(given.arguments);
@@ -491,6 +495,74 @@ TEST_F(PrecificacaoToolTest, AppliesAMarginOverTheBasisToTheFilteredRows) {
   EXPECT_EQ(sql("select count(*) n from zepra_ven.hist_precificacao_prod where margem <> 10 or "
                 "abs(preco_ajustado - round(base_calculo * 1.1, 4)) > 0.0001"),
             "{\"N\": 0}\n");
+}
+
+// The ending comes after the margin, and rows it would take below their basis stay as the margin left them.
+TEST_F(PrecificacaoToolTest, RoundsTheAdjustedPricesLastBeforeApplying) {
+  struct Case {
+    const char* margin;
+    const char* rule;
+    const char* says;
+    const char* wrongRows;  // rows the rule should not have left
+  };
+  const std::vector<Case> cases = {
+      {"10", "passo:1:cima", "Arredondamento (passo de 1.00 para cima) concluído: 6 preços alterados.",
+       "select count(*) n from zepra_ven.hist_precificacao_prod where preco_ajustado <> round(preco_ajustado, 0)"
+       " or preco_ajustado < base_calculo * 1.1 - 0.0001 or preco_ajustado >= base_calculo * 1.1 + 1"},
+      // At 1 % over the basis, an ending below the price often falls below the basis: those stay.
+      {"1", "final:0.90:baixo", "deixados como estavam (ficariam zerados ou abaixo da base de cálculo).",
+       "select count(*) n from zepra_ven.hist_precificacao_prod where preco_ajustado < base_calculo or"
+       " (abs(preco_ajustado - round(base_calculo * 1.01, 4)) > 0.0001 and"
+       "  abs(preco_ajustado - trunc(preco_ajustado) - 0.9) > 0.00001)"},
+  };
+  for (const Case& given : cases) {
+    // A fresh database for each rule.
+    std::filesystem::remove(m_database);
+    SetUp();
+    const RunResult applied =
+        tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin, "--round", given.rule});
+    ASSERT_EQ(applied.status, 0) << applied.errors;
+    EXPECT_TRUE(contains(applied.errors, "precificacao: informação: Arredondamento")) << applied.errors;
+    EXPECT_TRUE(contains(applied.errors, given.says)) << applied.errors;
+    EXPECT_NE(sql("select count(*) n from zepra_ven.hist_precificacao_prod"), "{\"N\": 0}\n");
+    EXPECT_EQ(sql(given.wrongRows), "{\"N\": 0}\n") << given.rule;
+    // The reference items hold what the history says was applied.
+    EXPECT_EQ(sql("select count(*) n from zepra_ven.hist_precificacao_prod h, zepra_ven.item_preco i"
+                  " where i.sequencial_item_preco = h.sequencial_item_preco and i.preco <> round(h.preco_ajustado, 4)"),
+              "{\"N\": 0}\n");
+  }
+}
+
+// The installation's floor for company 1 is a warning in the dry run and the apply, never a refusal.
+TEST_F(PrecificacaoToolTest, ListsTheRowsBelowTheMinimumMarginAndAppliesThemAllTheSame) {
+  setenv("PRECIFICACAO_MARGEM_MINIMA", "1:15", 1);
+  const std::size_t products = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output).size();
+  ASSERT_GT(products, 0u);
+  struct Case {
+    const char* margin;
+    std::size_t below;
+  };
+  for (const Case& given : {Case{"10", products}, Case{"20", 0}}) {
+    const RunResult preview =
+        tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin, "--dry-run"});
+    ASSERT_EQ(preview.status, 0) << preview.errors;
+    std::size_t listed = 0;
+    for (const std::string& row : lines(preview.output)) {
+      if (!contains(row, "\"LINHA\":\"abaixo_da_margem_minima\"")) continue;
+      ++listed;
+      EXPECT_TRUE(contains(row, "abaixo da margem mínima de 15 %")) << row;
+    }
+    EXPECT_EQ(listed, given.below) << given.margin;
+
+    const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin});
+    ASSERT_EQ(applied.status, 0) << applied.errors;
+    EXPECT_EQ(contains(applied.errors, "precificacao: informação: " + std::to_string(products) +
+                                           " abaixo da margem mínima de 15 %"),
+              given.below > 0)
+        << applied.errors;
+  }
+  EXPECT_EQ(histories(), "{\"N\": 2}\n");
+  unsetenv("PRECIFICACAO_MARGEM_MINIMA");
 }
 
 // The search dialog's comparisons; a number against a numeric field compares as numbers.

@@ -14,6 +14,7 @@
 #include "batch_session.h"
 #include "console_user_interface.h"
 #include "dataaccess/data_set.h"
+#include "dataaccess/format_settings.h"
 #include "formula/text_folding.h"
 #include "options.h"
 #include "preview_rows.h"
@@ -21,6 +22,7 @@
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_rounding.h"
 #include "pricing/worksheet_selection.h"
 #include "progress.h"
 #include "row_filter.h"
@@ -155,6 +157,12 @@ OutputRow appliedHeader(Run& run, double idHistorico) {
           {"ATUALIZOU_TABELA_FILHA", OutputValue::number(query.fieldByName("atualizou_tabela_filha").asFloat())}};
 }
 
+// The installation's minimum margin for the warehouse's company, if any.
+std::optional<double> minimumMargin(Run& run) {
+  return session::minimumMarginOf(session::loadInstallationSettings(),
+                                  run.session.selection().vEmpresaAlmoxarifado());
+}
+
 // What the apply would do to the dependent tables; nothing is written.
 int preview(Run& run, const std::vector<int>& records) {
   pricing::ReferenceSelection& selection = run.session.selection();
@@ -164,7 +172,9 @@ int preview(Run& run, const std::vector<int>& records) {
        [&selection] { return pricing::tipoPrecoReferencia(selection.Q_TabelaPreco()); }});
   const std::vector<pricing::NewReferencePrice> prices =
       pricing::selectedNewPrices(run.session.worksheet(), records);
-  writeCascadePreview(run.output, previewer.preview(selection.vSequencialTabelaPreco(), prices));
+  pricing::CascadePreview cascade = previewer.preview(selection.vSequencialTabelaPreco(), prices);
+  if (const std::optional<double> minimum = minimumMargin(run)) pricing::markBelowMinimumMargin(cascade, prices, *minimum);
+  writeCascadePreview(run.output, cascade);
   return run.status();
 }
 
@@ -173,6 +183,13 @@ int apply(Run& run) {
   const std::optional<std::vector<int>> records =
       run.options.margin ? adjustByMargin(run) : adjustFromFile(run);
   if (!records) return kFailed;
+  // The ending comes last: a margin after it would spoil it.
+  if (run.options.round &&
+      pricing::roundSelectedPrices(run.session.worksheet(), *records, *run.options.round, run.session.margins(),
+                                   run.userInterface)
+              .result != pricing::RoundingResult::Done) {
+    return kFailed;
+  }
   pricing::ApplyScreenValues screen;
   screen.vFormulaValida = run.session.selection().vFormulaValida();
   screen.vSequencialTabelaPreco = run.session.selection().vSequencialTabelaPreco();
@@ -188,6 +205,16 @@ int apply(Run& run) {
     return preview(run, *records);
   }
   const int selected = pricing::ContaSelecionados(run.session.worksheet(), *records);
+  if (const std::optional<double> minimum = minimumMargin(run)) {
+    // A warning for the job's log, not a refusal: the apply goes on.
+    pricing::CascadePreview below;
+    pricing::markBelowMinimumMargin(below, pricing::selectedNewPrices(run.session.worksheet(), *records), *minimum);
+    if (!below.belowMinimumMargin.empty()) {
+      run.userInterface.showMessage(std::to_string(below.belowMinimumMargin.size()) +
+                                        " abaixo da margem mínima de " + dataaccess::formatFloat(*minimum) + " %",
+                                    session::MessageIcon::Information);
+    }
+  }
   double idHistorico = 0;
   if (pricing::btnAplicarPrecosClick(run.session.connection(), run.session.worksheet(), *records, screen,
                                      run.session.pass(), run.session.margins(), run.userInterface,

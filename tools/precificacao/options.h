@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pricing/price_ending.h"
 #include "row_filter.h"
 #include "row_output.h"
 
@@ -40,6 +41,7 @@ struct Options {
   std::string pricesFile;  // "-" for standard input
   std::optional<double> margin;
   std::vector<RowFilter> filters;
+  std::optional<pricing::PriceEndingRule> round;  // applied last, after the margin or the file
   bool dryRun = false;
 
   // history
