@@ -22,6 +22,7 @@
 #include "formula/workbook.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/history_grid.h"
+#include "pricing/last_application.h"
 #include "pricing/margin_edit.h"
 #include "pricing/price_formula_loading.h"
 #include "pricing/pricing_history.h"
@@ -88,6 +89,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
 
   MainTable->setCachedUpdates(true);
   defineWorksheetFields(*m_planilha);
+  defineLastApplicationFields(*m_planilha);
   m_planilha->open();
   m_planilha->setBeforePost(
       [this](dataaccess::DataSet& table) { m_margins.MemPlanilhaBeforePost(table, cbBaseCalculo->currentIndex()); });

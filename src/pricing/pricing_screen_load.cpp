@@ -1,15 +1,17 @@
-// "&Localiza" on the worksheet tab: the checks, then the worksheet statement
-// and the copy into MemPlanilha while the grid is frozen with its waiting
-// text. The waiting text is painted before the statement starts; user input
+// "&Localiza" on the worksheet tab: the checks, then the worksheet statement,
+// the copy into MemPlanilha and the band of the latest applications while the
+// grid is frozen with its waiting text. The waiting text is painted before the statement starts; user input
 // that arrives meanwhile waits until the load has ended.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <exception>
 
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
 #include "forms/num_edit.h"
+#include "pricing/last_application.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_grid.h"
@@ -75,6 +77,7 @@ void TF_PrecificacaoProdutos::btnLocalizaClick() {
 
 void TF_PrecificacaoProdutos::carregaPlanilha() {
   const LoadingFlag loading(m_loading);
+  std::exception_ptr bandError;
   {
     const FrozenGrid frozen(*grdPlanilha);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -90,10 +93,18 @@ void TF_PrecificacaoProdutos::carregaPlanilha() {
     parameters.meses = edtMedia->value();
     parameters.base = cbBaseCalculo->currentIndex();
     loadWorksheet(*MainTable, *m_planilha, parameters);
+    // The band of the latest applications is a step of its own: when it
+    // fails, the worksheet is whole all the same, and the error still shows.
+    try {
+      loadLastApplications(m_connection, *m_planilha, parameters.sequencialTabelaPreco);
+    } catch (...) {
+      bandError = std::current_exception();
+    }
   }
   grdPlanilha->expandAll();
   grdPlanilha->fitToContents();
   m_margins.setAlteracao(false);
+  if (bandError) std::rethrow_exception(bandError);
 }
 
 }  // namespace pricing
