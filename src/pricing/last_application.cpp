@@ -40,13 +40,6 @@ bool laterApplication(const LastApplication& candidate, const LastApplication& c
          std::tie(current.data, current.id, current.historyRow);
 }
 
-void keepLatest(LastApplications& latest, std::int64_t item, LastApplication row) {
-  const auto [position, inserted] = latest.try_emplace(item, row);
-  if (!inserted && laterApplication(row, position->second)) {
-    position->second = std::move(row);
-  }
-}
-
 std::string_view basisFieldOfType(std::string_view tipoBase) {
   for (int index = 0; index < static_cast<int>(std::size(baseCalculoTexts)); ++index) {
     if (baseCalculoTexts[index] == tipoBase) return baseCalculoField(index);
@@ -75,9 +68,15 @@ LastApplications readLastApplications(dataaccess::Connection& connection, double
   LastApplications latest;
   latest.reserve(static_cast<std::size_t>(query.recordCount()));
   for (query.first(); !query.eof(); query.next()) {
-    keepLatest(latest, itemKey(item.asFloat()),
-               LastApplication{id.asFloat(), historyRow.asFloat(), data.asDateTime(), optionalFloat(base),
-                               tipoBase.asString(), optionalFloat(ajustado)});
+    LastApplication row{id.asFloat(), historyRow.asFloat(), data.asDateTime(), {}, {}, {}};
+    auto [position, inserted] = latest.try_emplace(itemKey(item.asFloat()), row);
+    // A long history holds several rows per item: only the winner's values are read.
+    if (!inserted && !laterApplication(row, position->second)) continue;
+    LastApplication& kept = position->second;
+    kept = row;
+    kept.baseCalculo = optionalFloat(base);
+    kept.tipoBase = tipoBase.asString();
+    kept.precoAjustado = optionalFloat(ajustado);
   }
   return latest;
 }

@@ -50,9 +50,8 @@ struct LastApplication {
 // the later row of the same application.
 bool laterApplication(const LastApplication& candidate, const LastApplication& current);
 
-// Keeps, per item, the later of what it holds and row.
+// The latest application per item (SEQUENCIAL_ITEM_PRECO).
 using LastApplications = std::unordered_map<std::int64_t, LastApplication>;
-void keepLatest(LastApplications& latest, std::int64_t item, LastApplication row);
 
 // The worksheet field that holds today's basis of a recorded basis type (the
 // texts of cbBaseCalculo, as the application records them); empty for a text

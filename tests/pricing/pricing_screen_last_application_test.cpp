@@ -84,11 +84,16 @@ class LastApplicationBandTest : public ::testing::Test {
   // The band menu of the middle band header, opened by a right click.
   QMenu* openBandMenu() {
     WorksheetBandHeader* bands = nullptr;
+    QPoint point;
     for (auto* candidate : grid().findChildren<WorksheetBandHeader*>()) {
-      if (candidate->bandRect(1).isValid()) bands = candidate;
+      for (const int band : {1, 2, 3}) {
+        if (bands == nullptr && candidate->bandRect(band).isValid()) {
+          bands = candidate;
+          point = candidate->bandRect(band).center();
+        }
+      }
     }
     if (bands == nullptr) return nullptr;
-    const QPoint point = bands->bandRect(1).center();
     QTest::mouseClick(bands, Qt::RightButton, {}, point);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) {
@@ -188,6 +193,27 @@ TEST_F(LastApplicationBandTest, FilteringVarBaseAboveFiveListsTheProductsWhoseCo
   ASSERT_EQ(grid().filteredRecords().size(), 1u);
   EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QStringLiteral("7,1429"));
   EXPECT_EQ(grid().filterPanel().text(), QStringLiteral("[Var. Base %] > 5"));
+}
+
+// The band hidden at start does not count as a showing band: hiding two of
+// the other three leaves the last one showing, and no sooner.
+TEST_F(LastApplicationBandTest, TheLastShowingBandStaysWhateverTheBandHiddenAtStart) {
+  const auto enabled = [this](const QString& caption) {
+    QMenu* menu = openBandMenu();
+    bool result = false;
+    for (QAction* action : menu == nullptr ? QList<QAction*>() : menu->actions()) {
+      if (action->text() == caption) result = action->isEnabled();
+    }
+    if (menu != nullptr) menu->close();
+    return result;
+  };
+  toggleBand(QStringLiteral("Estoque"));
+  EXPECT_FALSE(grid().isBandVisible(1));
+  EXPECT_TRUE(enabled(QStringLiteral("Compras")));
+  toggleBand(QStringLiteral("Compras"));
+  EXPECT_FALSE(grid().isBandVisible(2));
+  EXPECT_FALSE(enabled(QStringLiteral("Vendas")));
+  EXPECT_TRUE(enabled(QStringLiteral("Última Atualização")));
 }
 
 }  // namespace
