@@ -156,6 +156,9 @@ TEST_F(LastApplicationBandTest, TheBandIsHiddenAfterALoadAndShowsTheLatestApplic
       << cell(990001, fields::DATA_ULTIMA_ATUALIZACAO).toStdString();
   EXPECT_EQ(cell(990001, fields::BASE_ULTIMA_ATUALIZACAO), QStringLiteral("7,0000"));
   EXPECT_EQ(cell(990001, fields::TIPO_BASE_ULTIMA_ATUALIZACAO), QStringLiteral("Preço Tabela Referencia"));
+  // Shown fitted to what it holds: the basis type reads whole.
+  EXPECT_GE(middle()->header()->sectionSize(section(fields::TIPO_BASE_ULTIMA_ATUALIZACAO)),
+            middle()->fontMetrics().horizontalAdvance(QStringLiteral("Preço Tabela Referencia")));
   EXPECT_EQ(cell(990001, fields::AJUSTADO_ULTIMA_ATUALIZACAO), QStringLiteral("7,5000"));
   EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QStringLiteral("7,1429"));
   EXPECT_EQ(cell(990002, fields::VARIACAO_BASE), QStringLiteral("4,1667"));
@@ -193,6 +196,29 @@ TEST_F(LastApplicationBandTest, FilteringVarBaseAboveFiveListsTheProductsWhoseCo
   ASSERT_EQ(grid().filteredRecords().size(), 1u);
   EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QStringLiteral("7,1429"));
   EXPECT_EQ(grid().filterPanel().text(), QStringLiteral("[Var. Base %] > 5"));
+}
+
+// A failing band read (the history table gone) shows the database's message,
+// and the worksheet it followed is a finished load: whole, and the adjusted
+// price typed before it, which the user agreed to discard, no longer counts.
+TEST_F(LastApplicationBandTest, AFailingBandReadShowsItsErrorAndKeepsTheWorksheet) {
+  const int adjusted = columnIndexByField(fields::AJUSTADO);
+  grid().setCurrentCell(grid().filteredRecords().front(), adjusted);
+  QTest::keyClick(grid().view(grid().paneOfColumn(adjusted)), Qt::Key_F2);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "9");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(screen->Alteracao());
+  ui.yesNoAnswers.push_back(true);
+  database.raw("ALTER TABLE zepra_ven__hist_precificacao_prod RENAME TO hist_fora");
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  database.raw("ALTER TABLE hist_fora RENAME TO zepra_ven__hist_precificacao_prod");
+  ASSERT_EQ(ui.texts().size(), 2u);
+  EXPECT_NE(ui.texts().back().find("ORA-00942"), std::string::npos) << ui.texts().back();
+  EXPECT_EQ(grid().filteredRecords().size(), 3u);
+  EXPECT_FALSE(screen->Alteracao());
+  EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QString());
 }
 
 // The band hidden at start does not count as a showing band: hiding two of
