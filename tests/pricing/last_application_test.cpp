@@ -42,7 +42,8 @@ struct Application {
 
 class LastApplicationTest : public testing::Test {
  protected:
-  LastApplicationTest() {
+  explicit LastApplicationTest(pricing::testing::WriteDriver driver = pricing::testing::WriteDriver::Embedded)
+      : m_database(driver) {
     m_database.item(kItem, 820001, kReferenceTable, "15");
     m_database.item(kOtherItem, 820002, kReferenceTable, "25");
     m_database.item(840001, 820001, kChildOne, "30");
@@ -211,6 +212,22 @@ TEST_F(LastApplicationTest, ADatabaseErrorReachesTheCallerWithItsMessage) {
   } catch (const std::exception& error) {
     EXPECT_NE(std::string(error.what()).find("ORA-00942"), std::string::npos) << error.what();
   }
+}
+
+// Through the Oracle driver (the stand-in client over the same file) the
+// statement's date and numbers read the same.
+class LastApplicationOnOracleTest : public LastApplicationTest {
+ protected:
+  LastApplicationOnOracleTest() : LastApplicationTest(pricing::testing::WriteDriver::Oracle) {}
+};
+
+TEST_F(LastApplicationOnOracleTest, TheLatestApplicationReadsAsOnTheEmbeddedDriver) {
+  const double evening = kWriteToday + 0.75;
+  row(kItem, 15, 12, 10, 11);
+  write({1, kReferenceTable, kWriteToday + 0.25, {{kItem, "CMP", "5", "7"}}});
+  write({2, kReferenceTable, evening, {{kItem, "Última Entrada", "9.6", "11.5"}}});
+  pricing::loadLastApplications(m_database.connection(), m_worksheet, kReferenceTable);
+  EXPECT_EQ(band(kItem), number(evening) + " | 9.6 | Última Entrada | 11.5 | 25");
 }
 
 }  // namespace
