@@ -2,6 +2,8 @@
 // products: the whole load as the user waits for it (statement, copy into
 // the frozen grid's table, refresh of the grid) without the band's step and
 // with it. Goal: the load with the band at most 10 % longer than without.
+// The screen reads the band only while it shows (or when it is shown), so
+// the load without it is also the default screen's load.
 //
 // The argument is the history of the reference table: 1, twelve weekly
 // applications each on a quarter of the items (a family at a time, about

@@ -29,6 +29,7 @@
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid_bar.h"
 #include "session/user_interface.h"
 
@@ -304,6 +305,9 @@ void TF_PrecificacaoProdutos::connectHandlers() {
           [this](int index) { runGuarded([&] { grdPlanilha->cbAgrupamentoPropertiesCloseUp(index); }); });
 
   connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
+  connect(grdPlanilha, &WorksheetGrid::bandAboutToShow, this, [this](int band) {
+    if (band == kBandUltimaAtualizacao) leUltimaAtualizacao();
+  });
   pnlSelecaoRomaneios->setHistoryExpander([this](bool expand) {
     if (expand) {
       grdHistorico->expandAll();

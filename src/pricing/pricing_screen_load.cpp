@@ -1,6 +1,7 @@
 // "&Localiza" on the worksheet tab: the checks, then the worksheet statement,
-// the copy into MemPlanilha and the band of the latest applications while the
-// grid is frozen with its waiting text. The waiting text is painted before the statement starts; user input
+// the copy into MemPlanilha and, while it shows, the band of the latest
+// applications, with the grid frozen under its waiting text; the band hidden
+// is read when the user shows it. The waiting text is painted before the statement starts; user input
 // that arrives meanwhile waits until the load has ended.
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_loader.h"
 #include "session/user_interface.h"
 
@@ -92,19 +94,34 @@ void TF_PrecificacaoProdutos::carregaPlanilha() {
     parameters.sequencialTabelaPreco = vSequencialTabelaPreco();
     parameters.meses = edtMedia->value();
     parameters.base = cbBaseCalculo->currentIndex();
+    m_ultimaAtualizacaoLida = false;
     loadWorksheet(*MainTable, *m_planilha, parameters);
-    // The band of the latest applications is a step of its own: when it
-    // fails, the worksheet is whole all the same, and the error still shows.
-    try {
-      loadLastApplications(m_connection, *m_planilha, parameters.sequencialTabelaPreco);
-    } catch (...) {
-      bandError = std::current_exception();
+    m_tabelaCarregada = parameters.sequencialTabelaPreco;
+    // The band of the latest applications is a step of its own, taken only
+    // while the band shows (else when it is shown): when it fails, the
+    // worksheet is whole all the same, and the error still shows.
+    if (grdPlanilha->isBandVisible(kBandUltimaAtualizacao)) {
+      try {
+        loadLastApplications(m_connection, *m_planilha, m_tabelaCarregada);
+        m_ultimaAtualizacaoLida = true;
+      } catch (...) {
+        bandError = std::current_exception();
+      }
     }
   }
   grdPlanilha->expandAll();
   grdPlanilha->fitToContents();
   m_margins.setAlteracao(false);
   if (bandError) std::rethrow_exception(bandError);
+}
+
+void TF_PrecificacaoProdutos::leUltimaAtualizacao() {
+  if (m_ultimaAtualizacaoLida || m_loading || !m_planilha->active() || m_planilha->isEmpty()) return;
+  runGuarded([&] {
+    const session::BusyCursor busy;
+    loadLastApplications(m_connection, *m_planilha, m_tabelaCarregada);
+    m_ultimaAtualizacaoLida = true;
+  });
 }
 
 }  // namespace pricing

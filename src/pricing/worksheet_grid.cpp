@@ -381,6 +381,9 @@ void WorksheetGrid::setBandVisible(int band, bool visible) {
       bands[static_cast<std::size_t>(band)].placement != BandPlacement::Scrolling) {
     return;
   }
+  if (visible && m_hiddenBands.contains(band)) {
+    emit bandAboutToShow(band);
+  }
   if (visible) {
     m_hiddenBands.remove(band);
   } else {

@@ -154,6 +154,9 @@ class WorksheetGrid : public QWidget {
   // The editor values of "Marg. %" and "Ajustado" changed.
   void marginEditValueChanged();
   void adjustedEditValueChanged();
+  // A hidden band is about to show: what a handler puts in its columns is
+  // there when they are fitted.
+  void bandAboutToShow(int band);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

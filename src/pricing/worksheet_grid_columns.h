@@ -55,6 +55,9 @@ struct ColumnDefinition {
   bool visible() const { return role == ColumnRole::Data; }
 };
 
+// The band of each row's latest application, hidden until the user shows it.
+inline constexpr int kBandUltimaAtualizacao = 5;
+
 // The bands: the five of the worksheet left to right, then "Última
 // Atualização", which scrolls after "Vendas".
 std::span<const BandDefinition> worksheetBands();

@@ -143,6 +143,8 @@ TEST_F(LastApplicationBandTest, TheBandIsHiddenAfterALoadAndShowsTheLatestApplic
   EXPECT_FALSE(grid().isBandVisible(kBand));
   EXPECT_TRUE(middle()->header()->isSectionHidden(section(fields::VARIACAO_BASE)));
   EXPECT_EQ(exportedBands(), (std::vector<std::string>{"Produto", "Estoque", "Compras", "Vendas", "Preços"}));
+  // Hidden, the band costs the load nothing: it is read when it shows.
+  EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QString());
 
   toggleBand(QStringLiteral("Última Atualização"));
   EXPECT_TRUE(grid().isBandVisible(kBand));
@@ -202,6 +204,8 @@ TEST_F(LastApplicationBandTest, FilteringVarBaseAboveFiveListsTheProductsWhoseCo
 // and the worksheet it followed is a finished load: whole, and the adjusted
 // price typed before it, which the user agreed to discard, no longer counts.
 TEST_F(LastApplicationBandTest, AFailingBandReadShowsItsErrorAndKeepsTheWorksheet) {
+  toggleBand(QStringLiteral("Última Atualização"));
+  ASSERT_EQ(cell(990001, fields::VARIACAO_BASE), QStringLiteral("7,1429"));
   const int adjusted = columnIndexByField(fields::AJUSTADO);
   grid().setCurrentCell(grid().filteredRecords().front(), adjusted);
   QTest::keyClick(grid().view(grid().paneOfColumn(adjusted)), Qt::Key_F2);
@@ -219,6 +223,32 @@ TEST_F(LastApplicationBandTest, AFailingBandReadShowsItsErrorAndKeepsTheWorkshee
   EXPECT_EQ(grid().filteredRecords().size(), 3u);
   EXPECT_FALSE(screen->Alteracao());
   EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QString());
+}
+
+// Shown while its read fails, the band stays empty with the database's
+// message; shown again, it reads.
+TEST_F(LastApplicationBandTest, ShowingTheBandReadsItAndAFailureIsTriedAgainOnTheNextShow) {
+  database.raw("ALTER TABLE zepra_ven__hist_precificacao_prod RENAME TO hist_fora");
+  toggleBand(QStringLiteral("Última Atualização"));
+  database.raw("ALTER TABLE hist_fora RENAME TO zepra_ven__hist_precificacao_prod");
+  ASSERT_EQ(ui.texts().size(), 1u);
+  EXPECT_NE(ui.texts().front().find("ORA-00942"), std::string::npos) << ui.texts().front();
+  EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QString());
+
+  toggleBand(QStringLiteral("Última Atualização"));
+  toggleBand(QStringLiteral("Última Atualização"));
+  EXPECT_EQ(ui.texts().size(), 1u);
+  EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QStringLiteral("7,1429"));
+}
+
+// A load while the band is hidden leaves it to be read again when it shows.
+TEST_F(LastApplicationBandTest, AfterAReloadWithTheBandHiddenShowingItReadsTheNewRows) {
+  toggleBand(QStringLiteral("Última Atualização"));
+  toggleBand(QStringLiteral("Última Atualização"));
+  QTest::mouseClick(screen->btnLocaliza, Qt::LeftButton);
+  ASSERT_TRUE(ui.texts().empty()) << ui.texts().front();
+  toggleBand(QStringLiteral("Última Atualização"));
+  EXPECT_EQ(cell(990001, fields::VARIACAO_BASE), QStringLiteral("7,1429"));
 }
 
 // The band hidden at start does not count as a showing band: hiding two of
