@@ -142,6 +142,35 @@ void wholeLoad(benchmark::State& state, bool withBand) {
   state.counters["rows"] = worksheet.recordCount();
 }
 
+// The band shown after a load with it hidden: the read and the fill while
+// the grid shows the worksheet (not frozen), as the user waits for it.
+void BM_ShowBandAfterLoad(benchmark::State& state) {
+  HistoryDatabase& db = database(static_cast<int>(state.range(0)));
+  pricingbench::application();
+  dataaccess::Query mainTable(db.connection());
+  mainTable.setCachedUpdates(true);
+  dataaccess::MemTable worksheet;
+  pricing::defineWorksheetFields(worksheet);
+  pricing::defineLastApplicationFields(worksheet);
+  worksheet.open();
+  pricing::WorksheetGrid grid(worksheet);
+  grid.resize(1800, 900);
+  grid.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    grid.beginUpdate();
+    pricing::loadWorksheet(mainTable, worksheet, db.parameters);
+    grid.endUpdate();
+    grid.expandAll();
+    grid.fitToContents();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    pricing::loadLastApplications(db.connection(), worksheet, db.parameters.sequencialTabelaPreco);
+    QApplication::processEvents();
+  }
+  state.counters["rows"] = worksheet.recordCount();
+}
+
 void BM_LoadWithoutBand(benchmark::State& state) { wholeLoad(state, false); }
 void BM_LoadWithBand(benchmark::State& state) { wholeLoad(state, true); }
 
@@ -174,6 +203,7 @@ void BM_ReadLastApplications(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadLastApplications)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShowBandAfterLoad)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadWithoutBand)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadWithBand)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LastApplicationsOnly)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
