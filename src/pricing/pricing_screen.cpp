@@ -29,8 +29,8 @@
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
-#include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_grid_bar.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "session/user_interface.h"
 
 namespace pricing {

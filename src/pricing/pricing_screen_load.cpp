@@ -1,8 +1,9 @@
 // "&Localiza" on the worksheet tab: the checks, then the worksheet statement,
 // the copy into MemPlanilha and, while it shows, the band of the latest
 // applications, with the grid frozen under its waiting text; the band hidden
-// is read when the user shows it. The waiting text is painted before the statement starts; user input
-// that arrives meanwhile waits until the load has ended.
+// is read when the user shows it. The waiting text is painted before the
+// statement starts; user input that arrives meanwhile waits until the load
+// has ended.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSpinBox>
