@@ -22,6 +22,7 @@
 #include "formula/workbook.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/history_grid.h"
+#include "pricing/last_application.h"
 #include "pricing/margin_edit.h"
 #include "pricing/pass_progress_window.h"
 #include "pricing/price_formula_loading.h"
@@ -30,6 +31,7 @@
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_grid_bar.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "session/user_interface.h"
 
 namespace pricing {
@@ -89,6 +91,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
 
   MainTable->setCachedUpdates(true);
   defineWorksheetFields(*m_planilha);
+  defineLastApplicationFields(*m_planilha);
   m_planilha->open();
   m_planilha->setBeforePost(
       [this](dataaccess::DataSet& table) { m_margins.MemPlanilhaBeforePost(table, cbBaseCalculo->currentIndex()); });
@@ -309,6 +312,9 @@ void TF_PrecificacaoProdutos::connectHandlers() {
           [this](int index) { runGuarded([&] { grdPlanilha->cbAgrupamentoPropertiesCloseUp(index); }); });
 
   connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
+  connect(grdPlanilha, &WorksheetGrid::bandAboutToShow, this, [this](int band) {
+    if (band == kBandUltimaAtualizacao) leUltimaAtualizacao();
+  });
   pnlSelecaoRomaneios->setHistoryExpander([this](bool expand) {
     if (expand) {
       grdHistorico->expandAll();

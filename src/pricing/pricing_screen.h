@@ -181,6 +181,8 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
   // Rounding (pricing_screen_rounding.cpp).
   void roundSelected(const PriceEndingRule& rule);
+  // The band "Última Atualização" of the loaded worksheet, read once it shows.
+  void leUltimaAtualizacao();
 
   // History search (pricing_screen_history.cpp).
   void localizaHistorico();
@@ -206,6 +208,8 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   std::unique_ptr<DependentTablePass> m_pass;
   std::unique_ptr<PricingHistory> m_history;
   bool m_loading = false;
+  double m_tabelaCarregada = 0;           // the reference table of the loaded worksheet
+  bool m_ultimaAtualizacaoLida = false;   // its band holds the latest applications
   QPointer<CascadePreviewDialog> m_previewDialog;
   PassProgressWindow* m_passProgress = nullptr;
 };
