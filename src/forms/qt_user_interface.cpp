@@ -1,4 +1,4 @@
-// Message boxes, questions, the save-file dialog and the busy cursor on Qt.
+// Message boxes, questions, the file dialogs and the busy cursor on Qt.
 #include "forms/qt_user_interface.h"
 
 #include <QApplication>
@@ -41,6 +41,10 @@ QString documentsFolder() {
   return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
+QString filterText(const std::string& caption, const std::string& pattern) {
+  return QString::fromStdString(caption + " (" + pattern + ")");
+}
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QString title) : m_title(std::move(title)) {}
@@ -70,8 +74,31 @@ std::optional<std::string> QtUserInterface::chooseSaveFile(const session::SaveFi
   dialog.setFileMode(QFileDialog::AnyFile);
   // The export routine asks its own overwrite question with its own text.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilter(QString::fromStdString(request.filterCaption + " (" + request.filterPattern + ")"));
-  dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  QStringList filters{filterText(request.filterCaption, request.filterPattern)};
+  QStringList extensions{QString::fromStdString(request.defaultExtension)};
+  for (const session::FileFilter& other : request.otherFilters) {
+    filters << filterText(other.caption, other.pattern);
+    extensions << QString::fromStdString(other.extension);
+  }
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(extensions.constFirst());
+  // A plain name takes the extension of the type the user chose.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, extensions](const QString& chosen) {
+    const qsizetype index = filters.indexOf(chosen);
+    if (index >= 0) dialog.setDefaultSuffix(extensions.at(index));
+  });
+  dialog.setDirectory(documentsFolder());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst().toStdString();
+}
+
+std::optional<std::string> QtUserInterface::chooseOpenFile(const session::OpenFileRequest& request) {
+  QFileDialog dialog(dialogOwner(), QString::fromStdString(request.title));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  QStringList filters;
+  for (const session::FileFilter& filter : request.filters) filters << filterText(filter.caption, filter.pattern);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
   dialog.setDirectory(documentsFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +94,28 @@ TEST(QtUserInterface, SaveFileDialogStartsInTheDocumentsAndAppendsTheDefaultExte
   whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(services.chooseSaveFile(request).has_value());
   qputenv("HOME", previousHome);
+}
+
+// Choosing the second file type in the dialog's type list gives a plain name
+// that type's extension.
+TEST(QtUserInterface, SaveFileDialogAppendsTheExtensionOfTheChosenType) {
+  QtUserInterface services;
+  const session::SaveFileRequest request{
+      "Exportar dados do grid", "Excel", "*.xls", "xls", {{"Pasta de trabalho do Excel", "*.xlsx", "xlsx"}}};
+  const QString folder = QDir::tempPath();
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.nameFilters(),
+              (QStringList{QStringLiteral("Excel (*.xls)"), QStringLiteral("Pasta de trabalho do Excel (*.xlsx)")}));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QTest::keyClick(types, Qt::Key_Down);
+    dialog.setDirectory(folder);
+    dialog.selectFile(QStringLiteral("planilha"));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  const std::optional<std::string> chosen = services.chooseSaveFile(request);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(QString::fromStdString(*chosen), QDir(folder).filePath(QStringLiteral("planilha.xlsx")));
 }
 
 TEST(QtUserInterface, StandardButtonsSpeakPortuguese) {
