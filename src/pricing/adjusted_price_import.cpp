@@ -8,6 +8,7 @@
 #include "pricing/margin_rules.h"
 #include "pricing/reference_selection.h"
 #include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_selection.h"
 
 namespace pricing {
 namespace {
@@ -39,21 +40,6 @@ std::string listed(std::vector<int> lines) {
   return text;
 }
 
-// Puts the worksheet's cursor back whatever happens.
-class RecordGuard {
- public:
-  explicit RecordGuard(dataaccess::DataSet& worksheet) : m_worksheet(worksheet), m_recNo(worksheet.recNo()) {}
-  ~RecordGuard() {
-    if (m_worksheet.recordCount() > 0) m_worksheet.setRecNo(m_recNo);
-  }
-  RecordGuard(const RecordGuard&) = delete;
-  RecordGuard& operator=(const RecordGuard&) = delete;
-
- private:
-  dataaccess::DataSet& m_worksheet;
-  int m_recNo;
-};
-
 }  // namespace
 
 PriceImport matchPriceSheet(const dataaccess::DataSet& worksheet, PriceSheet sheet) {
@@ -82,15 +68,23 @@ PriceImport matchPriceSheet(const dataaccess::DataSet& worksheet, PriceSheet she
 
 void applyPriceImport(dataaccess::DataSet& worksheet, WorksheetMargins& margins, const PriceImport& import) {
   if (import.matched.empty()) return;
-  RecordGuard guard(worksheet);
+  // The selection walk's guard: views detached, a failed edit cancelled,
+  // the cursor put back.
+  std::vector<int> records;
+  std::unordered_map<int, double> priceOfRecord;
   for (const MatchedPrice& match : import.matched) {
-    worksheet.setRecNo(match.record + 1);
+    records.push_back(match.record);
+    priceOfRecord.emplace(match.record, match.price);
+  }
+  walkFilteredRows(worksheet, records, [&](bool) {
+    const auto price = priceOfRecord.find(worksheet.recNo() - 1);
+    if (price == priceOfRecord.end()) return;
     worksheet.edit();
     worksheet.fieldByName(fields::SELECIONA).setAsFloat(1);
-    worksheet.fieldByName(fields::AJUSTADO).setAsFloat(match.price);
+    worksheet.fieldByName(fields::AJUSTADO).setAsFloat(price->second);
     margins.viewPlanilhaAJUSTADOPropertiesEditValueChanged();
     worksheet.post();
-  }
+  });
 }
 
 std::string priceImportReport(const PriceImport& import) {
