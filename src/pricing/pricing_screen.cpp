@@ -193,6 +193,11 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnAplicarMargem->setObjectName("btnAplicarMargem");
   btnRecalcularMargem = new QPushButton(QString::fromUtf8("&Recalcular Ajustado"), bar);
   btnRecalcularMargem->setObjectName("btnRecalcularMargem");
+  btnImportarAjustados = new QPushButton(QString::fromUtf8("&Importar Ajustados"), bar);
+  btnImportarAjustados->setObjectName("btnImportarAjustados");
+  btnImportarAjustados->setToolTip(QString::fromUtf8(
+      "Lê os preços ajustados de uma planilha (.xlsx, .xls ou .csv) com o código do produto e o preço; "
+      "nada é gravado até aplicar os preços"));
   btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
   btnAplicarPrecos->setObjectName("btnAplicarPrecos");
   btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-visualizar"), bar);
@@ -216,6 +221,7 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addStretch(1);
   options->addWidget(btnAplicarMargem);
   options->addWidget(btnRecalcularMargem);
+  options->addWidget(btnImportarAjustados);
   options->addWidget(btnPreVisualizar);
   options->addWidget(btnAplicarPrecos);
   grid->addLayout(options, 2, 0, 1, 5);
@@ -310,6 +316,7 @@ void TF_PrecificacaoProdutos::connectHandlers() {
     }
   });
   connect(btnAplicarPrecos, &QPushButton::clicked, this, [this] { btnAplicarPrecosClick(); });
+  connect(btnImportarAjustados, &QPushButton::clicked, this, [this] { btnImportarAjustadosClick(); });
   connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
