@@ -290,6 +290,13 @@ TEST(MalformedFileTest, AnXlsThatIsNoWorkbookIsRefused) {
   }
 }
 
+// A crafted .xls on which the library writes outside its buffers (found by
+// the fuzz harness; the instrumented build aborts inside it): the read runs
+// in a child process, so the file is refused and the program goes on.
+TEST(MalformedFileTest, AnXlsThatTroublesTheLibraryIsRefused) {
+  EXPECT_THROW(readXls(std::filesystem::path(SPREADSHEET_TEST_FILES) / "crafted.xls"), SheetReadError);
+}
+
 TEST(SheetFileTest, RefusesOtherExtensionsAndMissingFiles) {
   xls_test::TemporaryDirectory folder;
   std::ofstream(folder / "precos.ods") << "x";
