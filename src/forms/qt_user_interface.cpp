@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 namespace forms {
@@ -81,15 +83,17 @@ std::optional<std::string> QtUserInterface::chooseSaveFile(const session::SaveFi
     extensions << QString::fromStdString(other.extension);
   }
   dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(extensions.constFirst());
-  // A plain name takes the extension of the type the user chose.
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, extensions](const QString& chosen) {
-    const qsizetype index = filters.indexOf(chosen);
-    if (index >= 0) dialog.setDefaultSuffix(extensions.at(index));
-  });
+  // With one type the dialog appends its extension itself; with several, a
+  // plain name takes the extension of the type chosen when it was accepted.
+  if (filters.size() == 1) dialog.setDefaultSuffix(extensions.constFirst());
   dialog.setDirectory(documentsFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+  QString chosen = dialog.selectedFiles().constFirst();
+  if (filters.size() > 1 && QFileInfo(chosen).suffix().isEmpty()) {
+    const qsizetype type = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    chosen += QLatin1Char('.') + extensions.at(type);
+  }
+  return chosen.toStdString();
 }
 
 std::optional<std::string> QtUserInterface::chooseOpenFile(const session::OpenFileRequest& request) {
