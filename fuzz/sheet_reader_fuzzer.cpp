@@ -44,7 +44,8 @@ void quietChild() {
 
 const int kQuietChildren = pthread_atfork(nullptr, nullptr, quietChild);
 
-// One scratch file per process for the readers that need a path.
+// One scratch file per process for the readers that need a path, removed at
+// exit.
 const std::string& scratchPath(const char* suffix) {
   static std::string xls;
   static std::string zip;
@@ -56,6 +57,10 @@ const std::string& scratchPath(const char* suffix) {
     ::close(descriptor);
     path = std::string(pattern) + suffix;
     ::rename(pattern, path.c_str());
+    std::atexit([] {
+      if (!xls.empty()) ::unlink(xls.c_str());
+      if (!zip.empty()) ::unlink(zip.c_str());
+    });
   }
   return path;
 }
