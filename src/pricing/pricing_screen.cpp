@@ -202,6 +202,11 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnArredondar->setObjectName("btnArredondar");
   btnArredondar->setToolTip(QString::fromUtf8(
       "Arredonda o Ajustado dos produtos selecionados a um final (,90, ,99) ou a um passo (0,05 a 1,00)"));
+  btnImportarAjustados = new QPushButton(QString::fromUtf8("&Importar Ajustados"), bar);
+  btnImportarAjustados->setObjectName("btnImportarAjustados");
+  btnImportarAjustados->setToolTip(QString::fromUtf8(
+      "Lê os preços ajustados de uma planilha (.xlsx, .xls ou .csv) com o código do produto e o preço; "
+      "nada é gravado até aplicar os preços"));
   btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
   btnAplicarPrecos->setObjectName("btnAplicarPrecos");
   btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-&visualizar"), bar);
@@ -226,6 +231,7 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addWidget(btnAplicarMargem);
   options->addWidget(btnRecalcularMargem);
   options->addWidget(btnArredondar);
+  options->addWidget(btnImportarAjustados);
   options->addWidget(btnPreVisualizar);
   options->addWidget(btnAplicarPrecos);
   grid->addLayout(options, 2, 0, 1, 5);
@@ -323,6 +329,7 @@ void TF_PrecificacaoProdutos::connectHandlers() {
     }
   });
   connect(btnAplicarPrecos, &QPushButton::clicked, this, [this] { btnAplicarPrecosClick(); });
+  connect(btnImportarAjustados, &QPushButton::clicked, this, [this] { btnImportarAjustadosClick(); });
   connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
   connect(btnArredondar, &QPushButton::clicked, this, [this] { btnArredondarClick(); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });

@@ -81,6 +81,10 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void btnPesquisaNumeroTabelaClick();
   void edtNumeroTabelaExit();
   void btnAplicarPrecosClick();
+  // "Importar Ajustados": adjusted prices from a .xlsx, .xls or .csv file set
+  // and tick their worksheet rows, with a report (pricing_screen_import.cpp,
+  // rules in adjusted_price_import.h); writes nothing.
+  void btnImportarAjustadosClick();
   // "Pré-visualizar": the cascade preview of the selected rows in a dialog
   // (pricing_screen_preview.cpp); writes nothing.
   void btnPreVisualizarClick();
@@ -141,6 +145,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QPushButton* btnAplicarMargem;
   QPushButton* btnRecalcularMargem;
   QPushButton* btnArredondar;
+  QPushButton* btnImportarAjustados;
   QPushButton* btnAplicarPrecos;
   QPushButton* btnPreVisualizar;
   WorksheetGrid* grdPlanilha;

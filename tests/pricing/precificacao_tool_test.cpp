@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "xls/xlsx_workbook_writer.h"
+
 #ifndef PRECIFICACAO_TOOL_PATH
 #error "PRECIFICACAO_TOOL_PATH names the built precificacao program"
 #endif
@@ -439,6 +441,67 @@ TEST_F(PrecificacaoToolTest, APriceFileWithAFaultWritesNothing) {
                                 "\xEF\xBB\xBFSEQUENCIAL_ITEM_PRECO,AJUSTADO\r\n" + first + ",11.5\r\n");
   ASSERT_EQ(marked.status, 0) << marked.errors;
   EXPECT_EQ(sql(items), "{\"N\": 1}\n");
+}
+
+// The sheets "Importar Ajustados" reads: a workbook with the product code
+// and the adjusted price, or a CSV in the Portuguese convention. Strict as the
+// plain lines: any refused line writes nothing.
+TEST_F(PrecificacaoToolTest, TakesTheScreensSheetsByProductCode) {
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_GE(rows.size(), 2u);
+  const std::string firstCode = field(rows[0], "CODIGO_PRODUTO");
+  const std::string secondCode = field(rows[1], "CODIGO_PRODUTO");
+  const std::string firstItem = field(rows[0], "SEQUENCIAL_ITEM_PRECO");
+  const std::string price = "select preco from zepra_ven.item_preco where sequencial_item_preco = " + firstItem;
+  auto workbook = [&](const std::string& name, const std::vector<std::pair<double, double>>& prices) {
+    const std::string path = m_folder + "/" + name;
+    std::ofstream output(path, std::ios::binary);
+    xls::XlsxWorkbookWriter writer;
+    writer.beginSheet("Planilha");
+    writer.beginHeaderRow();
+    writer.writeText(0, "Código", writer.defaultStyle());
+    writer.writeText(1, "Ajustado", writer.defaultStyle());
+    for (const auto& [code, adjusted] : prices) {
+      writer.beginRow();
+      writer.writeNumber(0, code, writer.defaultStyle());
+      writer.writeNumber(1, adjusted, writer.defaultStyle());
+    }
+    writer.write(output);
+    return path;
+  };
+  const double first = std::stod(firstCode);
+  const double second = std::stod(secondCode);
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> faults = {
+      {{"--prices", workbook("repetido.xlsx", {{first, 11.5}, {second, 12.5}, {first, 13.5}})},
+       "linha 4 do arquivo de preços: o produto " + firstCode + " já está na linha 2"},
+      {{"--prices", workbook("zero.xlsx", {{first, 11.5}, {second, 0}})},
+       "linha 3 do arquivo de preços: o preço não é maior que zero"},
+      {{"--prices", workbook("ausente.xlsx", {{first, 11.5}, {987654, 12.5}})},
+       "Linha 3 do arquivo de preços: o produto não está na planilha carregada."},
+  };
+  std::ofstream(m_folder + "/texto.xlsx") << "Código;Ajustado\n";
+  for (auto [arguments, says] : faults) {
+    arguments.insert(arguments.begin(), {"apply", "--warehouse", "1", "--table", "10"});
+    const RunResult result = tool(arguments);
+    EXPECT_EQ(result.status, 1) << says;
+    EXPECT_TRUE(contains(result.errors, says)) << result.errors;
+  }
+  const RunResult text = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", m_folder + "/texto.xlsx"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_TRUE(contains(text.errors, "não é uma pasta de trabalho .xlsx válida")) << text.errors;
+  EXPECT_EQ(histories(), "{\"N\": 0}\n");
+
+  const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--prices",
+                                  workbook("precos.xlsx", {{first, 21.25}})});
+  ASSERT_EQ(applied.status, 0) << applied.errors;
+  EXPECT_EQ(sql(price), "{\"PRECO\": 21.25}\n");
+
+  const RunResult csv =
+      tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-"}, "Código;Descrição;Ajustado\n" + firstCode +
+                                                                              ";x;1.234,5\n");
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(sql(price), "{\"PRECO\": 1234.5}\n");
 }
 
 // Standard output that cannot take the rows: a message and status 1, not a cut list and 0.

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 
 #include "batch_session.h"
@@ -19,6 +21,8 @@
 #include "options.h"
 #include "preview_rows.h"
 #include "price_file.h"
+#include "price_sheet_file.h"
+#include "pricing/adjusted_price_import.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/worksheet_fields.h"
@@ -80,16 +84,36 @@ int load(Run& run) {
   return run.status();
 }
 
+// The records of a sheet's products, their prices written as adjusted
+// through the post rule; nothing when a line names no row of the worksheet.
+std::optional<std::vector<int>> adjustFromSheet(Run& run, const spreadsheet::SheetTable& table) {
+  dataaccess::DataSet& worksheet = run.session.worksheet();
+  const pricing::PriceImport import = pricing::matchPriceSheet(worksheet, strictPriceSheet(table));
+  if (!import.unmatchedLines.empty()) {
+    run.userInterface.showMessage("Linha " + std::to_string(import.unmatchedLines.front()) +
+                                      " do arquivo de preços: o produto não está na planilha carregada.",
+                                  session::MessageIcon::Error);
+    return std::nullopt;
+  }
+  pricing::applyPriceImport(worksheet, run.session.margins(), import);
+  std::vector<int> records;
+  for (const pricing::MatchedPrice& match : import.matched) records.push_back(match.record);
+  return records;
+}
+
 // The records of the worksheet whose item keys the file names, their prices written as adjusted.
 std::optional<std::vector<int>> adjustFromFile(Run& run) {
-  std::vector<AdjustedPrice> prices;
+  std::string content;
   if (run.options.pricesFile == "-") {
-    prices = readAdjustedPrices(run.in);
+    content.assign(std::istreambuf_iterator<char>(run.in), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream file(run.options.pricesFile);
+    std::ifstream file(run.options.pricesFile, std::ios::binary);
     if (!file) throw std::runtime_error("não foi possível ler " + run.options.pricesFile);
-    prices = readAdjustedPrices(file);
+    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
+  if (const auto table = priceSheetOf(run.options.pricesFile, content)) return adjustFromSheet(run, *table);
+  std::istringstream lines(content);
+  const std::vector<AdjustedPrice> prices = readAdjustedPrices(lines);
   dataaccess::DataSet& worksheet = run.session.worksheet();
   const int keyIndex = fieldIndex(worksheet, pricing::fields::SEQUENCIAL_ITEM_PRECO);
   // One look-up per line of the file: a site's file names every product.
