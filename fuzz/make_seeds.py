@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz harnesses: the formulas of the formula
 case files, writer operations, the dialect tests' statements, the session
-tests' connection texts and settings files, and key sequences of the numeric
-field. Run again after adding cases; the harnesses' own finds stay in
+tests' connection texts and settings files, key sequences of the numeric
+field, and small price sheets of each format. Run again after adding cases; the harnesses' own finds stay in
 build-sanitize/corpus/."""
 import hashlib
 import pathlib
@@ -102,8 +102,34 @@ def num_edit_seeds():
     ]
 
 
+def sheet_read_seeds():
+    """A mode byte (0 package, 1 CSV, 2 .xls, 3 sheet XML) and a small file
+    of each kind; the .xls is one our writer wrote (seeds/precos.xls)."""
+    import io
+    import zipfile
+
+    sheet = (b'<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+             b'<row r="2"><c r="A2"><v>123</v></c><c r="B2"><v>12.5</v></c></row>'
+             b'<row r="3"><c r="A3" t="inlineStr"><is><t>0124</t></is></c><c r="B3" t="str"><v>7,25</v></c></row>'
+             b'</sheetData></worksheet>')
+    package = io.BytesIO()
+    with zipfile.ZipFile(package, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("xl/workbook.xml", b'<workbook xmlns:r="r"><sheets><sheet name="P" sheetId="1" r:id="rId1"/>'
+                                            b'</sheets></workbook>')
+        archive.writestr("xl/_rels/workbook.xml.rels", b'<Relationships><Relationship Id="rId1" '
+                                                       b'Target="worksheets/sheet1.xml"/></Relationships>')
+        archive.writestr("xl/sharedStrings.xml", b"<sst><si><t>C\xc3\xb3digo</t></si><si><r><t>Ajus</t></r>"
+                                                 b"<r><t>tado</t></r></si></sst>")
+        archive.writestr("xl/worksheets/sheet1.xml", sheet)
+    csv = ["\ufeffCódigo;Descrição;Ajustado\r\n123;\"a;b\";12,5\r\n0124;x;1.234,56\r\n",
+           "SEQUENCIAL_ITEM_PRECO,AJUSTADO\n9993,99.9\n9993,1\n"]
+    return ([b"\x00" + package.getvalue()] + [b"\x01" + text.encode("utf-8") for text in csv] +
+            [b"\x02" + (root / "seeds" / "precos.xls").read_bytes(), b"\x03" + sheet])
+
+
 write("fuzz-formula", formula_seeds())
 write("fuzz-xls", xls_seeds())
 write("fuzz-dialect", dialect_seeds())
 write("fuzz-session-text", session_text_seeds())
 write("fuzz-num-edit", num_edit_seeds())
+write("fuzz-sheet-read", sheet_read_seeds())

@@ -14,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(fuzz-formula fuzz-xls fuzz-dialect fuzz-session-text fuzz-num-edit)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(fuzz-formula fuzz-xls fuzz-dialect fuzz-session-text fuzz-num-edit fuzz-sheet-read)
 
 "$root/scripts/sanitize-build.sh" --target "${harnesses[@]}"
 build="${PRECIFICACAO_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -33,11 +33,12 @@ for harness in "${harnesses[@]}"; do
   # Inputs no longer than the thing they stand for needs: a numeric field's
   # typed keys, a workbook of a hundred-odd cell operations (long texts are
   # made by the harness), a settings file; the longest cost most per run
-  # and find nothing the shorter do not.
+  # and find nothing the shorter do not; a price sheet of a few dozen rows.
   case "$harness" in
     fuzz-num-edit) limits+=(-max_len=256) ;;
     fuzz-xls) limits+=(-max_len=512) ;;
     fuzz-session-text) limits+=(-max_len=1024) ;;
+    fuzz-sheet-read) limits+=(-max_len=8192) ;;
   esac
   echo "== $harness"
   if ! (cd "$findings" && "$build/fuzz/$harness" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 \

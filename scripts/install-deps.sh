@@ -12,7 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   locales
-  python3 python3-xlrd
+  libxlsxwriter-dev libfreexl-dev libminizip-dev
+  python3 python3-xlrd python3-openpyxl libreoffice-calc-nogui
 )
 for option in "$@"; do
   case "$option" in

@@ -1,7 +1,7 @@
-// Writing speed of the .xls writer: the mixed grid that the comparison with
-// xlwt uses, the 65,536 x 40 grid, and the worksheet's shape (37 columns,
-// grouped rows) at 20,000 products. Each iteration builds the workbook and
-// writes the file.
+// Writing speed of the .xls and .xlsx writers: the mixed grid that the
+// comparison with xlwt uses, the 65,536 x 40 grid, and the worksheet's shape
+// (37 columns, grouped rows) at 20,000 products; the .xlsx also at 200,000
+// rows on one sheet. Each iteration builds the workbook and writes the file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "sample_cells.h"
 #include "xls/workbook_writer.h"
+#include "xls/xlsx_workbook_writer.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ std::filesystem::path outputPath() {
   return std::filesystem::temp_directory_path() / ("bench-xls-" + std::to_string(::getpid()) + ".xls");
 }
 
-void writeFile(xls::WorkbookWriter& writer, benchmark::State& state) {
+template <typename Writer>
+void writeFile(Writer& writer, benchmark::State& state) {
   const auto path = outputPath();
   {
     std::ofstream output(path, std::ios::binary);
@@ -30,12 +32,13 @@ void writeFile(xls::WorkbookWriter& writer, benchmark::State& state) {
 
 // Integers, fractions, repeated texts and date-times in turn, as
 // compare_with_xlwt.py writes them.
+template <typename Writer>
 void mixedGrid(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const int columns = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    xls::WorkbookWriter writer;
-    const xls::StyleId plain = xls::WorkbookWriter::defaultStyle();
+    Writer writer;
+    const xls::StyleId plain = Writer::defaultStyle();
     const xls::StyleId amount = writer.addStyle({.numberFormat = "#,##0.000;-#,##0.000"});
     const xls::StyleId date = writer.addStyle({.numberFormat = "dd/mm/yyyy hh:mm"});
     writer.beginSheet("Planilha");
@@ -54,20 +57,31 @@ void mixedGrid(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows * columns);
 }
-BENCHMARK(mixedGrid)->Args({65536, 16})->Args({65536, 40})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(mixedGrid, xls::WorkbookWriter)
+    ->Args({65536, 16})
+    ->Args({65536, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(mixedGrid, xls::XlsxWorkbookWriter)
+    ->Args({65536, 16})
+    ->Args({65536, 40})
+    ->Args({200000, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The worksheet: bands and captions, family and group rows, then per product
 // codes and a description, 3 texts, 2 hidden-but-exported keys and 29
 // numbers with three or four decimals.
+template <typename Writer>
 void worksheetShape(benchmark::State& state) {
   const int products = static_cast<int>(state.range(0));
   const int columns = 37;
   for (auto _ : state) {
-    xls::WorkbookWriter writer;
+    Writer writer;
     const xls::StyleId header = writer.addStyle({.bold = true, .alignment = xls::HorizontalAlignment::Centre});
     const xls::StyleId quantity = writer.addStyle({.numberFormat = "#,##0.000;-#,##0.000"});
     const xls::StyleId price = writer.addStyle({.numberFormat = "#,##0.0000;-#,##0.0000"});
-    const xls::StyleId plain = xls::WorkbookWriter::defaultStyle();
+    const xls::StyleId plain = Writer::defaultStyle();
     writer.beginSheet("Planilha");
     for (int column = 0; column < columns; ++column) writer.setColumnWidth(column, 16.0);
     writer.beginHeaderRow();
@@ -104,6 +118,7 @@ void worksheetShape(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * products * columns);
 }
-BENCHMARK(worksheetShape)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(worksheetShape, xls::WorkbookWriter)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(worksheetShape, xls::XlsxWorkbookWriter)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

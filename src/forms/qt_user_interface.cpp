@@ -1,15 +1,17 @@
-// Message boxes, questions, the save-file dialog and the busy cursor on Qt.
+// Message boxes, questions, the file dialogs and the busy cursor on Qt.
 #include "forms/qt_user_interface.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 namespace forms {
@@ -59,6 +61,10 @@ class ArrowWhileModal {
   bool m_overridden;
 };
 
+QString filterText(const std::string& caption, const std::string& pattern) {
+  return QString::fromStdString(caption + " (" + pattern + ")");
+}
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QString title) : m_title(std::move(title)) {}
@@ -90,8 +96,34 @@ std::optional<std::string> QtUserInterface::chooseSaveFile(const session::SaveFi
   dialog.setFileMode(QFileDialog::AnyFile);
   // The export routine asks its own overwrite question with its own text.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilter(QString::fromStdString(request.filterCaption + " (" + request.filterPattern + ")"));
-  dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  QStringList filters{filterText(request.filterCaption, request.filterPattern)};
+  QStringList extensions{QString::fromStdString(request.defaultExtension)};
+  for (const session::FileFilter& other : request.otherFilters) {
+    filters << filterText(other.caption, other.pattern);
+    extensions << QString::fromStdString(other.extension);
+  }
+  dialog.setNameFilters(filters);
+  // With one type the dialog appends its extension itself; with several, a
+  // plain name takes the extension of the type chosen when it was accepted.
+  if (filters.size() == 1) dialog.setDefaultSuffix(extensions.constFirst());
+  dialog.setDirectory(documentsFolder());
+  const ArrowWhileModal arrow;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  QString chosen = dialog.selectedFiles().constFirst();
+  if (filters.size() > 1 && QFileInfo(chosen).suffix().isEmpty()) {
+    const qsizetype type = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    chosen += QLatin1Char('.') + extensions.at(type);
+  }
+  return chosen.toStdString();
+}
+
+std::optional<std::string> QtUserInterface::chooseOpenFile(const session::OpenFileRequest& request) {
+  QFileDialog dialog(dialogOwner(), QString::fromStdString(request.title));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  QStringList filters;
+  for (const session::FileFilter& filter : request.filters) filters << filterText(filter.caption, filter.pattern);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
   dialog.setDirectory(documentsFolder());
   const ArrowWhileModal arrow;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -26,6 +26,7 @@ class QtUserInterface : public session::UserInterface {
   void showMessage(const std::string& text, session::MessageIcon icon, const std::string& title) override;
   bool askYesNo(const std::string& text, session::MessageIcon icon, const std::string& title) override;
   std::optional<std::string> chooseSaveFile(const session::SaveFileRequest& request) override;
+  std::optional<std::string> chooseOpenFile(const session::OpenFileRequest& request) override;
   void pushBusyCursor() override;
   void popBusyCursor() override;
 

@@ -156,6 +156,9 @@ struct Statement {
   std::unique_ptr<Update> update;
   std::unique_ptr<Delete> remove;
   std::vector<BlockStatementPointer> block;
+  // The bind names of the text, upper case, in order of first appearance; a
+  // name used twice is one.
+  std::vector<std::string> parameterNames;
 };
 
 }  // namespace oracompat::ast

@@ -21,6 +21,7 @@
 
 #include "base/clock.h"
 #include "oracompat/error.h"
+#include "oracompat/statement_snapshot.h"
 #include "oracompat/value.h"
 
 struct sqlite3;
@@ -37,10 +38,9 @@ std::string mappedName(std::string_view schema, std::string_view name);
 // What a stored routine implemented in C++ sees of its caller.
 struct RoutineContext {
   Connection& connection;
-  // The number of the statement execution (or block step) that called the
-  // routine; 0 outside one. While it lasts the database does not change
-  // under it, so what a routine read for it may answer its later calls.
-  std::uint64_t execution = 0;
+  // Where a routine that reads the database keeps what it read, so that
+  // every call of one statement gets the same answers.
+  StatementSnapshot& snapshot;
 };
 
 // A scalar function: SCHEMA.F(args), SCHEMA.PKG.F(args), or bare SCHEMA.PKG.F
@@ -50,11 +50,11 @@ struct ScalarFunction {
   int maxArguments = 0;
   bool deterministic = false;  // true only for pure functions
   std::function<Value(RoutineContext&, std::span<const Value>)> body;
-  // True for a function that only reads the database: within one execution
-  // of a statement (one step of a block) a call with the arguments of the
-  // function's previous call gives that call's result without running the
-  // body again, as Oracle's statement-level read consistency allows.
-  bool stableWithinStatement = false;
+  // True for a function that only reads the database: a call with the
+  // arguments of its previous call gets that call's answer, without running
+  // the body, while the statement snapshot holds. The worksheet calls the
+  // cost and purchase routines once per billing day of a product.
+  bool answersFromSnapshot = false;
 };
 
 // A procedure called from a PL/SQL block: BEGIN SCHEMA.PKG.P(args); END;

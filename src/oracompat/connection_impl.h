@@ -70,14 +70,15 @@ struct Connection::Impl {
   std::shared_ptr<const base::Clock> clock;  // null: base::localClock()
   double statementTime = 0.0;  // SYSDATE of the statement being run
   // Numbers each execution of a statement and each step of a block; the one
-  // running now, for results kept within one execution.
+  // running now, which the snapshot's answers belong to.
   std::uint64_t executionCount = 0;
   std::uint64_t currentExecution = 0;
-  // The last result of each correlated scalar subquery of the execution
-  // running now, by the subquery's number in its statement; an entry of
-  // another execution is stale.
+  StatementSnapshot snapshot{db, currentExecution};
+  // The last result of each correlated scalar subquery, by the subquery's
+  // number in its statement; an entry of another snapshot generation is
+  // stale.
   struct KeptSubquery {
-    std::uint64_t execution = 0;
+    std::uint64_t generation = 0;
     std::vector<Value> columns;  // what the result was worked out for
     Value result;
     std::vector<Value> asked;    // what is being worked out now

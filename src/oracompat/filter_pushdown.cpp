@@ -2,7 +2,6 @@
 #include "oracompat/filter_pushdown.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,16 +34,6 @@ bool isSessionValue(const NamePath& path) { return isWord(path, "USER") || isWor
 bool isPositional(const NamePath& path) {
   if (isWord(path, "ROWNUM") || isWord(path, "LEVEL")) return true;
   return path.size() >= 2 && !path.back().quoted && (path.back().text == "NEXTVAL" || path.back().text == "CURRVAL");
-}
-
-// Built-in functions without side effects. A registered routine may have
-// them, and is called as often as Oracle would call it only where written.
-bool isPureBuiltin(std::string_view function) {
-  static constexpr std::array<std::string_view, 28> kPure = {
-      "ABS",   "CEIL",    "COALESCE", "DECODE", "FLOOR",  "GREATEST", "INSTR",     "LEAST",   "LENGTH", "LOWER",
-      "LPAD",  "LTRIM",   "MOD",      "NULLIF", "NVL",    "NVL2",     "REPLACE",   "ROUND",   "RPAD",   "RTRIM",
-      "SIGN",  "SUBSTR",  "TO_CHAR",  "TO_DATE", "TO_NUMBER", "TRIM",  "TRUNC",     "UPPER"};
-  return std::find(kPure.begin(), kPure.end(), function) != kPure.end();
 }
 
 // The name that qualifies an item's columns; empty for an inline view
@@ -143,7 +132,10 @@ class TermReader {
           m_names.movable = false;
           return;
         }
-        if (isAggregateFunction(expression.path[0].text) ? m_scopes.empty() : !isPureBuiltin(expression.path[0].text)) {
+        // A registered routine may have side effects, and is called as often
+        // as Oracle would call it only where written.
+        if (isAggregateFunction(expression.path[0].text) ? m_scopes.empty()
+                                                         : !Generator::isBuiltinFunction(expression.path[0].text)) {
           m_names.movable = false;
           return;
         }

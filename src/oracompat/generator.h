@@ -51,6 +51,10 @@ class Generator {
 
   void statement(const ast::Statement& statement);
 
+  // Whether the dialect knows the built-in function (the name in upper
+  // case). None of them has side effects or reads the database.
+  static bool isBuiltinFunction(std::string_view name) { return findBuiltin(name) != nullptr; }
+
  private:
   // A FROM item of a query block, as names see it.
   struct Source {
@@ -158,16 +162,11 @@ class Generator {
   // same table in every branch, one reading per combination of the branches'
   // readings). Two columns of one reading come from the same row, so a
   // column that identifies the row determines the other.
-  // A computed select item is an origin of its own ("#<reading>" in no
-  // table), so that the blocks around name it as one value; when it is
-  // worked out deterministically from plain values and constants, inputs
-  // lists where those were read.
   struct Origin {
     int reading = -1;
     std::string table;
     std::string column;
     bool determinesRow = false;  // unique and declared NOT NULL
-    std::optional<std::vector<int>> inputs{};
   };
   std::vector<Origin> m_origins;
   int m_readings = 0;
@@ -187,12 +186,7 @@ class Generator {
   using DecisionPaths = std::map<int, std::set<std::string>>;
   DecisionPaths decisionPaths(int reading, int& budget) const;
   bool decides(int reading, int other) const;
-  int computedOrigin(const ast::Expression& expression, const Scope* scope);
-  std::optional<std::vector<int>> computedInputs(const ast::Expression& expression, const Scope* scope) const;
-  bool fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth,
-                   int& budget) const;
-  // Leaves out the GROUP BY keys that an earlier key's row determines, and
-  // the computed keys that the other keys' values determine.
+  // Leaves out the GROUP BY keys that an earlier key's row determines.
   void dropDeterminedKeys(std::vector<Generated>& keys) const;
   // Noted on every open correlation: a routine or sequence is read.
   void readsUncacheable();

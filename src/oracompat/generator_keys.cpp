@@ -1,5 +1,7 @@
 // Where plain columns are read, and which rows decide which: what lets a
-// GROUP BY leave out a key whose value the group has already fixed.
+// GROUP BY leave out a key whose value the group has already fixed. This is
+// the one rule by which keys are left out: a key read from a row that an
+// earlier key's row decides.
 //
 // A reading is one FROM item's use of a stored table (or, for a compound
 // query's column, the branches' readings together). Two columns of one
@@ -7,6 +9,18 @@
 // of the query that holds both holds the one row of the second that goes
 // with the first: the same reading, or a WHERE equality A.x = B.k where B.k
 // identifies B's row, or a chain of those.
+//
+// Within one block the chains are followed without a bound: each reading is
+// visited once. A compound query needs the ways (the columns joined along)
+// by which each branch's reading decides another, and those can multiply
+// with every join, so that search has two bounds, each a wide margin over
+// what the module's statements need; beyond either a key stays, which costs
+// a longer sort and never changes a group:
+// - chains of at most 8 joins: the worksheet statement's longest chain in a
+//   branch of its union is 3 joins;
+// - at most 2^16 steps for one compound query: the worksheet takes 16. Each
+//   step writes one chain's text, so the bound keeps the translation of any
+//   statement (done once per text) to milliseconds.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -21,23 +35,7 @@ using namespace ast;
 
 namespace {
 
-// Built-in functions whose result depends only on the numbers or texts they
-// are given, not on how SQLite stores a number (1 or 1.0 are one group key).
-bool valueOnlyBuiltin(std::string_view name) {
-  static constexpr std::array<std::string_view, 16> kNames = {
-      "NVL",   "COALESCE", "NVL2",  "DECODE",  "NULLIF",    "TRUNC",   "ROUND", "ABS",
-      "MOD",   "GREATEST", "LEAST", "TO_CHAR", "TO_NUMBER", "UPPER",   "LOWER", "TRIM"};
-  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
-}
-
-// The keys' inputs are followed through computed values at most this deep,
-// and in at most this many steps for one GROUP BY; beyond, a key stays.
-constexpr int kDeepestInput = 8;
-constexpr int kInputStepBudget = 1 << 12;
-
-// The search for the ways one row decides another follows at most this many
-// steps for one compound query, along chains of at most this many joins; a
-// larger graph of joins decides less, never wrongly.
+// The bounds of the compound search; see the top of the file for their values.
 constexpr int kPathStepBudget = 1 << 16;
 constexpr std::size_t kLongestPath = 8;
 
@@ -165,83 +163,6 @@ bool Generator::decides(int reading, int other) const {
   return false;
 }
 
-// A select item that is no plain column: its own origin, with its inputs.
-int Generator::computedOrigin(const Expression& expression, const Scope* scope) {
-  const int reading = m_readings++;
-  m_origins.push_back(Origin{reading, "", "#" + std::to_string(reading), false, computedInputs(expression, scope)});
-  return static_cast<int>(m_origins.size()) - 1;
-}
-
-// The origins of the plain values an expression is worked out from, when it
-// depends on nothing else but constants (literals, binds, SYSDATE and USER,
-// one reading per statement) through operators and value-only built-ins;
-// nothing for a routine, a sequence, a subquery, an aggregate, or a column of
-// another block or of unknown origin.
-std::optional<std::vector<int>> Generator::computedInputs(const Expression& expression, const Scope* scope) const {
-  std::vector<int> inputs;
-  bool known = true;
-  const std::function<void(const Expression&)> visit = [&](const Expression& node) {
-    switch (node.kind) {
-      case ExpressionKind::Number:
-      case ExpressionKind::String:
-      case ExpressionKind::Null:
-      case ExpressionKind::Bind:
-        return;
-      case ExpressionKind::Name: {
-        const NamePath& path = node.path;
-        if (path.size() == 1 && !path[0].quoted && (path[0].text == "SYSDATE" || path[0].text == "USER")) return;
-        const ColumnTarget target = resolveColumn(path, scope);
-        if (target.depth != 0 || target.origin < 0 || loopRecord(path, scope) != nullptr) {
-          known = false;
-        } else {
-          inputs.push_back(target.origin);
-        }
-        return;
-      }
-      case ExpressionKind::Call:
-        if (node.path.size() != 1 || node.path[0].quoted || node.star || node.distinct ||
-            !valueOnlyBuiltin(node.path[0].text) || m_catalog.findRoutine(node.path[0].text) != nullptr) {
-          known = false;
-          return;
-        }
-        break;
-      case ExpressionKind::Subquery:
-      case ExpressionKind::Exists:
-      case ExpressionKind::InQuery:
-        known = false;
-        return;
-      default:
-        break;
-    }
-    for (const auto& child : node.children) {
-      if (known && child) visit(*child);
-    }
-  };
-  visit(expression);
-  if (!known) return std::nullopt;
-  return inputs;
-}
-
-// True when every group of the keys but the skipped one has one value of
-// the origin: another key reads it (a number, or a computed value, which
-// compares exactly; a case-blind text could hold 'a' and 'A'), a key's row
-// decides its row, or it is worked out from such values.
-bool Generator::fixedByKeys(int origin, const std::vector<Generated>& keys, std::size_t skipped, int depth,
-                            int& budget) const {
-  if (--budget < 0) return false;
-  const Origin& value = m_origins[static_cast<std::size_t>(origin)];
-  for (std::size_t index = 0; index < keys.size(); ++index) {
-    const Generated& key = keys[index];
-    if (index == skipped || key.origin < 0) continue;
-    const Origin& keyOrigin = m_origins[static_cast<std::size_t>(key.origin)];
-    if (key.origin == origin && (key.type == ValueType::Number || keyOrigin.table.empty())) return true;
-    if (keyOrigin.determinesRow && decides(keyOrigin.reading, value.reading)) return true;
-  }
-  if (!value.inputs || depth >= kDeepestInput) return false;
-  return std::all_of(value.inputs->begin(), value.inputs->end(),
-                     [&](int input) { return fixedByKeys(input, keys, skipped, depth + 1, budget); });
-}
-
 // A key read from a row that an earlier key's row decides (the same row, or
 // one joined to it on its identifying column) has one value in each group
 // already: SQLite takes it from any row of the group.
@@ -256,22 +177,6 @@ void Generator::dropDeterminedKeys(std::vector<Generated>& keys) const {
                  decides(origin.reading, m_origins[static_cast<std::size_t>(key.origin)].reading);
         });
     if (!determined) kept.push_back(std::move(key));
-  }
-  // A computed key worked out from values the other keys fix: one value per
-  // group too. Never the last key: without any, the groups would be one.
-  int budget = kInputStepBudget;
-  for (std::size_t index = 0; index < kept.size() && kept.size() > 1;) {
-    const int origin = kept[index].origin;
-    const std::optional<std::vector<int>>* inputs =
-        origin >= 0 ? &m_origins[static_cast<std::size_t>(origin)].inputs : nullptr;
-    const bool determined = inputs != nullptr && inputs->has_value() &&
-                            std::all_of((*inputs)->begin(), (*inputs)->end(),
-                                        [&](int input) { return fixedByKeys(input, kept, index, 0, budget); });
-    if (determined) {
-      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
-    } else {
-      ++index;
-    }
   }
   keys = std::move(kept);
 }

@@ -469,9 +469,8 @@ std::string Generator::blockSelectList(Block& block, GeneratedQuery& result) {
     }
     if (containsAggregate(*item.expression)) block.hasAggregate = true;
     const Generated generated = expression(*item.expression, &block.scope);
-    const int origin = generated.origin >= 0 ? generated.origin : computedOrigin(*item.expression, &block.scope);
     addColumn(generated.sql, OutputColumn{item.alias.empty() ? columnName(*item.expression) : item.alias,
-                                          generated.type, false, generated.distinctValues, origin});
+                                          generated.type, false, generated.distinctValues, generated.origin});
   }
   return selectSql;
 }

@@ -448,7 +448,16 @@ BlockStatementPointer Parser::blockStatement() {
 namespace oracompat {
 
 ast::Statement parse(std::string_view oracleText) {
-  return parsing::Parser(oracleText, tokenize(oracleText)).statement();
+  std::vector<Token> tokens = tokenize(oracleText);
+  std::vector<std::string> names;
+  for (const Token& token : tokens) {
+    if (token.kind == TokenKind::Bind && std::find(names.begin(), names.end(), token.text) == names.end()) {
+      names.push_back(token.text);
+    }
+  }
+  ast::Statement statement = parsing::Parser(oracleText, std::move(tokens)).statement();
+  statement.parameterNames = std::move(names);
+  return statement;
 }
 
 }  // namespace oracompat

@@ -4,7 +4,9 @@
 // reports the failure.
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "oracompat/connection_impl.h"
@@ -17,11 +19,15 @@ struct ScalarFunctionData {
   Connection::Impl* impl;
   std::string name;
   ScalarFunction function;
-  // The previous call of a function stable within a statement.
-  std::uint64_t lastExecution = 0;
+  // The previous call of a function answered from the snapshot, with the
+  // snapshot's generation taken before its body ran: a call that wrote
+  // moved the generation on, so its answer is never reused.
+  std::uint64_t lastGeneration = 0;
   std::vector<Value> lastArguments{};
   Value lastResult{};
 };
+
+constexpr std::size_t kArgumentsOnStack = 8;
 
 struct ProcedureData {
   Connection::Impl* impl;
@@ -60,21 +66,35 @@ void callScalarFunction(sqlite3_context* context, int count, sqlite3_value** arg
     return;
   }
   runRoutine(context, *data.impl, [&] {
-    const std::uint64_t execution = data.impl->currentExecution;
-    if (data.function.stableWithinStatement && execution != 0 && execution == data.lastExecution &&
-        sameValues(count, arguments, data.lastArguments)) {
-      resultValue(context, data.lastResult);
-      return;
-    }
-    std::vector<Value> values = readValues(count, arguments);
-    RoutineContext routineContext{data.impl->connection, execution};
-    Value result = data.function.body(routineContext, values);
-    resultValue(context, result);
-    if (data.function.stableWithinStatement) {
-      data.lastExecution = execution;
+    if (data.function.answersFromSnapshot) {
+      const std::uint64_t generation = data.impl->snapshot.generation();
+      if (generation == data.lastGeneration && sameValues(count, arguments, data.lastArguments)) {
+        resultValue(context, data.lastResult);
+        return;
+      }
+      std::vector<Value> values = readValues(count, arguments);
+      RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
+      Value result = data.function.body(routineContext, values);
+      resultValue(context, result);
+      data.lastGeneration = generation;
       data.lastArguments = std::move(values);
       data.lastResult = std::move(result);
+      return;
     }
+    // The worksheet calls functions for every product and billing day: their
+    // arguments are read without a heap allocation when they are few.
+    std::array<Value, kArgumentsOnStack> onStack;
+    std::vector<Value> onHeap;
+    std::span<const Value> values;
+    if (count <= static_cast<int>(kArgumentsOnStack)) {
+      for (int index = 0; index < count; ++index) onStack[static_cast<std::size_t>(index)] = readValue(arguments[index]);
+      values = std::span<const Value>(onStack.data(), static_cast<std::size_t>(count));
+    } else {
+      onHeap = readValues(count, arguments);
+      values = onHeap;
+    }
+    RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
+    resultValue(context, data.function.body(routineContext, values));
   });
 }
 
@@ -86,7 +106,7 @@ void callProcedure(sqlite3_context* context, int count, sqlite3_value** argument
   }
   runRoutine(context, *data.impl, [&] {
     const std::vector<Value> values = readValues(count, arguments);
-    RoutineContext routineContext{data.impl->connection, data.impl->currentExecution};
+    RoutineContext routineContext{data.impl->connection, data.impl->snapshot};
     data.procedure.body(routineContext, values);
     sqlite3_result_null(context);
   });

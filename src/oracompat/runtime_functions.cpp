@@ -426,11 +426,10 @@ Connection::Impl::KeptSubquery* keptSubquery(sqlite3_context* context, sqlite3_v
 void subqueryKeptFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
   auto* entry = keptSubquery(context, arguments[0]);
   if (entry == nullptr) return;
-  const std::uint64_t execution = implOf(context).currentExecution;
+  const std::uint64_t generation = implOf(context).snapshot.generation();
   entry->asked.clear();
   for (int index = 1; index < count; ++index) entry->asked.push_back(readValue(arguments[index]));
-  // Outside a statement's execution (execution 0) nothing is kept.
-  const bool kept = execution != 0 && entry->execution == execution && entry->columns == entry->asked;
+  const bool kept = entry->generation == generation && entry->columns == entry->asked;
   sqlite3_result_int(context, kept ? 1 : 0);
 }
 
@@ -441,7 +440,7 @@ void subqueryResultFunction(sqlite3_context* context, int, sqlite3_value** argum
 void subqueryKeepFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
   auto* entry = keptSubquery(context, arguments[0]);
   if (entry == nullptr) return;
-  entry->execution = implOf(context).currentExecution;
+  entry->generation = implOf(context).snapshot.generation();
   entry->columns = std::move(entry->asked);
   entry->asked.clear();
   entry->result = readValue(arguments[1]);

@@ -10,8 +10,6 @@
 
 namespace oracompat {
 
-
-
 void ensureSequenceTable(Connection::Impl& impl) {
   impl.execute(
       "CREATE TABLE IF NOT EXISTS oracompat_sequences ("
@@ -42,10 +40,13 @@ std::int64_t nextSequenceValue(Connection::Impl& impl, const std::string& stored
   }
   sqlite3_stmt* statement = impl.nextValueStatement;
   sqlite3_bind_text(statement, 1, storedName.c_str(), -1, SQLITE_TRANSIENT);
+  const std::int64_t changesBefore = sqlite3_total_changes64(impl.db);
   const int result = sqlite3_step(statement);
   if (result == SQLITE_ROW) {
     const std::int64_t value = sqlite3_column_int64(statement, 0);
     sqlite3_reset(statement);
+    // A statement taking a value per row keeps what its routines read.
+    impl.snapshot.discountOwnChanges(changesBefore);
     return value;
   }
   sqlite3_reset(statement);

@@ -4,7 +4,7 @@
 // tables placed before it in FROM.
 //
 // SQLite calls xFilter once per row of the loops outside the function. The
-// rows of the last arguments are kept for the execution of the statement
+// rows of the last arguments are kept while the statement snapshot holds
 // (and shared by its other calls with the same arguments): a function whose
 // arguments do not change from row to row (constants, binds, SYSDATE) runs
 // once per execution. A join on one of
@@ -52,11 +52,11 @@ std::optional<ProbeKey> probeKey(const Value& value) {
 }
 
 // The rows of one call, with the probe indexes built on them so far. Shared
-// by the cursors of one execution that call with the same arguments (the
-// two stock subqueries of a worksheet row); never changed once computed but
-// for new indexes, whose addition leaves the others where they are.
+// by the cursors that call with the same arguments while the snapshot holds
+// (the two stock subqueries of a worksheet row); never changed once computed
+// but for new indexes, whose addition leaves the others where they are.
 struct Computation {
-  std::uint64_t execution = 0;  // 0: outside a dialect statement, never shared
+  std::uint64_t generation = 0;  // the snapshot's when computed
   std::vector<Value> arguments;
   std::vector<std::vector<Value>> rows;
   std::map<int, std::map<ProbeKey, std::vector<std::size_t>>> indexes;  // by result column
@@ -174,23 +174,21 @@ int close(sqlite3_vtab_cursor* cursor) {
 }
 
 // The computation for these arguments: the cursor's own or the table's
-// latest when it belongs to this execution and has the same arguments, else
+// latest when it belongs to the snapshot and has the same arguments, else
 // the function runs. Nothing (and the error recorded for SQLite) when it
 // fails.
 std::shared_ptr<Computation> compute(FunctionCursor& cursor, FunctionTable& table, int count,
                                      sqlite3_value** values) {
   TableFunctionData& data = *table.data;
-  const std::uint64_t execution = data.impl->currentExecution;
-  if (cursor.computation && sameValues(count, values, cursor.computation->arguments)) return cursor.computation;
-  if (execution != 0 && table.last && table.last->execution == execution &&
-      sameValues(count, values, table.last->arguments)) {
-    return table.last;
+  const std::uint64_t generation = data.impl->snapshot.generation();
+  for (const auto* kept : {&cursor.computation, &table.last}) {
+    if (*kept && (*kept)->generation == generation && sameValues(count, values, (*kept)->arguments)) return *kept;
   }
   auto computation = std::make_shared<Computation>();
-  computation->execution = execution;
+  computation->generation = generation;
   computation->arguments = readValues(count, values);
   try {
-    RoutineContext context{data.impl->connection, execution};
+    RoutineContext context{data.impl->connection, data.impl->snapshot};
     data.function.body(context, computation->arguments, computation->rows);
     for (const auto& row : computation->rows) {
       if (row.size() != data.function.columns.size()) {

@@ -12,7 +12,6 @@
 #include "oracompat/generator.h"
 #include "oracompat/parser.h"
 #include "oracompat/stored_names.h"
-#include "oracompat/tokenizer.h"
 
 namespace oracompat {
 
@@ -76,13 +75,8 @@ std::shared_ptr<const Translation> translateSetRole(std::string_view text) {
 std::shared_ptr<const Translation> translate(std::string_view oracleText, const Catalog& catalog) {
   if (startsSetRole(oracleText)) return translateSetRole(oracleText);
   auto translation = std::make_shared<Translation>();
-  // Parameters in order of first appearance; a name used twice is one.
-  for (const Token& token : tokenize(oracleText)) {
-    if (token.kind != TokenKind::Bind) continue;
-    auto& names = translation->parameterNames;
-    if (std::find(names.begin(), names.end(), token.text) == names.end()) names.push_back(token.text);
-  }
   ast::Statement statement = parse(oracleText);
+  translation->parameterNames = statement.parameterNames;
   if (statement.kind == ast::Statement::Kind::Query && statement.query) pushDownFilters(*statement.query);
   Generator(oracleText, catalog, *translation).statement(statement);
   return translation;

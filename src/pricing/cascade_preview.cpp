@@ -325,11 +325,21 @@ std::vector<NewReferencePrice> selectedNewPrices(dataaccess::DataSet& worksheet,
   const dataaccess::Field& ajustado = worksheet.fieldByName(fields::AJUSTADO);
   const dataaccess::Field& base = worksheet.fieldByName(fields::BASE_CALCULO);
   const dataaccess::Field& codigo = worksheet.fieldByName(fields::CODIGO_PRODUTO);
+  const dataaccess::Field& margemAjustada = worksheet.fieldByName(fields::MARGEM_AJUSTADA);
   std::vector<NewReferencePrice> prices;
   forEachSelectedRow(worksheet, filteredRecords, [&] {
-    prices.push_back({item.asFloat(), ajustado.asFloat(), base.asFloat(), codigo.asString()});
+    prices.push_back({item.asFloat(), ajustado.asFloat(), base.asFloat(), codigo.asString(), margemAjustada.asFloat()});
   });
   return prices;
+}
+
+void markBelowMinimumMargin(CascadePreview& preview, std::span<const NewReferencePrice> newPrices,
+                            double minimumMargin) {
+  preview.minimumMargin = minimumMargin;
+  preview.belowMinimumMargin.clear();
+  for (const NewReferencePrice& price : newPrices) {
+    if (price.margemAjustada < minimumMargin) preview.belowMinimumMargin.push_back(price);
+  }
 }
 
 CascadePreviewer::CascadePreviewer(dataaccess::Connection& connection, DependentTablePassSources sources)

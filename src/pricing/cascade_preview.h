@@ -57,6 +57,7 @@ struct NewReferencePrice {
   double ajustado = 0;             // the price the apply writes (it rounds to 4 places)
   double baseCalculo = 0;          // the row's basis of calculation
   std::string codigoProduto;       // for the analyst
+  double margemAjustada = 0;       // the row's adjusted margin (Marg.Aj.)
 };
 
 // A new price below its basis of calculation (a negative adjusted margin)
@@ -124,10 +125,19 @@ struct CascadePreview {
   std::vector<NewReferencePrice> belowBasis;
   // The tables the pass prices, in its order.
   std::vector<DependentTablePreview> tables;
+  // The company's minimum margin, when one is set (markBelowMinimumMargin),
+  // and the new prices whose adjusted margin lies below it, in the given order.
+  std::optional<double> minimumMargin;
+  std::vector<NewReferencePrice> belowMinimumMargin;
 };
 
+// Records the minimum margin and the new prices below it: a warning beside
+// the prices below their basis, never a refusal.
+void markBelowMinimumMargin(CascadePreview& preview, std::span<const NewReferencePrice> newPrices,
+                            double minimumMargin);
+
 // The selected rows of the worksheet (SEQUENCIAL_ITEM_PRECO, AJUSTADO,
-// BASE_CALCULO, CODIGO_PRODUTO) among the filtered records, in their order.
+// BASE_CALCULO, CODIGO_PRODUTO, MARGEM_AJUSTADA) among the filtered records, in their order.
 std::vector<NewReferencePrice> selectedNewPrices(dataaccess::DataSet& worksheet,
                                                  std::span<const int> filteredRecords);
 

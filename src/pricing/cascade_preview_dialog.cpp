@@ -130,7 +130,11 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   m_tabs->setObjectName("tabsPreVisualizacao");
   layout->addWidget(m_tabs, 1);
 
-  if (!preview.belowBasis.empty()) {
+  if (preview.minimumMargin && (!preview.belowBasis.empty() || !preview.belowMinimumMargin.empty())) {
+    addTab(QString::fromStdString(belowBasisOrMinimumTitle(preview)),
+           QString::fromStdString(belowBasisOrMinimumSummary(preview)), belowBasisOrMinimumRows(preview),
+           std::nullopt);
+  } else if (!preview.belowBasis.empty()) {
     addTab(QString::fromUtf8("Abaixo da Base (%1)").arg(preview.belowBasis.size()),
            QString::fromUtf8("Preços ajustados abaixo da base de cálculo ou zerados"), belowBasisRows(preview),
            std::nullopt);

@@ -163,4 +163,41 @@ session::GridExportModel belowBasisRows(const CascadePreview& preview) {
   return model;
 }
 
+session::GridExportModel belowBasisOrMinimumRows(const CascadePreview& preview) {
+  session::GridExportModel model;
+  model.sheetName = "Abaixo da Base e da Mínima";
+  model.columns = {{"Código"},
+                   {"Item"},
+                   {"Ajustado", kPriceFormat},
+                   {"Base de Cálculo", kPriceFormat},
+                   {"Marg.Aj.", kPriceFormat},
+                   {"Abaixo da Base"},
+                   {"Abaixo da Margem Mínima"}};
+  const double minimum = preview.minimumMargin.value_or(0);
+  const auto sim = [](bool flagged) { return flagged ? session::ExportValue{std::string("Sim")} : session::ExportValue{}; };
+  const auto add = [&](const NewReferencePrice& price, bool belowBasis) {
+    model.rows.push_back({session::ExportRow::Kind::Data,
+                          0,
+                          {},
+                          {codeValue(price.codigoProduto), price.sequencialItemPreco, price.ajustado,
+                           price.baseCalculo, price.margemAjustada, sim(belowBasis), sim(preview.minimumMargin && price.margemAjustada < minimum)}});
+  };
+  for (const NewReferencePrice& price : preview.belowBasis) add(price, true);
+  for (const NewReferencePrice& price : preview.belowMinimumMargin) {
+    if (!priceBelowBasis(price.ajustado, price.baseCalculo)) add(price, false);
+  }
+  return model;
+}
+
+std::string belowBasisOrMinimumTitle(const CascadePreview& preview) {
+  return "Abaixo da Base (" + std::to_string(preview.belowBasis.size()) + ") / da Margem Mínima (" +
+         std::to_string(preview.belowMinimumMargin.size()) + ")";
+}
+
+std::string belowBasisOrMinimumSummary(const CascadePreview& preview) {
+  return "Preços ajustados abaixo da base de cálculo ou zerados, e margens ajustadas abaixo da margem mínima de " +
+         dataaccess::formatFloat(preview.minimumMargin.value_or(0)) + " % da empresa (um aviso: a aplicação continua "
+         "permitida)";
+}
+
 }  // namespace pricing

@@ -49,4 +49,16 @@ session::GridExportModel tableRows(const DependentTablePreview& table);
 // Columns: Código, Item, Ajustado, Base de Cálculo.
 session::GridExportModel belowBasisRows(const CascadePreview& preview);
 
+// While a minimum margin is set, the first tab lists the prices below their
+// basis and those below the minimum margin together. Columns: Código, Item,
+// Ajustado, Base de Cálculo, Marg.Aj., Abaixo da Base, Abaixo da Margem
+// Mínima ("Sim" or empty); the rows below the basis first, then the others
+// below the minimum.
+session::GridExportModel belowBasisOrMinimumRows(const CascadePreview& preview);
+
+// The first tab's title and line while a minimum margin is set:
+// "Abaixo da Base (2) / da Margem Mínima (3)".
+std::string belowBasisOrMinimumTitle(const CascadePreview& preview);
+std::string belowBasisOrMinimumSummary(const CascadePreview& preview);
+
 }  // namespace pricing

@@ -88,8 +88,7 @@ void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
 
 std::string DependentTablePass::processTable(double dependentKey, DependentTablePassStep& step) {
   std::optional<ListedProduct> current;
-  m_table.emplace();
-  m_table->dependentKey = dependentKey;
+  m_table.emplace(TableReadings{dependentKey, std::nullopt, std::nullopt, std::nullopt});
   try {
     dataaccess::Query& list = *m_atualizaPreco;
     list.close();

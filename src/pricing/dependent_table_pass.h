@@ -121,8 +121,10 @@ class DependentTablePass {
 
  private:
   // What the pass reads once for the dependent table in progress.
+  // (No default member initializer: Clang cannot default-construct a nested
+  // class that has one inside std::optional before the enclosing class ends.)
   struct TableReadings {
-    double dependentKey = 0;
+    double dependentKey;
     std::optional<CompanySwitches> switches;
     std::optional<CompanyParameters> parametros;
     std::optional<std::unordered_map<double, CurrentItemFields>> campos;

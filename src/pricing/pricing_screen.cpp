@@ -23,6 +23,7 @@
 #include "formula/workbook.h"
 #include "pricing/dependent_table_pass.h"
 #include "pricing/history_grid.h"
+#include "pricing/last_application.h"
 #include "pricing/margin_edit.h"
 #include "pricing/pass_progress_window.h"
 #include "pricing/price_formula_loading.h"
@@ -31,6 +32,7 @@
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_grid_bar.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "session/user_interface.h"
 
 namespace pricing {
@@ -90,6 +92,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
 
   MainTable->setCachedUpdates(true);
   defineWorksheetFields(*m_planilha);
+  defineLastApplicationFields(*m_planilha);
   m_planilha->open();
   m_planilha->setBeforePost(
       [this](dataaccess::DataSet& table) { m_margins.MemPlanilhaBeforePost(table, cbBaseCalculo->currentIndex()); });
@@ -197,6 +200,15 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnAplicarMargem->setObjectName("btnAplicarMargem");
   btnRecalcularMargem = new QPushButton(QString::fromUtf8("&Recalcular Ajustado"), bar);
   btnRecalcularMargem->setObjectName("btnRecalcularMargem");
+  btnArredondar = new QPushButton(QString::fromUtf8("Arredo&ndar"), bar);
+  btnArredondar->setObjectName("btnArredondar");
+  btnArredondar->setToolTip(QString::fromUtf8(
+      "Arredonda o Ajustado dos produtos selecionados a um final (,90, ,99) ou a um passo (0,05 a 1,00)"));
+  btnImportarAjustados = new QPushButton(QString::fromUtf8("&Importar Ajustados"), bar);
+  btnImportarAjustados->setObjectName("btnImportarAjustados");
+  btnImportarAjustados->setToolTip(QString::fromUtf8(
+      "Lê os preços ajustados de uma planilha (.xlsx, .xls ou .csv) com o código do produto e o preço; "
+      "nada é gravado até aplicar os preços"));
   btnAplicarPrecos = new QPushButton(QString::fromUtf8("Aplicar &Preços"), bar);
   btnAplicarPrecos->setObjectName("btnAplicarPrecos");
   btnPreVisualizar = new QPushButton(QString::fromUtf8("Pré-&visualizar"), bar);
@@ -224,6 +236,8 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addStretch(1);
   options->addWidget(btnAplicarMargem);
   options->addWidget(btnRecalcularMargem);
+  options->addWidget(btnArredondar);
+  options->addWidget(btnImportarAjustados);
   options->addWidget(btnPreVisualizar);
   options->addWidget(btnAplicarPrecos);
   options->addWidget(chkAtualizaDerivadas);
@@ -311,6 +325,9 @@ void TF_PrecificacaoProdutos::connectHandlers() {
           [this](int index) { runGuarded([&] { grdPlanilha->cbAgrupamentoPropertiesCloseUp(index); }); });
 
   connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
+  connect(grdPlanilha, &WorksheetGrid::bandAboutToShow, this, [this](int band) {
+    if (band == kBandUltimaAtualizacao) leUltimaAtualizacao();
+  });
   pnlSelecaoRomaneios->setHistoryExpander([this](bool expand) {
     if (expand) {
       grdHistorico->expandAll();
@@ -319,7 +336,9 @@ void TF_PrecificacaoProdutos::connectHandlers() {
     }
   });
   connect(btnAplicarPrecos, &QPushButton::clicked, this, [this] { btnAplicarPrecosClick(); });
+  connect(btnImportarAjustados, &QPushButton::clicked, this, [this] { btnImportarAjustadosClick(); });
   connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
+  connect(btnArredondar, &QPushButton::clicked, this, [this] { btnArredondarClick(); });
   connect(chkAtualizaDerivadas, &QCheckBox::clicked, this, [this](bool checked) { chkAtualizaDerivadasClick(checked); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {

@@ -26,6 +26,7 @@
 #include "pricing/dependent_table_pass.h"
 #include "pricing/margin_edit.h"
 #include "pricing/margin_rules.h"
+#include "pricing/price_ending.h"
 #include "pricing/reference_selection.h"
 #include "pricing/screen_caption.h"
 
@@ -81,9 +82,16 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void btnPesquisaNumeroTabelaClick();
   void edtNumeroTabelaExit();
   void btnAplicarPrecosClick();
+  // "Importar Ajustados": adjusted prices from a .xlsx, .xls or .csv file set
+  // and tick their worksheet rows, with a report (pricing_screen_import.cpp,
+  // rules in adjusted_price_import.h); writes nothing.
+  void btnImportarAjustadosClick();
   // "Pré-visualizar": the cascade preview of the selected rows in a dialog
   // (pricing_screen_preview.cpp); writes nothing.
   void btnPreVisualizarClick();
+  // "Arredondar": the selected rows' "Ajustado" rounded by the rule chosen in
+  // its dialog, which opens on the user's last rule (pricing_screen_rounding.cpp).
+  void btnArredondarClick();
   // "Atualizar também as tabelas derivadas das filhas": the apply, the undo
   // and the preview price every level below the reference table; the choice
   // is remembered for the database user (pricing_screen_cascade.cpp).
@@ -141,6 +149,8 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QComboBox* cbAgrupamento;
   QPushButton* btnAplicarMargem;
   QPushButton* btnRecalcularMargem;
+  QPushButton* btnArredondar;
+  QPushButton* btnImportarAjustados;
   QPushButton* btnAplicarPrecos;
   QPushButton* btnPreVisualizar;
   QCheckBox* chkAtualizaDerivadas;
@@ -176,6 +186,14 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
 
   // Load (pricing_screen_load.cpp).
   void carregaPlanilha();
+  // The minimum margin of the loaded warehouse's company, from the
+  // installation settings, marks the grid's rows below it.
+  void applyMinimumMargin();
+
+  // Rounding (pricing_screen_rounding.cpp).
+  void roundSelected(const PriceEndingRule& rule);
+  // The band "Última Atualização" of the loaded worksheet, read once it shows.
+  void leUltimaAtualizacao();
 
   // The cascade choice as the user left it (pricing_screen_cascade.cpp).
   void restoreCascadeChoice();
@@ -204,6 +222,8 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   std::unique_ptr<DependentTablePass> m_pass;
   std::unique_ptr<PricingHistory> m_history;
   bool m_loading = false;
+  double m_tabelaCarregada = 0;           // the reference table of the loaded worksheet
+  bool m_ultimaAtualizacaoLida = false;   // its band holds the latest applications
   QPointer<CascadePreviewDialog> m_previewDialog;
   PassProgressWindow* m_passProgress = nullptr;
 };

@@ -1,19 +1,26 @@
-// "&Localiza" on the worksheet tab: the checks, then the worksheet statement
-// and the copy into MemPlanilha while the grid is frozen with its waiting
-// text. The waiting text is painted before the statement starts; user input
-// that arrives meanwhile waits until the load has ended.
+// "&Localiza" on the worksheet tab: the checks, then the worksheet statement,
+// the copy into MemPlanilha and, while it shows, the band of the latest
+// applications, with the grid frozen under its waiting text; the band hidden
+// is read when the user shows it. The waiting text is painted before the
+// statement starts; user input that arrives meanwhile waits until the load
+// has ended.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <exception>
 
 #include "dataaccess/mem_table.h"
 #include "dataaccess/query.h"
 #include "forms/num_edit.h"
+#include "pricing/last_application.h"
 #include "pricing/pricing_screen.h"
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_model.h"
+#include "pricing/worksheet_grid_columns.h"
 #include "pricing/worksheet_loader.h"
+#include "session/installation_settings.h"
 #include "session/user_interface.h"
 
 namespace pricing {
@@ -75,6 +82,7 @@ void TF_PrecificacaoProdutos::btnLocalizaClick() {
 
 void TF_PrecificacaoProdutos::carregaPlanilha() {
   const LoadingFlag loading(m_loading);
+  std::exception_ptr bandError;
   {
     const FrozenGrid frozen(*grdPlanilha);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -89,11 +97,48 @@ void TF_PrecificacaoProdutos::carregaPlanilha() {
     parameters.sequencialTabelaPreco = vSequencialTabelaPreco();
     parameters.meses = edtMedia->value();
     parameters.base = cbBaseCalculo->currentIndex();
+    m_ultimaAtualizacaoLida = false;
     loadWorksheet(*MainTable, *m_planilha, parameters);
+    m_tabelaCarregada = parameters.sequencialTabelaPreco;
+    // The band of the latest applications is a step of its own, taken only
+    // while the band shows (else when it is shown): when it fails, the
+    // worksheet is whole all the same, and the error still shows.
+    if (grdPlanilha->isBandVisible(kBandUltimaAtualizacao)) {
+      try {
+        loadLastApplications(m_connection, *m_planilha, m_tabelaCarregada);
+        m_ultimaAtualizacaoLida = true;
+      } catch (...) {
+        bandError = std::current_exception();
+      }
+    }
   }
   grdPlanilha->expandAll();
   grdPlanilha->fitToContents();
   m_margins.setAlteracao(false);
+  applyMinimumMargin();
+  if (bandError) std::rethrow_exception(bandError);
+}
+
+void TF_PrecificacaoProdutos::applyMinimumMargin() {
+  // A floor that does not read is said, and the worksheet stays usable without it.
+  std::optional<double> minimum;
+  try {
+    minimum = session::minimumMarginOf(session::loadInstallationSettings(), vEmpresaAlmoxarifado());
+  } catch (const session::SettingsError& error) {
+    grdPlanilha->tableModel().setMinimumMargin(std::nullopt);
+    session::userInterface().showMessage(error.what(), session::MessageIcon::Error);
+    return;
+  }
+  grdPlanilha->tableModel().setMinimumMargin(minimum);
+}
+
+void TF_PrecificacaoProdutos::leUltimaAtualizacao() {
+  if (m_ultimaAtualizacaoLida || m_loading || !m_planilha->active() || m_planilha->isEmpty()) return;
+  runGuarded([&] {
+    const session::BusyCursor busy;
+    loadLastApplications(m_connection, *m_planilha, m_tabelaCarregada);
+    m_ultimaAtualizacaoLida = true;
+  });
 }
 
 }  // namespace pricing

@@ -9,6 +9,7 @@
 #include "pricing/pricing_screen_guard.h"
 #include "pricing/reference_selection.h"
 #include "pricing/worksheet_grid.h"
+#include "pricing/worksheet_grid_model.h"
 #include "session/user_interface.h"
 
 namespace pricing {
@@ -33,6 +34,9 @@ void TF_PrecificacaoProdutos::btnPreVisualizarClick() {
       CascadePreviewer previewer(m_connection, passSources());
       previewer.setCascadeScope(m_pass->cascadeScope());
       preview = previewer.preview(vSequencialTabelaPreco(), prices);
+    }
+    if (const std::optional<double> minimum = grdPlanilha->tableModel().minimumMargin()) {
+      markBelowMinimumMargin(preview, prices, *minimum);
     }
     if (m_previewDialog) m_previewDialog->close();
     m_previewDialog = new CascadePreviewDialog(preview, this);

@@ -74,6 +74,11 @@ WorksheetGrid::WorksheetGrid(dataaccess::DataSet& worksheet, QWidget* parent)
   m_filterModel->setSourceModel(m_tableModel.get());
   m_groupModel->setSourceModel(m_filterModel.get());
   m_selectionModel = new QItemSelectionModel(m_groupModel.get(), this);
+  for (const BandDefinition& band : worksheetBands()) {
+    if (band.hiddenAtStart) {
+      m_hiddenBands.insert(band.index);
+    }
+  }
   buildViews();
   connect(m_groupModel.get(), &QAbstractItemModel::modelReset, this, &WorksheetGrid::groupModelReset);
   setAgrupamento(Agrupamento::FamiliaGrupo);
@@ -115,7 +120,10 @@ void WorksheetGrid::buildViews() {
   panes->setSpacing(0);
   outer->addLayout(panes, 1);
 
-  const std::vector<int> bandsOfPane[3] = {{0}, {1, 2, 3}, {4}};
+  std::vector<int> bandsOfPane[3];
+  for (const BandDefinition& band : worksheetBands()) {
+    bandsOfPane[paneIndex(paneOfBand(band.index))].push_back(band.index);
+  }
   const char* names[3] = {"viewPlanilhaProduto", "viewPlanilha", "viewPlanilhaPrecos"};
   for (int index = 0; index < 3; ++index) {
     const auto pane = static_cast<Pane>(index);
@@ -373,16 +381,26 @@ void WorksheetGrid::setBandVisible(int band, bool visible) {
       bands[static_cast<std::size_t>(band)].placement != BandPlacement::Scrolling) {
     return;
   }
+  if (visible && m_hiddenBands.contains(band)) {
+    emit bandAboutToShow(band);
+  }
   if (visible) {
     m_hiddenBands.remove(band);
   } else {
     m_hiddenBands.insert(band);
   }
-  QHeaderView* header = m_views[paneIndex(Pane::Middle)]->header();
+  WorksheetTreeView* middle = m_views[paneIndex(Pane::Middle)];
+  QHeaderView* header = middle->header();
   const auto columns = worksheetColumns();
   for (std::size_t index = 0; index < columns.size(); ++index) {
     if (columns[index].band == band && columns[index].visible()) {
-      header->setSectionHidden(WorksheetGroupModel::toGroupColumn(static_cast<int>(index)), !visible);
+      const int section = WorksheetGroupModel::toGroupColumn(static_cast<int>(index));
+      header->setSectionHidden(section, !visible);
+      // A band hidden at start was never fitted: it shows fitted to what it holds now.
+      if (visible && bands[static_cast<std::size_t>(band)].hiddenAtStart) {
+        middle->resizeColumnToContents(section);
+        header->resizeSection(section, std::max(header->sectionSize(section), columns[index].minimumWidth));
+      }
     }
   }
   m_bandHeaders[paneIndex(Pane::Middle)]->update();
@@ -393,6 +411,12 @@ void WorksheetGrid::showBandMenu(const QPoint& globalPosition) {
   menu->setObjectName(QStringLiteral("bandMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSection(QStringLiteral("Faixas visíveis"));
+  int visibleScrollingBands = 0;
+  for (const BandDefinition& band : worksheetBands()) {
+    if (band.placement == BandPlacement::Scrolling && isBandVisible(band.index)) {
+      ++visibleScrollingBands;
+    }
+  }
   for (const BandDefinition& band : worksheetBands()) {
     if (band.placement != BandPlacement::Scrolling) {
       continue;
@@ -401,7 +425,7 @@ void WorksheetGrid::showBandMenu(const QPoint& globalPosition) {
     action->setCheckable(true);
     action->setChecked(isBandVisible(band.index));
     // The last band that shows stays: an empty middle would look broken.
-    action->setEnabled(!action->isChecked() || m_hiddenBands.size() < 2);
+    action->setEnabled(!action->isChecked() || visibleScrollingBands > 1);
     connect(action, &QAction::toggled, this, [this, band = band.index](bool checked) { setBandVisible(band, checked); });
   }
   menu->popup(globalPosition);

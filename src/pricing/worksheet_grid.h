@@ -3,6 +3,8 @@
 // worksheet (MemPlanilha) in five bands, "Produto" fixed at the left edge and
 // "Preços" fixed at the right while "Estoque", "Compras" and "Vendas" scroll;
 // three views over one grouped model and one selection model, kept in step.
+// A sixth, read-only band, "Última Atualização", scrolls after "Vendas" and is
+// hidden until the user shows it.
 // On a narrow screen (1366 pixels) "Preços" scrolls with the middle bands, so
 // that these keep room for their columns; "Produto" stays fixed.
 //
@@ -152,6 +154,9 @@ class WorksheetGrid : public QWidget {
   // The editor values of "Marg. %" and "Ajustado" changed.
   void marginEditValueChanged();
   void adjustedEditValueChanged();
+  // A hidden band is about to show: what a handler puts in its columns is
+  // there when they are fitted.
+  void bandAboutToShow(int band);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

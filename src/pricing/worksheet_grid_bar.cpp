@@ -6,9 +6,12 @@
 #include <QToolButton>
 #include <exception>
 
+#include "dataaccess/format_settings.h"
 #include "pricing/worksheet_grid.h"
 #include "pricing/worksheet_grid_export.h"
 #include "pricing/worksheet_grid_icons.h"
+#include "pricing/worksheet_grid_model.h"
+#include "pricing/worksheet_margin_floor_count.h"
 #include "pricing/worksheet_selection.h"
 #include "pricing/worksheet_selection_count.h"
 #include "session/export_grid.h"
@@ -33,6 +36,13 @@ WorksheetButtonBar::WorksheetButtonBar(WorksheetGrid& grid, QWidget* parent) : Q
   m_status->setObjectName(QStringLiteral("lblStatus"));
   m_status->hide();
   layout->addWidget(m_status);
+  m_floorCount = new WorksheetMarginFloorCount(grid.tableModel(), grid.filterModel(), this);
+  m_belowMinimum = new QLabel(m_floorCount->text(), this);
+  m_belowMinimum->setObjectName(QStringLiteral("lblAbaixoMargemMinima"));
+  layout->addWidget(m_belowMinimum);
+  layout->addSpacing(12);
+  connect(m_floorCount, &WorksheetMarginFloorCount::changed, this, &WorksheetButtonBar::updateFloorLabel);
+  updateFloorLabel();
   m_count = new WorksheetSelectionCount(grid.tableModel(), grid.filterModel(), this);
   m_selected = new QLabel(m_count->text(), this);
   m_selected->setObjectName(QStringLiteral("lblSelecionados"));
@@ -69,6 +79,19 @@ void WorksheetButtonBar::setWorksheetTabActive(bool active) {
     button->setVisible(active);
   }
   m_selected->setVisible(active);
+  updateFloorLabel();
+}
+
+void WorksheetButtonBar::updateFloorLabel() {
+  const std::optional<double> minimum = m_grid.tableModel().minimumMargin();
+  m_belowMinimum->setVisible(m_worksheetTabActive && minimum.has_value());
+  m_belowMinimum->setText(m_floorCount->text());
+  if (minimum) {
+    m_belowMinimum->setToolTip(
+        QString::fromUtf8("Linhas que passam pelo filtro da planilha com Marg.Aj. abaixo da margem mínima de %1 % "
+                          "da empresa")
+            .arg(QString::fromStdString(dataaccess::formatFloat(*minimum))));
+  }
 }
 
 void WorksheetButtonBar::showStatus(const QString& text) {

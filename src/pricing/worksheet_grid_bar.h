@@ -5,7 +5,8 @@
 // "Exportar para Excel" (always the worksheet grid), each a picture with its
 // hint as tooltip, and at the right "N de M selecionados" (shown only while
 // the worksheet tab is active), with a status line before it for what the
-// screen's last command did. Errors of a command are
+// screen's last command did and, while the company has a minimum margin,
+// "N abaixo da margem mínima". Errors of a command are
 // shown through the user-interface services, as an error leaving a click.
 //
 //   auto* bar = new pricing::WorksheetButtonBar(*grdPlanilha, this);
@@ -23,6 +24,7 @@ namespace pricing {
 
 enum class BarIcon;
 class WorksheetGrid;
+class WorksheetMarginFloorCount;
 class WorksheetSelectionCount;
 
 class WorksheetButtonBar : public QWidget {
@@ -47,6 +49,9 @@ class WorksheetButtonBar : public QWidget {
   // A status line beside the count ("Atualização 42 desfeita"); empty hides it.
   QLabel* lblStatus() const { return m_status; }
   void showStatus(const QString& text);
+  // "N abaixo da margem mínima": filtered rows whose Marg.Aj. is below the
+  // grid's minimum margin; hidden while there is none.
+  QLabel* lblAbaixoMargemMinima() const { return m_belowMinimum; }
 
   void b_SelecionarTodosClick();
   void b_DesmarcarTodosClick();
@@ -58,6 +63,7 @@ class WorksheetButtonBar : public QWidget {
  private:
   QToolButton* addButton(const char* name, const char* hint, BarIcon icon);
   void run(const std::function<void()>& command);
+  void updateFloorLabel();
 
   WorksheetGrid& m_grid;
   QToolButton* m_selectAll;
@@ -69,6 +75,8 @@ class WorksheetButtonBar : public QWidget {
   WorksheetSelectionCount* m_count;
   QLabel* m_selected;
   QLabel* m_status;
+  WorksheetMarginFloorCount* m_floorCount;
+  QLabel* m_belowMinimum;
   bool m_worksheetTabActive = true;
   std::function<void(bool)> m_historyExpander;
 };

@@ -10,19 +10,20 @@ namespace {
 constexpr std::string_view quantityFormat = ",0.000;-,0.000";
 constexpr std::string_view priceFormat = ",0.0000;-,0.0000";
 
-const std::array<BandDefinition, 5> bands{{
+const std::array<BandDefinition, 6> bands{{
     {0, "Produto", BandPlacement::FixedLeft, GridStyle::None, 530},
     {1, "Estoque", BandPlacement::Scrolling, GridStyle::cxStyle5, 424},
     {2, "Compras", BandPlacement::Scrolling, GridStyle::cxStyle9, 259},
     {3, "Vendas", BandPlacement::Scrolling, GridStyle::cxStyle11, 0},
     {4, "Preços", BandPlacement::FixedRight, GridStyle::None, 0},
+    {5, "Última Atualização", BandPlacement::Scrolling, GridStyle::None, 0, true},
 }};
 
 using Editor = ColumnEditor;
 using Role = ColumnRole;
 using Style = GridStyle;
 
-const std::array<ColumnDefinition, 32> allColumns{{
+const std::array<ColumnDefinition, 37> allColumns{{
     {"viewPlanilhaSELECIONA", "SELECIONA", "", 0, 0, Editor::CheckBox, 0, "", 23, 23, Style::cxStyle1, true, Role::Data},
     {"viewPlanilhaCODIGO_PRODUTO", "CODIGO_PRODUTO", "Código", 0, 1, Editor::Plain, 0, "", 55, 0, Style::None, false, Role::Data},
     {"viewPlanilhaDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 0, 2, Editor::Plain, 0, "", 319, 250, Style::None, false, Role::Data},
@@ -55,8 +56,13 @@ const std::array<ColumnDefinition, 32> allColumns{{
     {"viewPlanilhaAJUSTADO", "AJUSTADO", "Ajustado", 4, 5, Editor::Numeric, 4, priceFormat, 0, 70, Style::cxStyle1, true, Role::Data},
     {"viewPlanilhaMARGEM_AJUSTADA", "MARGEM_AJUSTADA", "Marg.Aj.", 4, 6, Editor::Numeric, 4, priceFormat, 0, 70, Style::cxStyle13, false, Role::Data},
     {"viewPlanilhaPRECO_ANTERIOR", "PRECO_ANTERIOR", "PRECO_ANTERIOR", 4, 7, Editor::Numeric, 4, priceFormat, 0, 0, Style::None, false, Role::Hidden},
+    // The latest application of each item, read after the load; never edited.
+    {"viewPlanilhaDATA_ULTIMA_ATUALIZACAO", "DATA_ULTIMA_ATUALIZACAO", "Data", 5, 0, Editor::Plain, 0, "", 0, 70, Style::None, false, Role::Data},
+    {"viewPlanilhaBASE_ULTIMA_ATUALIZACAO", "BASE_ULTIMA_ATUALIZACAO", "Base Cálculo", 5, 1, Editor::Numeric, 4, priceFormat, 0, 70, Style::None, false, Role::Data},
+    {"viewPlanilhaTIPO_BASE_ULTIMA_ATUALIZACAO", "TIPO_BASE_ULTIMA_ATUALIZACAO", "Tipo Base", 5, 2, Editor::Plain, 0, "", 0, 70, Style::None, false, Role::Data},
+    {"viewPlanilhaAJUSTADO_ULTIMA_ATUALIZACAO", "AJUSTADO_ULTIMA_ATUALIZACAO", "Preço Ajustado", 5, 3, Editor::Numeric, 4, priceFormat, 0, 70, Style::None, false, Role::Data},
+    {"viewPlanilhaVARIACAO_BASE", "VARIACAO_BASE", "Var. Base %", 5, 4, Editor::Numeric, 4, priceFormat, 0, 70, Style::None, false, Role::Data},
 }};
-
 
 
 }  // namespace

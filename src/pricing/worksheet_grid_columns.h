@@ -23,6 +23,8 @@ struct BandDefinition {
   BandPlacement placement = BandPlacement::Scrolling;
   GridStyle headerStyle = GridStyle::None;
   int width = 0;  // 0: fitted to its columns
+  // Hidden until the user shows it; the export writes it only while shown.
+  bool hiddenAtStart = false;
 };
 
 enum class ColumnEditor { CheckBox, Plain, Numeric };
@@ -53,7 +55,11 @@ struct ColumnDefinition {
   bool visible() const { return role == ColumnRole::Data; }
 };
 
-// The five bands, left to right.
+// The band of each row's latest application, hidden until the user shows it.
+inline constexpr int kBandUltimaAtualizacao = 5;
+
+// The bands: the five of the worksheet left to right, then "Última
+// Atualização", which scrolls after "Vendas".
 std::span<const BandDefinition> worksheetBands();
 
 // Every column of the view, band by band, in position order. The index of a

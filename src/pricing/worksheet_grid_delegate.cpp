@@ -81,8 +81,9 @@ void WorksheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const ColumnDefinition* column = columnOf(index);
   const std::string situation = index.data(WorksheetTableModel::SituationTextRole).toString().toStdString();
   const bool belowBasis = index.data(WorksheetTableModel::BelowBasisRole).toBool();
-  const CellColours colours =
-      viewPlanilhaCustomDrawCell({highlighted, toRgb(rowColour), situation, belowBasis, column});
+  const bool belowMinimumMargin = index.data(WorksheetTableModel::BelowMinimumMarginRole).toBool();
+  const CellColours colours = viewPlanilhaCustomDrawCell(
+      {highlighted, toRgb(rowColour), situation, belowBasis, belowMinimumMargin, column});
   const QColor brush = highlighted ? option.palette.color(QPalette::Highlight) : toColor(colours.brush);
   painter->fillRect(option.rect, brush);
   if (column != nullptr) {

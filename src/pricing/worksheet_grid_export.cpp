@@ -69,6 +69,11 @@ session::GridExportModel WorksheetGridExport::exportModel() const {
   const auto columns = worksheetColumns();
   std::vector<int> visible;
   for (const BandDefinition& band : worksheetBands()) {
+    // A band the user may call up is written only while it shows; the others
+    // are written as always, hidden or not.
+    if (band.hiddenAtStart && !m_grid.isBandVisible(band.index)) {
+      continue;
+    }
     session::ExportBand exportBand{std::string(band.caption), 0};
     for (std::size_t index = 0; index < columns.size(); ++index) {
       const ColumnDefinition& column = columns[index];

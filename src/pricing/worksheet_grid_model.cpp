@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "dataaccess/data_set.h"
+#include "dataaccess/format_settings.h"
 #include "pricing/cascade_preview.h"
 #include "pricing/worksheet_fields.h"
 #include "pricing/worksheet_grid_columns.h"
@@ -44,6 +45,25 @@ void WorksheetTableModel::resolveFields() {
   m_adjustedField = adjusted == nullptr ? -1 : adjusted->index();
   const dataaccess::Field* basis = m_worksheet.findField(fields::BASE_CALCULO);
   m_basisField = basis == nullptr ? -1 : basis->index();
+  const dataaccess::Field* adjustedMargin = m_worksheet.findField(fields::MARGEM_AJUSTADA);
+  m_adjustedMarginField = adjustedMargin == nullptr ? -1 : adjustedMargin->index();
+}
+
+void WorksheetTableModel::setMinimumMargin(std::optional<double> margin) {
+  if (margin == m_minimumMargin) return;
+  m_minimumMargin = margin;
+  const int column = columnIndexByField(fields::MARGEM_AJUSTADA);
+  if (m_rowCount > 0 && column >= 0) emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+  if (column >= 0) emit headerDataChanged(Qt::Horizontal, column, column);
+  emit minimumMarginChanged();
+}
+
+bool WorksheetTableModel::belowMinimumMargin(int record) const {
+  if (!m_minimumMargin || m_adjustedMarginField < 0 || record < 0 || record >= tableRecordCount()) return false;
+  // An empty margin reads as 0, as every rule reads it.
+  const dataaccess::Value value = m_worksheet.valueAt(record, m_adjustedMarginField);
+  const double margin = dataaccess::isNull(value) ? 0.0 : m_worksheet.field(m_adjustedMarginField).floatOf(value);
+  return margin < *m_minimumMargin;
 }
 
 int WorksheetTableModel::fieldIndexOfColumn(int column) const {
@@ -77,6 +97,8 @@ QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
       return fieldIndex < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
     case BelowBasisRole:
       return belowBasis(record);
+    case BelowMinimumMarginRole:
+      return belowMinimumMargin(record);
     case SortKeyRole: {
       if (fieldIndex < 0) {
         return {};
@@ -151,6 +173,10 @@ QVariant WorksheetTableModel::headerData(int section, Qt::Orientation orientatio
   }
   if (role == Qt::ToolTipRole && columnAt(section).field == fields::AJUSTADO) {
     return QString::fromUtf8(kTextoAjustadoAbaixoDaBase);
+  }
+  if (role == Qt::ToolTipRole && columnAt(section).field == fields::MARGEM_AJUSTADA && m_minimumMargin) {
+    return QString::fromUtf8(kTextoMargemAjustadaAbaixoDaMinima)
+        .arg(QString::fromStdString(dataaccess::formatFloat(*m_minimumMargin)));
   }
   if (role == Qt::DisplayRole) {
     return QString::fromUtf8(columnAt(section).caption.data(), static_cast<qsizetype>(columnAt(section).caption.size()));

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <optional>
 #include <vector>
 
 #include "dataaccess/data_set_observer.h"
@@ -30,6 +31,11 @@ namespace pricing {
 inline constexpr const char* kTextoAjustadoAbaixoDaBase =
     "Preço ajustado. Em lilás: abaixo da base de cálculo (margem ajustada negativa) ou zerado.";
 
+// The tooltip of "Marg.Aj." while a minimum margin is set; %1 is the margin.
+inline constexpr const char* kTextoMargemAjustadaAbaixoDaMinima =
+    "Margem ajustada sobre a base de cálculo. Em âmbar: abaixo da margem mínima de %1 % da empresa (um aviso: a "
+    "aplicação dos preços continua permitida).";
+
 class WorksheetTableModel : public QAbstractTableModel, private dataaccess::DataSetObserver {
   Q_OBJECT
 
@@ -40,6 +46,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
     GroupTextRole,                       // QString: the field's text, for grouping
     BelowBasisRole,                      // bool: AJUSTADO below BASE_CALCULO or not above zero
     SortKeyRole,                         // double for numeric fields, QString for texts; invalid when empty
+    BelowMinimumMarginRole,              // bool: MARGEM_AJUSTADA below the minimum margin, when one is set
   };
 
   explicit WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent = nullptr);
@@ -54,6 +61,12 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+  // The company's minimum margin (none: no row is below it). Repaints the
+  // adjusted margins and tells minimumMarginChanged.
+  void setMinimumMargin(std::optional<double> margin);
+  std::optional<double> minimumMargin() const { return m_minimumMargin; }
+  bool belowMinimumMargin(int record) const;
+
   // Field index of a column in the table, -1 when the table lacks the field.
   int fieldIndexOfColumn(int column) const;
 
@@ -66,6 +79,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
  signals:
   // The table's current record moved (-1: none), e.g. after a walk.
   void currentRecordChanged(int recordIndex);
+  void minimumMarginChanged();
 
  private:
   void dataSetReset(dataaccess::DataSet& dataSet) override;
@@ -90,6 +104,8 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   int m_situationField = -1;
   int m_adjustedField = -1;
   int m_basisField = -1;
+  int m_adjustedMarginField = -1;
+  std::optional<double> m_minimumMargin;
   int m_lastEditedRecord = -1;
   int m_rowCount = 0;
 };

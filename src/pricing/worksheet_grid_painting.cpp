@@ -18,6 +18,10 @@ CellColours viewPlanilhaCustomDrawCell(const CellToPaint& cell) {
     colours.brush = cell.brush == oddRowColour ? belowBasisOddColour : belowBasisColour;
     return colours;
   }
+  if (cell.belowMinimumMargin && cell.column->field == fields::MARGEM_AJUSTADA) {
+    colours.brush = cell.brush == oddRowColour ? belowMinimumMarginOddColour : belowMinimumMarginColour;
+    return colours;
+  }
   const StyleDefinition& header = styleDefinition(cell.column->headerStyle);
   if (header.colour) {
     const int percentage = cell.brush == oddRowColour ? oddRowTintPercentage : evenRowTintPercentage;

@@ -2,7 +2,8 @@
 // blocked products are written in red, and a column with a header style is
 // tinted with a light shade of its header colour, a darker one on odd rows;
 // "Ajustado" of a row priced below its basis of calculation or at zero is
-// painted lilac instead, a colour none of the tints or marks use.
+// painted lilac instead, a colour none of the tints or marks use, and
+// "Marg.Aj." of a row below the company's minimum margin amber.
 // Rows highlighted by the grid's own selection keep the selection colours.
 // Plain rules; the grid's delegate asks them for every cell it paints.
 //
@@ -23,6 +24,7 @@ struct CellToPaint {
   Rgb brush;                          // the row's colour: odd-row colour or content colour
   std::string_view situationText;     // display text of viewPlanilhaSITUACAO for the record
   bool belowBasis = false;            // the record's adjusted price is below its basis or zero
+  bool belowMinimumMargin = false;    // the record's adjusted margin is below the company's minimum
   const ColumnDefinition* column = nullptr;
 };
 

@@ -52,6 +52,12 @@ inline constexpr Rgb blockedTextColour{255, 0, 0};
 inline constexpr Rgb belowBasisColour{226, 196, 255};
 inline constexpr Rgb belowBasisOddColour{212, 176, 250};
 
+// "Marg.Aj." below the company's minimum margin: amber, stronger than the
+// pale orange tints, away from the lilac below the basis and the red of
+// blocked rows.
+inline constexpr Rgb belowMinimumMarginColour{255, 196, 64};
+inline constexpr Rgb belowMinimumMarginOddColour{247, 182, 40};
+
 // Luminance percentages of the column tints on odd and on even rows.
 inline constexpr int oddRowTintPercentage = 85;
 inline constexpr int evenRowTintPercentage = 90;

@@ -13,22 +13,25 @@ namespace session {
 namespace {
 
 // The extension is the file name's part from its last "."; a dot in a folder
-// name does not count.
-bool hasXlsExtension(const std::string& name) {
+// name does not count. Nothing for an extension the export does not write.
+std::optional<SpreadsheetFormat> formatOfName(const std::string& name) {
   const std::string fileName = std::filesystem::path(name).filename().string();
   const std::size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos) return false;
+  if (dot == std::string::npos) return std::nullopt;
   std::string extension = fileName.substr(dot);
   for (char& character : extension) {
     if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
   }
-  return extension == ".XLS";
+  if (extension == ".XLS") return SpreadsheetFormat::Xls;
+  if (extension == ".XLSX") return SpreadsheetFormat::Xlsx;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::string SelecionaArquivoExportacao() {
-  const SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "xls"};
+  const SaveFileRequest request{"Exportar dados do grid", "Excel", "*.xls", "xls",
+                                {{"Pasta de trabalho do Excel", "*.xlsx", "xlsx"}}};
   const std::optional<std::string> chosen = userInterface().chooseSaveFile(request);
   if (!chosen || chosen->empty()) return {};
   std::error_code ignored;
@@ -42,12 +45,13 @@ std::string SelecionaArquivoExportacao() {
 void ExportaGridExcel(const GridExportSource& grid) {
   const std::string name = SelecionaArquivoExportacao();
   if (name.empty()) return;
-  if (!hasXlsExtension(name)) throw ExportError("Extensão de arquivo não suportada!");
+  const std::optional<SpreadsheetFormat> format = formatOfName(name);
+  if (!format) throw ExportError("Extensão de arquivo não suportada!");
   {
     BusyCursor busy;
     const std::vector<GridExportModel> sheets = grid.exportSheets();
-    for (const GridExportModel& model : sheets) checkGridExportModel(model);
-    writeFileReplacing(name, [&](std::ostream& output) { writeGridWorkbook(sheets, output); });
+    for (const GridExportModel& model : sheets) checkGridExportModel(model, *format);
+    writeFileReplacing(name, [&](std::ostream& output) { writeGridWorkbook(sheets, output, *format); });
   }
   userInterface().showMessage("Exportação do grid concluída.", MessageIcon::Information);
 }

@@ -1,4 +1,5 @@
-// Grid export model to workbook cells.
+// Grid export model to workbook cells, one layout for both file formats: the
+// two writers take the same calls.
 #include "session/export_grid_workbook.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "session/export_grid_error.h"
 #include "xls/display_format.h"
 #include "xls/workbook_writer.h"
+#include "xls/xlsx_workbook_writer.h"
 
 namespace session {
 namespace {
@@ -44,9 +46,10 @@ struct ColumnStyles {
   xls::StyleId text;
 };
 
-ColumnStyles stylesFor(xls::WorkbookWriter& writer, const ExportColumn& column) {
+template <typename Writer>
+ColumnStyles stylesFor(Writer& writer, const ExportColumn& column) {
   ColumnStyles styles{};
-  styles.text = xls::WorkbookWriter::defaultStyle();
+  styles.text = Writer::defaultStyle();
   if (hasDateLetters(column.displayFormat)) {
     // A date column: its blanks (and any number in it) take the date format.
     styles.date = writer.addStyle({.numberFormat = xls::dateFormatFromDisplayFormat(column.displayFormat)});
@@ -60,7 +63,8 @@ ColumnStyles stylesFor(xls::WorkbookWriter& writer, const ExportColumn& column) 
   return styles;
 }
 
-void writeHeader(xls::WorkbookWriter& writer, const GridExportModel& model) {
+template <typename Writer>
+void writeHeader(Writer& writer, const GridExportModel& model) {
   const xls::StyleId header = writer.addStyle({.bold = true, .alignment = xls::HorizontalAlignment::Centre});
   if (!model.bands.empty()) {
     writer.beginHeaderRow();
@@ -80,7 +84,8 @@ void writeHeader(xls::WorkbookWriter& writer, const GridExportModel& model) {
   }
 }
 
-void writeValue(xls::WorkbookWriter& writer, int column, const ExportValue& value, const ColumnStyles& styles) {
+template <typename Writer>
+void writeValue(Writer& writer, int column, const ExportValue& value, const ColumnStyles& styles) {
   if (const auto* number = std::get_if<double>(&value)) {
     writer.writeNumber(column, *number, styles.number);
   } else if (const auto* dateTime = std::get_if<ExportDateTime>(&value)) {
@@ -93,33 +98,8 @@ void writeValue(xls::WorkbookWriter& writer, int column, const ExportValue& valu
   }
 }
 
-}  // namespace
-
-void checkGridExportModel(const GridExportModel& model) {
-  if (model.columns.size() > 256) {
-    throw ExportError("O grid tem " + std::to_string(model.columns.size()) +
-                      " colunas visíveis; uma planilha .xls comporta no máximo 256.");
-  }
-  if (!model.bands.empty()) {
-    const int spanned = std::accumulate(model.bands.begin(), model.bands.end(), 0,
-                                        [](int sum, const ExportBand& band) { return sum + band.columnCount; });
-    if (spanned != static_cast<int>(model.columns.size())) {
-      throw std::invalid_argument("grid export: the bands span " + std::to_string(spanned) + " columns of " +
-                                  std::to_string(model.columns.size()));
-    }
-  }
-  for (const ExportRow& row : model.rows) {
-    if (row.kind == ExportRow::Kind::Data && row.values.size() > model.columns.size()) {
-      throw std::invalid_argument("grid export: a data row has more values than the grid has columns");
-    }
-  }
-}
-
-double spreadsheetColumnWidth(int widthPixels) { return std::max(1.0, widthPixels / kGridPixelsPerCharacter); }
-
-namespace {
-
-void writeSheet(xls::WorkbookWriter& writer, const GridExportModel& model) {
+template <typename Writer>
+void writeSheet(Writer& writer, const GridExportModel& model) {
   std::vector<ColumnStyles> styles;
   styles.reserve(model.columns.size());
   for (const ExportColumn& column : model.columns) styles.push_back(stylesFor(writer, column));
@@ -147,17 +127,50 @@ void writeSheet(xls::WorkbookWriter& writer, const GridExportModel& model) {
   }
 }
 
-}  // namespace
-
-void writeGridWorkbook(const GridExportModel& model, std::ostream& output) {
-  writeGridWorkbook(std::span<const GridExportModel>(&model, 1), output);
-}
-
-void writeGridWorkbook(std::span<const GridExportModel> sheets, std::ostream& output) {
-  for (const GridExportModel& model : sheets) checkGridExportModel(model);
-  xls::WorkbookWriter writer;
+template <typename Writer>
+void layOut(std::span<const GridExportModel> sheets, std::ostream& output) {
+  Writer writer;
   for (const GridExportModel& model : sheets) writeSheet(writer, model);
   writer.write(output);
+}
+
+}  // namespace
+
+void checkGridExportModel(const GridExportModel& model, SpreadsheetFormat format) {
+  const bool xlsx = format == SpreadsheetFormat::Xlsx;
+  const std::size_t maxColumns = xlsx ? xls::kMaxXlsxColumns : 256;
+  if (model.columns.size() > maxColumns) {
+    throw ExportError("O grid tem " + std::to_string(model.columns.size()) + " colunas visíveis; uma planilha " +
+                      (xlsx ? ".xlsx" : ".xls") + " comporta no máximo " + std::to_string(maxColumns) + ".");
+  }
+  if (!model.bands.empty()) {
+    const int spanned = std::accumulate(model.bands.begin(), model.bands.end(), 0,
+                                        [](int sum, const ExportBand& band) { return sum + band.columnCount; });
+    if (spanned != static_cast<int>(model.columns.size())) {
+      throw std::invalid_argument("grid export: the bands span " + std::to_string(spanned) + " columns of " +
+                                  std::to_string(model.columns.size()));
+    }
+  }
+  for (const ExportRow& row : model.rows) {
+    if (row.kind == ExportRow::Kind::Data && row.values.size() > model.columns.size()) {
+      throw std::invalid_argument("grid export: a data row has more values than the grid has columns");
+    }
+  }
+}
+
+double spreadsheetColumnWidth(int widthPixels) { return std::max(1.0, widthPixels / kGridPixelsPerCharacter); }
+
+void writeGridWorkbook(const GridExportModel& model, std::ostream& output, SpreadsheetFormat format) {
+  writeGridWorkbook(std::span<const GridExportModel>(&model, 1), output, format);
+}
+
+void writeGridWorkbook(std::span<const GridExportModel> sheets, std::ostream& output, SpreadsheetFormat format) {
+  for (const GridExportModel& model : sheets) checkGridExportModel(model, format);
+  if (format == SpreadsheetFormat::Xlsx) {
+    layOut<xls::XlsxWorkbookWriter>(sheets, output);
+  } else {
+    layOut<xls::WorkbookWriter>(sheets, output);
+  }
 }
 
 }  // namespace session

@@ -12,17 +12,23 @@
 
 namespace session {
 
-// Throws ExportError for a model the format cannot hold (more than 256
-// columns) and std::invalid_argument for an inconsistent one (bands spanning
+// Excel 97-2003 (.xls, 65,536 rows and 256 columns a sheet) or Excel's
+// current workbook (.xlsx, 1,048,576 rows and 16,384 columns).
+enum class SpreadsheetFormat { Xls, Xlsx };
+
+// Throws ExportError for a model the format cannot hold (more columns than
+// it has) and std::invalid_argument for an inconsistent one (bands spanning
 // other than the columns, a data row with more values than columns).
-void checkGridExportModel(const GridExportModel& model);
+void checkGridExportModel(const GridExportModel& model, SpreadsheetFormat format = SpreadsheetFormat::Xls);
 
 // Writes the workbook for the model, after checkGridExportModel. Throws
 // xls::WriteError when the output fails.
-void writeGridWorkbook(const GridExportModel& model, std::ostream& output);
+void writeGridWorkbook(const GridExportModel& model, std::ostream& output,
+                       SpreadsheetFormat format = SpreadsheetFormat::Xls);
 // One sheet per model, in order, each named after its model's sheetName
 // (made unique by the writer).
-void writeGridWorkbook(std::span<const GridExportModel> sheets, std::ostream& output);
+void writeGridWorkbook(std::span<const GridExportModel> sheets, std::ostream& output,
+                       SpreadsheetFormat format = SpreadsheetFormat::Xls);
 
 // Column width in characters of the spreadsheet's default font for a width in
 // the grid's pixels.

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +25,7 @@ constexpr const char* kDriverName = "PRECIFICACAO_DRIVER";
 constexpr const char* kOracleClientName = "PRECIFICACAO_ORACLE_CLIENT";
 constexpr const char* kDatabasePasswordName = "PRECIFICACAO_DB_PASSWORD";
 constexpr const char* kSettingsFileName = "PRECIFICACAO_SETTINGS";
+constexpr const char* kMinimumMarginName = "PRECIFICACAO_MARGEM_MINIMA";
 
 // Checks that only the running user can read the file, then reads its
 // NAME=VALUE lines. Blank lines and lines starting with "#" are comments.
@@ -89,7 +92,50 @@ std::optional<unsigned> callTimeoutFromText(const std::string& text) {
   return milliseconds;
 }
 
+std::optional<double> numberFromText(std::string text) {
+  for (char& character : text) {
+    if (character == ',') character = '.';
+  }
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(text.begin());
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  double value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "1:12.5;9:15"; empty means none.
+std::map<double, double> minimumMarginsFromText(const std::string& text) {
+  std::map<double, double> margins;
+  const auto fail = [&](const std::string& pair) {
+    return SettingsError(std::string("Margem mínima inválida em ") + kMinimumMarginName + ": \"" + pair +
+                         "\" (use EMPRESA:PERCENTUAL separados por ponto e vírgula, como 1:12.5;9:15).");
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string pair = text.substr(start, end - start);
+    start = end + 1;
+    if (pair.find_first_not_of(" \t") == std::string::npos) continue;
+    const std::size_t colon = pair.find(':');
+    if (colon == std::string::npos) throw fail(pair);
+    const std::optional<double> company = numberFromText(pair.substr(0, colon));
+    const std::optional<double> margin = numberFromText(pair.substr(colon + 1));
+    if (!company || !margin || *company != std::floor(*company) || *company < 0) throw fail(pair);
+    if (!margins.emplace(*company, *margin).second) throw fail(pair);
+  }
+  return margins;
+}
+
 }  // namespace
+
+std::optional<double> minimumMarginOf(const InstallationSettings& settings, double company) {
+  const auto found = settings.minimumMargins.find(company);
+  if (found == settings.minimumMargins.end()) return std::nullopt;
+  return found->second;
+}
 
 std::optional<std::string> processEnvironment(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -114,6 +160,7 @@ InstallationSettings loadInstallationSettings(const EnvironmentLookup& environme
   settings.driver = driverFromName(setting(kDriverName));
   settings.oracleClient = setting(kOracleClientName);
   settings.oracleCallTimeoutMs = callTimeoutFromText(setting(dataaccess::kOracleCallTimeoutSetting));
+  settings.minimumMargins = minimumMarginsFromText(setting(kMinimumMarginName));
   return settings;
 }
 

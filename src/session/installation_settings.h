@@ -1,11 +1,13 @@
 // Settings that belong to an installation rather than to the code: the
 // application role's password, the point-of-sale password, the database
 // driver, the Oracle client library file, the Oracle call timeout and, for
-// the command-line tools, the database user's password.
+// the command-line tools, the database user's password; and the minimum
+// margin per company below which the worksheet marks a row (none by default).
 //
 // They come from the environment (PRECIFICACAO_ROLE_PASSWORD,
 // PRECIFICACAO_PDV_PASSWORD, PRECIFICACAO_DRIVER, PRECIFICACAO_ORACLE_CLIENT,
-// PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS, PRECIFICACAO_DB_PASSWORD) or from a
+// PRECIFICACAO_ORACLE_CALL_TIMEOUT_MS, PRECIFICACAO_DB_PASSWORD,
+// PRECIFICACAO_MARGEM_MINIMA) or from a
 // settings file named
 // by PRECIFICACAO_SETTINGS that holds the same names as NAME=VALUE lines; a
 // variable set in the environment wins over the file. The file must be a
@@ -15,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,7 +39,15 @@ struct InstallationSettings {
   // Needs an Oracle 18c client or later; with an older one a set value makes
   // the connection fail, naming this setting.
   std::optional<unsigned> oracleCallTimeoutMs;
+  // PRECIFICACAO_MARGEM_MINIMA: "EMPRESA:PERCENTUAL" pairs separated by ";"
+  // ("1:12.5;9:15", full stop or comma as decimal separator): the adjusted
+  // margin below which the worksheet of that company's warehouses marks a
+  // row. A warning, never a refusal. Companies not named have none.
+  std::map<double, double> minimumMargins;
 };
+
+// The minimum margin of a company, when the installation sets one.
+std::optional<double> minimumMarginOf(const InstallationSettings& settings, double company);
 
 // A settings problem: unreadable or unsafe file, unknown driver name, a call
 // timeout that is not a whole number of milliseconds.

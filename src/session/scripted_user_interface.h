@@ -15,22 +15,24 @@ namespace session {
 class ScriptedUserInterface : public UserInterface {
  public:
   struct Shown {
-    enum class Kind { Message, Question, SaveFile };
+    enum class Kind { Message, Question, SaveFile, OpenFile };
     Kind kind;
-    std::string text;  // message or question text, dialog title for SaveFile
+    std::string text;  // message or question text, dialog title for SaveFile and OpenFile
     MessageIcon icon = MessageIcon::Information;
     std::string title;  // empty: the module's own title
   };
 
   // Answers used in order; when a queue is empty the question gets No and the
-  // save-file dialog is cancelled.
+  // file dialogs are cancelled.
   std::deque<bool> yesNoAnswers;
   std::deque<std::optional<std::string>> saveFileAnswers;
+  std::deque<std::optional<std::string>> openFileAnswers;
 
   std::vector<Shown> shown;
   // Called with each message as it is shown (a test looks at the screen then).
   std::function<void(const std::string& text)> onMessage;
   std::vector<SaveFileRequest> saveFileRequests;
+  std::vector<OpenFileRequest> openFileRequests;
   int busyDepth = 0;
   int busyPushes = 0;
 
@@ -39,6 +41,7 @@ class ScriptedUserInterface : public UserInterface {
   void showMessage(const std::string& text, MessageIcon icon, const std::string& title) override;
   bool askYesNo(const std::string& text, MessageIcon icon, const std::string& title) override;
   std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
+  std::optional<std::string> chooseOpenFile(const OpenFileRequest& request) override;
   void pushBusyCursor() override;
   void popBusyCursor() override;
 

@@ -13,6 +13,8 @@ UserInterface* g_services = nullptr;
 
 }  // namespace
 
+std::optional<std::string> UserInterface::chooseOpenFile(const OpenFileRequest&) { return std::nullopt; }
+
 UserInterface& userInterface() { return g_services ? *g_services : fallbackServices(); }
 
 void setUserInterface(UserInterface* services) { g_services = services; }
@@ -39,6 +41,15 @@ std::optional<std::string> ScriptedUserInterface::chooseSaveFile(const SaveFileR
   return answer;
 }
 
+std::optional<std::string> ScriptedUserInterface::chooseOpenFile(const OpenFileRequest& request) {
+  shown.push_back({Shown::Kind::OpenFile, request.title, MessageIcon::Information, request.title});
+  openFileRequests.push_back(request);
+  if (openFileAnswers.empty()) return std::nullopt;
+  auto answer = openFileAnswers.front();
+  openFileAnswers.pop_front();
+  return answer;
+}
+
 void ScriptedUserInterface::pushBusyCursor() {
   ++busyDepth;
   ++busyPushes;
@@ -49,7 +60,7 @@ void ScriptedUserInterface::popBusyCursor() { --busyDepth; }
 std::vector<std::string> ScriptedUserInterface::texts() const {
   std::vector<std::string> result;
   for (const auto& entry : shown) {
-    if (entry.kind != Shown::Kind::SaveFile) result.push_back(entry.text);
+    if (entry.kind != Shown::Kind::SaveFile && entry.kind != Shown::Kind::OpenFile) result.push_back(entry.text);
   }
   return result;
 }

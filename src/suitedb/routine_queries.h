@@ -1,9 +1,14 @@
 // The stored routines of the development database, computed in C++ over its
 // tables. One RoutineQueries serves one connection and keeps its SQLite
-// statements prepared, so each call costs one indexed look-up: the worksheet
-// statement calls several routines per product and billing day. The stock,
-// purchase-request and purchase-order routines answer a statement that asks
-// for many materials from one read for every material (lookup_batch.h).
+// statements prepared. Every answer is kept in the calling statement's
+// snapshot (oracompat/statement_snapshot.h), so a statement sees the
+// database as it stood when it started, whatever it writes meanwhile: the
+// stock, purchase-request and purchase-order routines read the answers for
+// every material at the first call (a look-up alone costs a whole SQLite
+// statement run, most of it starting and finishing, and the worksheet asks
+// for every product of a price table); the two cost routines, whose reading
+// for every material costs as much as the look-ups, add each material's
+// answer to the snapshot as it is first asked for.
 //
 // Meaning of the routines (dates are day numbers, base/date_time.h; "up to a day"
 // includes the whole day):
@@ -42,12 +47,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "suitedb/lookup_batch.h"
+#include "oracompat/statement_snapshot.h"
 
 struct sqlite3;
 
@@ -86,18 +89,17 @@ class RoutineQueries {
   RoutineQueries(const RoutineQueries&) = delete;
   RoutineQueries& operator=(const RoutineQueries&) = delete;
 
-  double averageCost(std::int64_t material, double day, std::int64_t company);
-  double lastEntryValue(std::int64_t material, double moment);
-  // execution: the statement execution calling (oracompat::RoutineContext),
-  // 0 for none; a statement that asks for many materials gets the rest of
-  // its answers from one read for every material (lookup_batch.h).
-  double requestedQuantity(std::int64_t material, std::int64_t warehouse, std::int64_t company, double day,
-                           std::int64_t leftOutRequest, bool wholeQuantity, std::uint64_t execution = 0);
-  double pendingQuantity(std::int64_t material, std::int64_t company, std::uint64_t execution = 0);
-  std::optional<StockBalance> currentStock(std::int64_t company, std::int64_t warehouse, std::int64_t material,
-                                           std::uint64_t execution = 0);
-  std::vector<AvailableStock> availableStock(std::int64_t warehouse, std::int64_t material,
-                                             std::uint64_t execution = 0);
+  // snapshot: the calling statement's (oracompat::RoutineContext).
+  double averageCost(oracompat::StatementSnapshot& snapshot, std::int64_t material, double day,
+                     std::int64_t company);
+  double lastEntryValue(oracompat::StatementSnapshot& snapshot, std::int64_t material, double moment);
+  double requestedQuantity(oracompat::StatementSnapshot& snapshot, std::int64_t material, std::int64_t warehouse,
+                           std::int64_t company, double day, std::int64_t leftOutRequest, bool wholeQuantity);
+  double pendingQuantity(oracompat::StatementSnapshot& snapshot, std::int64_t material, std::int64_t company);
+  std::optional<StockBalance> currentStock(oracompat::StatementSnapshot& snapshot, std::int64_t company,
+                                           std::int64_t warehouse, std::int64_t material);
+  std::vector<AvailableStock> availableStock(oracompat::StatementSnapshot& snapshot, std::int64_t warehouse,
+                                             std::int64_t material);
   std::vector<StockAccountLine> stockAccount(double firstDay, double lastDay, StockAccountKind kind,
                                              std::int64_t material, std::int64_t warehouse);
   bool companyPermitted(const std::string& user, std::int64_t company);
@@ -112,28 +114,20 @@ class RoutineQueries {
     AverageCost,
     LastEntry,
     Requested,
-    RequestedAll,
     Pending,
-    PendingAll,
     Current,
-    CurrentAll,
     Available,
-    AvailableAll,
     Account,
     Permission,
     Count
   };
+  template <typename Answer>
+  using ByMaterial = std::unordered_map<std::int64_t, Answer>;
   SqliteStatement& statement(Query query);
-  std::unordered_map<std::int64_t, double> sumsByMaterial(Query query,
-                                                           const std::function<void(SqliteStatement&)>& bind);
+  ByMaterial<double> sumsByMaterial(Query query, const std::function<void(SqliteStatement&)>& bind);
 
   sqlite3* m_db;
   std::array<std::unique_ptr<SqliteStatement>, static_cast<std::size_t>(Query::Count)> m_statements;
-  // Warehouse, company, end of the day, request left out, whole quantity.
-  LookupBatch<std::tuple<std::int64_t, std::int64_t, double, std::int64_t, bool>, double> m_requested;
-  LookupBatch<std::int64_t, double> m_pending;                           // company
-  LookupBatch<std::pair<std::int64_t, std::int64_t>, StockBalance> m_balances;  // company, warehouse
-  LookupBatch<std::int64_t, std::vector<AvailableStock>> m_available;    // warehouse
 };
 
 }  // namespace suitedb

@@ -92,9 +92,10 @@ void registerSessionRoutines(oracompat::Connection& connection) {
 }
 
 // Scalar functions answer null when a required argument is null. They only
-// read the database, so a statement that calls one with the same arguments
-// row after row (the worksheet: once per billing day of a product) runs it
-// once (stableWithinStatement, the last member).
+// read the database: a statement that calls one with the same arguments row
+// after row (the worksheet: once per billing day of a product) runs it once
+// (answersFromSnapshot, the last member), and those that read stock and
+// purchases keep what they read in the statement's snapshot.
 void registerScalarRoutines(oracompat::Connection& connection, const Queries& queries) {
   connection.addFunction(
       "ZEPRA.PERMISSAO_EMPRESA", {1, 1, false, [queries](RoutineContext& routine, Arguments values) {
@@ -102,30 +103,32 @@ void registerScalarRoutines(oracompat::Connection& connection, const Queries& qu
         if (!code) return Value(Null{});
         return Value(std::int64_t{queries->companyPermitted(routine.connection.state().user, *code) ? 1 : 0});
       }, true});
-  connection.addFunction("ZEPRA_MAT.CUSTO_MEDIO", {3, 3, false, [queries](RoutineContext&, Arguments values) {
+  connection.addFunction("ZEPRA_MAT.CUSTO_MEDIO", {3, 3, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
-                           return Value(queries->averageCost(*codeArgument(values[0]), *numberArgument(values[1]),
-                                                             *codeArgument(values[2])));
+                           return Value(queries->averageCost(routine.snapshot, *codeArgument(values[0]),
+                                                             *numberArgument(values[1]), *codeArgument(values[2])));
                          }, true});
-  connection.addFunction("ZEPRA_MAT.VALOR_ULTIMA_COMPRA", {2, 2, false, [queries](RoutineContext&, Arguments values) {
+  connection.addFunction("ZEPRA_MAT.VALOR_ULTIMA_COMPRA",
+                         {2, 2, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
-                           return Value(queries->lastEntryValue(*codeArgument(values[0]), *numberArgument(values[1])));
+                           return Value(queries->lastEntryValue(routine.snapshot, *codeArgument(values[0]),
+                                                                *numberArgument(values[1])));
                          }, true});
   // The request to leave out and the whole-quantity switch read null as 0.
   connection.addFunction(
       "ZEPRA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO",
       {6, 6, false, [queries](RoutineContext& routine, Arguments values) {
          if (anyNull(values.first(4))) return Value(Null{});
-         return Value(queries->requestedQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
+         return Value(queries->requestedQuantity(routine.snapshot, *codeArgument(values[0]), *codeArgument(values[1]),
                                                  *codeArgument(values[2]), *numberArgument(values[3]),
                                                  codeArgument(values[4]).value_or(0),
-                                                 codeArgument(values[5]).value_or(0) == 1, routine.execution));
+                                                 codeArgument(values[5]).value_or(0) == 1));
        }, true});
   connection.addFunction("ZEPRA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE",
                          {2, 2, false, [queries](RoutineContext& routine, Arguments values) {
                            if (anyNull(values)) return Value(Null{});
-                           return Value(queries->pendingQuantity(*codeArgument(values[0]), *codeArgument(values[1]),
-                                                                 routine.execution));
+                           return Value(queries->pendingQuantity(routine.snapshot, *codeArgument(values[0]),
+                                                                 *codeArgument(values[1])));
                          }, true});
 }
 
@@ -135,8 +138,8 @@ void registerTableRoutines(oracompat::Connection& connection, const Queries& que
       "ZEPRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL",
       {{"PESO", "QUANTIDADE"}, 4, [queries](RoutineContext& routine, Arguments values, Rows& rows) {
          if (anyNull(values.first(3))) return;
-         const auto balance = queries->currentStock(*codeArgument(values[0]), *codeArgument(values[1]),
-                                                    *codeArgument(values[2]), routine.execution);
+         const auto balance = queries->currentStock(routine.snapshot, *codeArgument(values[0]),
+                                                    *codeArgument(values[1]), *codeArgument(values[2]));
          if (balance) rows.push_back({balance->weight, balance->quantity});
        }});
   connection.addTableFunction(
@@ -147,7 +150,7 @@ void registerTableRoutines(oracompat::Connection& connection, const Queries& que
        [queries](RoutineContext& routine, Arguments values, Rows& rows) {
          if (anyNull(values.first(2))) return;
          for (const AvailableStock& stock :
-              queries->availableStock(*codeArgument(values[0]), *codeArgument(values[1]), routine.execution)) {
+              queries->availableStock(routine.snapshot, *codeArgument(values[0]), *codeArgument(values[1]))) {
            rows.push_back({stock.productKey, stock.company, stock.availableWeight, stock.availableQuantity,
                            stock.transitWeight, stock.transitQuantity});
          }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,6 +65,37 @@ TEST(QtUserInterface, MessagesAndQuestionsShowIconButtonsAndTitle) {
       });
       EXPECT_EQ(services.askYesNo("Confirma?", test.icon), yes);
     }
+  }
+}
+
+// With several file types, a plain name takes the extension of the type
+// chosen in the dialog; a name with its own extension keeps it.
+TEST(QtUserInterface, SaveFileDialogAppendsTheExtensionOfTheChosenType) {
+  QtUserInterface services;
+  const session::SaveFileRequest request{
+      "Exportar dados do grid", "Excel", "*.xls", "xls", {{"Pasta de trabalho do Excel", "*.xlsx", "xlsx"}}};
+  const QString folder = QDir::tempPath();
+  const QString xlsx = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+  struct Case {
+    QString type;  // empty: the default
+    QString typed;
+    QString expected;
+  };
+  const Case cases[] = {{{}, QStringLiteral("planilha"), QStringLiteral("planilha.xls")},
+                        {xlsx, QStringLiteral("planilha"), QStringLiteral("planilha.xlsx")},
+                        {xlsx, QStringLiteral("planilha.xls"), QStringLiteral("planilha.xls")}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.typed.toStdString());
+    whenShown<QFileDialog>([&](QFileDialog& dialog) {
+      EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("Excel (*.xls)"), xlsx}));
+      if (!test.type.isEmpty()) dialog.selectNameFilter(test.type);
+      dialog.setDirectory(folder);
+      dialog.selectFile(test.typed);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    const std::optional<std::string> chosen = services.chooseSaveFile(request);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QString::fromStdString(*chosen), QDir(folder).filePath(test.expected));
   }
 }
 

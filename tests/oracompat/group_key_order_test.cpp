@@ -6,11 +6,14 @@
 // unique column. A key read from the same row as an earlier key that
 // identifies that row (unique and declared NOT NULL), or from a row joined to
 // that row by an inner equality of numbers on the joined row's identifying
-// column, is left out: it has one value per group already; so is a computed
-// column worked out from values the other keys fix. The groups themselves
-// never change.
+// column, is left out: it has one value per group already. The groups
+// themselves never change.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "support/test_database.h"
 
@@ -63,13 +66,31 @@ class GroupKeyOrderTest : public ::testing::Test {
     return "(no GROUP BY)";
   }
 
-  // Each text with the GROUP BY list it is given.
+  // The rows of the text in show()'s form, sorted: groups come in no order.
+  static std::string sortedRows(const std::string& text) {
+    auto connection = s_database->open();
+    std::vector<std::string> rows;
+    for (const Row& row : run(*connection, text)) rows.push_back(show(std::vector<Row>{row}));
+    std::sort(rows.begin(), rows.end());
+    std::string joined;
+    for (const std::string& row : rows) joined += (joined.empty() ? "" : "; ") + row;
+    return joined;
+  }
+
+  // Each text with the GROUP BY list it is given and, where a key is left
+  // out, the groups it must still give.
   struct KeysCase {
     const char* text;
     const char* keys;
+    const char* rows = nullptr;
   };
   static void expectKeys(std::initializer_list<KeysCase> cases) {
-    for (const KeysCase& entry : cases) EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+    for (const KeysCase& entry : cases) {
+      EXPECT_EQ(groupKeys(entry.text), entry.keys) << entry.text;
+      if (entry.rows != nullptr) {
+        EXPECT_EQ(sortedRows(entry.text), entry.rows) << entry.text;
+      }
+    }
   }
 
   static TemporaryDatabase* s_database;
@@ -99,84 +120,68 @@ TEST_F(GroupKeyOrderTest, UniqueColumnsThenNumbersThenTexts) {
 
 TEST_F(GroupKeyOrderTest, KeysOfARowAnEarlierKeyIdentifiesAreLeftOut) {
   expectKeys({
-      {"select nome, grupo, codigo, id from teste.produto group by nome, grupo, codigo, id", R"("CODIGO")"},
-      {"select nome, id from teste.item group by nome, id", R"("ID", "NOME")"},
-      {"select a.id, b.nome from teste.produto a, teste.produto b group by a.id, b.nome", R"("A"."ID", "B"."NOME")"},
+      {"select nome, grupo, codigo, id from teste.produto group by nome, grupo, codigo, id", R"("CODIGO")",
+       "'dois', 1, 12, 2; 'tres', 2, 13, 3; 'um', 1, 11, 1"},
+      {"select nome, id from teste.item group by nome, id", R"("ID", "NOME")",
+       "'a', 1; 'a', 3; 'b', 2; 'x', NULL; 'y', NULL"},
+      {"select a.id, b.nome from teste.produto a, teste.produto b group by a.id, b.nome", R"("A"."ID", "B"."NOME")",
+       "1, 'dois'; 1, 'tres'; 1, 'um'; 2, 'dois'; 2, 'tres'; 2, 'um'; 3, 'dois'; 3, 'tres'; 3, 'um'"},
       {"select v.nome, v.id from (select nome, id from teste.produto union all select nome, id from teste.produto) v "
        "group by v.nome, v.id",
-       R"("V"."ID")"},
+       R"("V"."ID")",
+       "'dois', 2; 'tres', 3; 'um', 1"},
       {"select v.nome, v.id from (select nome, id from teste.produto union all select nome, codigo from teste.produto) "
        "v group by v.nome, v.id",
-       R"("V"."ID", "V"."NOME")"},
+       R"("V"."ID", "V"."NOME")",
+       "'dois', 12; 'dois', 2; 'tres', 13; 'tres', 3; 'um', 1; 'um', 11"},
       {"select v.nome, v.id from (select nome, id from teste.produto union all select nome, id from teste.marca) v "
        "group by v.nome, v.id",
-       R"("V"."ID", "V"."NOME")"},
-      {"select t.nome, t.id from (select p.* from teste.produto p) t group by t.nome, t.id", R"("T"."ID")"},
+       R"("V"."ID", "V"."NOME")",
+       "'dois', 2; 'm1', 1; 'm2', 2; 'tres', 3; 'um', 1"},
+      {"select t.nome, t.id from (select p.* from teste.produto p) t group by t.nome, t.id", R"("T"."ID")",
+       "'dois', 2; 'tres', 3; 'um', 1"},
       {"select v.nome, v.k from (select nome, id + 0 k from teste.produto) v group by v.nome, v.k",
-       R"("V"."K", "V"."NOME")"},
+       R"("V"."K", "V"."NOME")",
+       "'dois', 2; 'tres', 3; 'um', 1"},
   });
 }
 
 TEST_F(GroupKeyOrderTest, KeysOfARowAJoinDecidesAreLeftOut) {
   expectKeys({
       {"select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id group by v.id, p.nome",
-       R"("V"."ID")"},
+       R"("V"."ID")",
+       "1, 'um'; 2, 'um'; 3, 'tres'"},
       {"select v.id, p.nome, m.nome from teste.venda v, teste.produto p, teste.marca m "
        "where v.produto = p.id and p.grupo = m.id group by v.id, p.nome, m.nome",
-       R"("V"."ID")"},
+       R"("V"."ID")",
+       "1, 'um', 'm1'; 2, 'um', 'm1'; 3, 'tres', 'm2'"},
       {"select x.id, m.nome from (select v.id, p.grupo from teste.venda v, teste.produto p where v.produto = p.id) x,"
        " teste.marca m where x.grupo = m.id group by x.id, m.nome",
-       R"("X"."ID")"},
+       R"("X"."ID")",
+       "1, 'm1'; 2, 'm1'; 3, 'm2'"},
       // The optional side of an outer join, the side that is not unique, a
       // text join: nothing decided.
       {"select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id(+) group by v.id, p.nome",
-       R"("V"."ID", "P"."NOME")"},
+       R"("V"."ID", "P"."NOME")",
+       "1, 'um'; 2, 'um'; 3, 'tres'"},
       {"select p.id, v.sigla from teste.venda v, teste.produto p where v.produto = p.id group by p.id, v.sigla",
-       R"("P"."ID", "V"."SIGLA")"},
+       R"("P"."ID", "V"."SIGLA")",
+       "1, 'a'; 1, 'b'; 3, 'a'"},
       {"select v.id, s.nome from teste.venda v, teste.sigla s where v.sigla = s.sigla group by v.id, s.nome",
-       R"("V"."ID", "S"."NOME")"},
+       R"("V"."ID", "S"."NOME")",
+       "1, 'maiusculo'; 1, 'minusculo'; 2, 'be'; 3, 'maiusculo'; 3, 'minusculo'"},
       // A compound query's reading decides another when every branch joins
       // them along the same columns.
       {"select u.id, u.nome from (select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id "
        "union all select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id) u "
        "group by u.id, u.nome",
-       R"("U"."ID")"},
+       R"("U"."ID")",
+       "1, 'um'; 2, 'um'; 3, 'tres'"},
       {"select u.id, u.nome from (select v.id, p.nome from teste.venda v, teste.produto p where v.produto = p.id "
        "union all select v.id, p.nome from teste.venda v, teste.produto p where v.outro = p.id) u "
        "group by u.id, u.nome",
-       R"("U"."ID", "U"."NOME")"},
-  });
-}
-
-TEST_F(GroupKeyOrderTest, ComputedKeysTheOtherKeysFixAreLeftOut) {
-  expectKeys({
-      {"select v.grupo, v.dobro from (select grupo, grupo * 2 + 1 dobro from teste.item) v group by v.grupo, v.dobro",
-       R"("V"."GRUPO")"},
-      {"select v.grupo, v.m from (select grupo, round(decode(grupo, 0, 0, 100 / grupo), 2) m from teste.item) v "
-       "group by v.m, v.grupo",
-       R"("V"."GRUPO")"},
-      // From a computed key, through two views.
-      {"select w.s, w.t from (select v.s, v.s + 1 t from (select grupo + id s from teste.item) v) w "
-       "group by w.s, w.t",
-       R"("W"."S")"},
-      // From a column a key's row decides.
-      {"select v.id, v.n from (select id, nvl(grupo, 0) * 10 n from teste.produto) v group by v.id, v.n",
-       R"("V"."ID")"},
-      {"select v.grupo, v.c from (select grupo, 7 c from teste.item) v group by v.c, v.grupo", R"("V"."GRUPO")"},
-      {"select v.c from (select 7 c from teste.item) v group by v.c", R"("V"."C")"},
-      // Kept: a value no key fixes, a subquery, an aggregate, a text key
-      // (case-blind texts group 'a' with 'A'), a function of how SQLite
-      // stores the number.
-      {"select v.grupo, v.d from (select grupo, id * 2 d from teste.item) v group by v.grupo, v.d",
-       R"("V"."GRUPO", "V"."D")"},
-      {"select v.grupo, v.n from (select grupo, (select count(*) from teste.marca) n from teste.item) v "
-       "group by v.grupo, v.n",
-       R"("V"."GRUPO", "V"."N")"},
-      {"select v.grupo, v.n from (select grupo, count(*) n from teste.item group by grupo) v group by v.grupo, v.n",
-       R"("V"."GRUPO", "V"."N")"},
-      {"select v.r, v.s from (select r, r || '!' s from teste.rotulo) v group by v.r, v.s", R"("V"."R", "V"."S")"},
-      {"select v.grupo, v.l from (select grupo, length(grupo) l from teste.item) v group by v.grupo, v.l",
-       R"("V"."GRUPO", "V"."L")"},
+       R"("U"."ID", "U"."NOME")",
+       "1, 'dois'; 1, 'um'; 2, 'um'; 3, 'tres'"},
   });
 }
 

@@ -1,8 +1,9 @@
 // How often registered routines run inside one statement: a table function
 // with arguments that do not change runs once per execution, one joined on a
 // result column hands back exactly the rows a scan would, and a function
-// stable within a statement reuses its last result only for the same
-// arguments in the same execution (never across executions or block steps).
+// answered from the statement snapshot reuses an answer only for the same
+// arguments while the snapshot holds (never across executions, block steps
+// or a write that ended).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -52,6 +53,17 @@ class RoutineEvaluationTest : public ::testing::Test {
     };
     m_connection->addFunction("TESTE.PKG.ESTAVEL", {1, 1, false, readCounter, true});
     m_connection->addFunction("TESTE.PKG.INSTAVEL", {1, 1, false, readCounter, false});
+    // Keeps its answers in the snapshot itself, for any earlier arguments.
+    const auto keptCounter = [this, readCounter](RoutineContext& context, std::span<const Value> arguments) {
+      return context.snapshot.answers<Value>(this, arguments, [&] { return readCounter(context, arguments); });
+    };
+    m_connection->addFunction("TESTE.PKG.GUARDADO", {1, 1, false, keptCounter});
+    // A write that ends inside the statement calling it.
+    m_connection->addFunction("TESTE.PKG.ESCREVE", {1, 1, false, [](RoutineContext& context, std::span<const Value>) {
+                                sqlite3_exec(context.connection.handle(),
+                                             "UPDATE teste__contador SET valor = valor + 1", nullptr, nullptr, nullptr);
+                                return Value(std::int64_t{0});
+                              }});
   }
 
   TemporaryDatabase m_database;
@@ -121,6 +133,19 @@ TEST_F(RoutineEvaluationTest, StableFunctionTellsArgumentsOfAnotherTypeApart) {
   EXPECT_EQ(show(run(*m_connection, "select teste.pkg.estavel(valor) from teste.mistura order by ordem")),
             "110; 100; 100; 100; 100");
   EXPECT_EQ(m_scalarCalls, 4);
+}
+
+TEST_F(RoutineEvaluationTest, StableFunctionSeesAWriteEndedInsideItsStatement) {
+  EXPECT_EQ(show(run(*m_connection,
+                     "select teste.pkg.escreve(id) + teste.pkg.estavel(7) from teste.pessoa where id <= 2 order by id")),
+            "207; 307");
+}
+
+TEST_F(RoutineEvaluationTest, SnapshotKeepsEveryArgumentsAnswerForTheExecution) {
+  // Groups 10, 20, 10, 10, NULL in this order: each distinct one read once.
+  EXPECT_EQ(show(run(*m_connection, "select teste.pkg.guardado(grupo) from teste.pessoa order by mod(id, 2), id")),
+            "110; 120; 110; 110; 100");
+  EXPECT_EQ(m_scalarCalls, 3);
 }
 
 TEST_F(RoutineEvaluationTest, StableFunctionSeesTheWritesOfEarlierBlockSteps) {

@@ -420,6 +420,36 @@ TEST(PriceBelowBasis, MarksNegativeMarginsAndZeroPrices) {
   }
 }
 
+// The first tab with a minimum margin: each flagged price once, those below
+// their basis first, each saying which marks it carries.
+TEST(BelowMinimumMargin, ListsEachFlaggedPriceOnceBesideThoseBelowTheBasis) {
+  const std::vector<pricing::NewReferencePrice> prices{
+      {1, 12, 10, "A", 20},   // fine
+      {2, 8, 10, "B", -20},   // below its basis and below the minimum
+      {3, 10.5, 10, "C", 5},  // below the minimum only
+      {4, 11.5, 10, "D", 15}, // on the minimum
+  };
+  pricing::CascadePreview preview;
+  for (const auto& price : prices) {
+    if (pricing::priceBelowBasis(price.ajustado, price.baseCalculo)) preview.belowBasis.push_back(price);
+  }
+  pricing::markBelowMinimumMargin(preview, prices, 15);
+  ASSERT_EQ(preview.belowMinimumMargin.size(), 2u);
+  EXPECT_EQ(pricing::belowBasisOrMinimumTitle(preview), "Abaixo da Base (1) / da Margem Mínima (2)");
+  const session::GridExportModel rows = pricing::belowBasisOrMinimumRows(preview);
+  ASSERT_EQ(rows.rows.size(), 2u);
+  const auto text = [&](std::size_t row, std::size_t column) {
+    const auto* value = std::get_if<std::string>(&rows.rows[row].values[column]);
+    return value == nullptr ? std::string() : *value;
+  };
+  EXPECT_EQ(text(0, 0), "B");
+  EXPECT_EQ(text(0, 5), "Sim");
+  EXPECT_EQ(text(0, 6), "Sim");
+  EXPECT_EQ(text(1, 0), "C");
+  EXPECT_EQ(text(1, 5), "");
+  EXPECT_EQ(text(1, 6), "Sim");
+}
+
 // Reference 830001..830004 priced 10; the first child holds them at 20.
 TEST_F(CascadePreviewTest, FlaggedPricesComeFirstAndLargestChangesAreByMagnitude) {
   for (int index = 1; index <= 4; ++index) {

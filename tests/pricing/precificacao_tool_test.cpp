@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "xls/xlsx_workbook_writer.h"
+
 #ifndef PRECIFICACAO_TOOL_PATH
 #error "PRECIFICACAO_TOOL_PATH names the built precificacao program"
 #endif
@@ -79,6 +81,7 @@ class PrecificacaoToolTest : public testing::Test {
     unsetenv("PRECIFICACAO_ROLE_PASSWORD");
     unsetenv("PRECIFICACAO_DB_PASSWORD");
     unsetenv("PRECIFICACAO_SETTINGS");
+    unsetenv("PRECIFICACAO_MARGEM_MINIMA");
   }
 
   RunResult execute(const std::string& program, const std::vector<std::string>& arguments,
@@ -146,6 +149,9 @@ TEST_F(PrecificacaoToolTest, RefusesAMistakenCommandLineWithStatusTwo) {
       {{"history"}, "history precisa de --from e --to"},
       {{"history", "--from", "2024-03-01"}, "history precisa de --from e --to"},
       {{"apply", "--table", "10", "--margin", "5", "--filter", "MARGEM"}, "--filter precisa de CAMPO=VALOR"},
+      {{"apply", "--table", "10", "--margin", "5", "--round", "passo:-0.05:cima"},
+       "--round: Regra de arredondamento 'passo:-0.05:cima' inválida"},
+      {{"load", "--table", "10", "--round", "final:0.90:cima"}, "--round vale só com apply"},
       {{"reprice-dependents", "10", "--cascade", "todas"}, "--cascade: 'todas' não é all"},
   };
   for (const Case& given : cases) {
@@ -438,6 +444,67 @@ TEST_F(PrecificacaoToolTest, APriceFileWithAFaultWritesNothing) {
   EXPECT_EQ(sql(items), "{\"N\": 1}\n");
 }
 
+// The sheets "Importar Ajustados" reads: a workbook with the product code
+// and the adjusted price, or a CSV in the Portuguese convention. Strict as the
+// plain lines: any refused line writes nothing.
+TEST_F(PrecificacaoToolTest, TakesTheScreensSheetsByProductCode) {
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_GE(rows.size(), 2u);
+  const std::string firstCode = field(rows[0], "CODIGO_PRODUTO");
+  const std::string secondCode = field(rows[1], "CODIGO_PRODUTO");
+  const std::string firstItem = field(rows[0], "SEQUENCIAL_ITEM_PRECO");
+  const std::string price = "select preco from zepra_ven.item_preco where sequencial_item_preco = " + firstItem;
+  auto workbook = [&](const std::string& name, const std::vector<std::pair<double, double>>& prices) {
+    const std::string path = m_folder + "/" + name;
+    std::ofstream output(path, std::ios::binary);
+    xls::XlsxWorkbookWriter writer;
+    writer.beginSheet("Planilha");
+    writer.beginHeaderRow();
+    writer.writeText(0, "Código", writer.defaultStyle());
+    writer.writeText(1, "Ajustado", writer.defaultStyle());
+    for (const auto& [code, adjusted] : prices) {
+      writer.beginRow();
+      writer.writeNumber(0, code, writer.defaultStyle());
+      writer.writeNumber(1, adjusted, writer.defaultStyle());
+    }
+    writer.write(output);
+    return path;
+  };
+  const double first = std::stod(firstCode);
+  const double second = std::stod(secondCode);
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> faults = {
+      {{"--prices", workbook("repetido.xlsx", {{first, 11.5}, {second, 12.5}, {first, 13.5}})},
+       "linha 4 do arquivo de preços: o produto " + firstCode + " já está na linha 2"},
+      {{"--prices", workbook("zero.xlsx", {{first, 11.5}, {second, 0}})},
+       "linha 3 do arquivo de preços: o preço não é maior que zero"},
+      {{"--prices", workbook("ausente.xlsx", {{first, 11.5}, {987654, 12.5}})},
+       "Linha 3 do arquivo de preços: o produto não está na planilha carregada."},
+  };
+  std::ofstream(m_folder + "/texto.xlsx") << "Código;Ajustado\n";
+  for (auto [arguments, says] : faults) {
+    arguments.insert(arguments.begin(), {"apply", "--warehouse", "1", "--table", "10"});
+    const RunResult result = tool(arguments);
+    EXPECT_EQ(result.status, 1) << says;
+    EXPECT_TRUE(contains(result.errors, says)) << result.errors;
+  }
+  const RunResult text = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", m_folder + "/texto.xlsx"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_TRUE(contains(text.errors, "não é uma pasta de trabalho .xlsx válida")) << text.errors;
+  EXPECT_EQ(histories(), "{\"N\": 0}\n");
+
+  const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--prices",
+                                  workbook("precos.xlsx", {{first, 21.25}})});
+  ASSERT_EQ(applied.status, 0) << applied.errors;
+  EXPECT_EQ(sql(price), "{\"PRECO\": 21.25}\n");
+
+  const RunResult csv =
+      tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-"}, "Código;Descrição;Ajustado\n" + firstCode +
+                                                                              ";x;1.234,5\n");
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(sql(price), "{\"PRECO\": 1234.5}\n");
+}
+
 // Standard output that cannot take the rows: a message and status 1, not a cut list and 0.
 TEST_F(PrecificacaoToolTest, AFailedWriteToStandardOutputEndsWithStatusOne) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -492,6 +559,74 @@ TEST_F(PrecificacaoToolTest, AppliesAMarginOverTheBasisToTheFilteredRows) {
   EXPECT_EQ(sql("select count(*) n from zepra_ven.hist_precificacao_prod where margem <> 10 or "
                 "abs(preco_ajustado - round(base_calculo * 1.1, 4)) > 0.0001"),
             "{\"N\": 0}\n");
+}
+
+// The ending comes after the margin, and rows it would take below their basis stay as the margin left them.
+TEST_F(PrecificacaoToolTest, RoundsTheAdjustedPricesLastBeforeApplying) {
+  struct Case {
+    const char* margin;
+    const char* rule;
+    const char* says;
+    const char* wrongRows;  // rows the rule should not have left
+  };
+  const std::vector<Case> cases = {
+      {"10", "passo:1:cima", "Arredondamento (passo de 1.00 para cima) concluído: 6 preços alterados.",
+       "select count(*) n from zepra_ven.hist_precificacao_prod where preco_ajustado <> round(preco_ajustado, 0)"
+       " or preco_ajustado < base_calculo * 1.1 - 0.0001 or preco_ajustado >= base_calculo * 1.1 + 1"},
+      // At 1 % over the basis, an ending below the price often falls below the basis: those stay.
+      {"1", "final:0.90:baixo", "deixados como estavam (ficariam zerados ou abaixo da base de cálculo).",
+       "select count(*) n from zepra_ven.hist_precificacao_prod where preco_ajustado < base_calculo or"
+       " (abs(preco_ajustado - round(base_calculo * 1.01, 4)) > 0.0001 and"
+       "  abs(preco_ajustado - trunc(preco_ajustado) - 0.9) > 0.00001)"},
+  };
+  for (const Case& given : cases) {
+    // A fresh database for each rule.
+    std::filesystem::remove(m_database);
+    SetUp();
+    const RunResult applied =
+        tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin, "--round", given.rule});
+    ASSERT_EQ(applied.status, 0) << applied.errors;
+    EXPECT_TRUE(contains(applied.errors, "precificacao: informação: Arredondamento")) << applied.errors;
+    EXPECT_TRUE(contains(applied.errors, given.says)) << applied.errors;
+    EXPECT_NE(sql("select count(*) n from zepra_ven.hist_precificacao_prod"), "{\"N\": 0}\n");
+    EXPECT_EQ(sql(given.wrongRows), "{\"N\": 0}\n") << given.rule;
+    // The reference items hold what the history says was applied.
+    EXPECT_EQ(sql("select count(*) n from zepra_ven.hist_precificacao_prod h, zepra_ven.item_preco i"
+                  " where i.sequencial_item_preco = h.sequencial_item_preco and i.preco <> round(h.preco_ajustado, 4)"),
+              "{\"N\": 0}\n");
+  }
+}
+
+// The installation's floor for company 1 is a warning in the dry run and the apply, never a refusal.
+TEST_F(PrecificacaoToolTest, ListsTheRowsBelowTheMinimumMarginAndAppliesThemAllTheSame) {
+  setenv("PRECIFICACAO_MARGEM_MINIMA", "1:15", 1);
+  const std::size_t products = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output).size();
+  ASSERT_GT(products, 0u);
+  struct Case {
+    const char* margin;
+    std::size_t below;
+  };
+  for (const Case& given : {Case{"10", products}, Case{"20", 0}}) {
+    const RunResult preview =
+        tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin, "--dry-run"});
+    ASSERT_EQ(preview.status, 0) << preview.errors;
+    std::size_t listed = 0;
+    for (const std::string& row : lines(preview.output)) {
+      if (!contains(row, "\"LINHA\":\"abaixo_da_margem_minima\"")) continue;
+      ++listed;
+      EXPECT_TRUE(contains(row, "abaixo da margem mínima de 15 %")) << row;
+    }
+    EXPECT_EQ(listed, given.below) << given.margin;
+
+    const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--margin", given.margin});
+    ASSERT_EQ(applied.status, 0) << applied.errors;
+    EXPECT_EQ(contains(applied.errors, "precificacao: informação: " + std::to_string(products) +
+                                           " abaixo da margem mínima de 15 %"),
+              given.below > 0)
+        << applied.errors;
+  }
+  EXPECT_EQ(histories(), "{\"N\": 2}\n");
+  unsetenv("PRECIFICACAO_MARGEM_MINIMA");
 }
 
 // The search dialog's comparisons; a number against a numeric field compares as numbers.

@@ -299,6 +299,44 @@ TEST_F(WorksheetGridTest, MarksAdjustedPricesBelowTheBasisOrZero) {
             QString::fromUtf8(kTextoAjustadoAbaixoDaBase));
 }
 
+// "Marg.Aj." below the company's minimum margin is amber, distinct from the
+// lilac of "Ajustado" below the basis; with no minimum nothing is marked and
+// the column has no tooltip.
+TEST_F(WorksheetGridTest, MarksAdjustedMarginsBelowTheMinimumMargin) {
+  const auto margin = [](double adjustedMargin) {
+    RowValues row = product("A", "G1", "L1");
+    row.push_back({fields::AJUSTADO, 8.0});
+    row.push_back({fields::BASE_CALCULO, 10.0});
+    row.push_back({fields::MARGEM_AJUSTADA, adjustedMargin});
+    return row;
+  };
+  show({margin(5), margin(20), margin(14.9999), margin(15)});
+  grid->selectionModel().clearSelection();
+  grid->selectionModel().clearCurrentIndex();
+  reveal(0, fields::MARGEM_AJUSTADA);
+  const auto amberRecords = [&] {
+    const QImage image = grid->grab().toImage();
+    std::vector<bool> amber;
+    for (int record = 0; record < 4; ++record) {
+      const QColor painted = pixel(image, cellRect(record, fields::MARGEM_AJUSTADA).topLeft() + QPoint(3, 3));
+      const bool odd = oddVisibleRow(record, fields::MARGEM_AJUSTADA);
+      amber.push_back(painted == (odd ? QColor(247, 182, 40) : QColor(255, 196, 64)));
+      // The adjusted price below its basis keeps its own lilac.
+      const QColor adjusted = pixel(image, cellRect(record, fields::AJUSTADO).topLeft() + QPoint(3, 3));
+      EXPECT_EQ(adjusted, odd ? QColor(212, 176, 250) : QColor(226, 196, 255)) << "record " << record;
+    }
+    return amber;
+  };
+  const int column = WorksheetGroupModel::toGroupColumn(columnIndexByField(fields::MARGEM_AJUSTADA));
+  EXPECT_EQ(amberRecords(), std::vector<bool>(4, false));
+  EXPECT_FALSE(grid->groupModel().headerData(column, Qt::Horizontal, Qt::ToolTipRole).isValid());
+
+  grid->tableModel().setMinimumMargin(15);
+  EXPECT_EQ(amberRecords(), (std::vector<bool>{true, false, true, false}));
+  const QString tooltip = grid->groupModel().headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tooltip.contains(QString::fromUtf8("Em âmbar: abaixo da margem mínima de 15 %"))) << tooltip.toStdString();
+}
+
 TEST_F(WorksheetGridTest, ASelectedRowKeepsTheSelectionColours) {
   show({product("A", "G1", "L1", 0, "Bloqueado")});
   grid->setCurrentCell(0, columnIndexByField(fields::CODIGO_PRODUTO));

@@ -68,6 +68,10 @@ TEST(SelecionaArquivoExportacaoTest, OpensTheSaveDialogAsTheScreenDid) {
   EXPECT_EQ(request.filterCaption, "Excel");
   EXPECT_EQ(request.filterPattern, "*.xls");
   EXPECT_EQ(request.defaultExtension, "xls");
+  ASSERT_EQ(request.otherFilters.size(), 1u);
+  EXPECT_EQ(request.otherFilters[0].caption, "Pasta de trabalho do Excel");
+  EXPECT_EQ(request.otherFilters[0].pattern, "*.xlsx");
+  EXPECT_EQ(request.otherFilters[0].extension, "xlsx");
   EXPECT_EQ(dialogs.texts(), Texts{});
 }
 
@@ -115,7 +119,12 @@ TEST_P(ExportaGridExcelTest, FollowsTheDialogsAndTheExtensionRule) {
   EXPECT_EQ(dialogs.busyDepth, 0);
   EXPECT_EQ(source.calls, scenario.written ? 1 : 0) << "the model is built only for a file that is written";
   if (scenario.written) {
-    EXPECT_EQ(xls_test::checkXlsFile(target).problems, Texts{});
+    const std::string extension = target.extension().string();
+    if (extension == ".xlsx" || extension == ".XLSX") {
+      EXPECT_EQ(contentOf(target).substr(0, 4), std::string("PK\x03\x04", 4)) << "a zip package";
+    } else {
+      EXPECT_EQ(xls_test::checkXlsFile(target).problems, Texts{});
+    }
     EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{scenario.fileName}) << "no temporary file left";
   } else if (scenario.existing) {
     EXPECT_EQ(contentOf(target), "old content");
@@ -137,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{.name = "MixedCaseExtension", .fileName = "planilha.xLs", .written = true, .texts = {kDone}},
         ExportCase{.name = "OddExtension", .fileName = "planilha.Null", .error = kBadExtension},
         ExportCase{.name = "NoExtension", .fileName = "planilha", .error = kBadExtension},
-        ExportCase{.name = "OtherExtension", .fileName = "planilha.xlsx", .error = kBadExtension},
+        ExportCase{.name = "Xlsx", .fileName = "planilha.xlsx", .written = true, .texts = {kDone}},
+        ExportCase{.name = "UpperCaseXlsx", .fileName = "PLANILHA.XLSX", .written = true, .texts = {kDone}},
+        ExportCase{.name = "OtherExtension", .fileName = "planilha.ods", .error = kBadExtension},
+        ExportCase{.name = "XlsxNotLast", .fileName = "planilha.xlsx.bak", .error = kBadExtension},
         ExportCase{.name = "XlsNotLast", .fileName = "planilha.xls.bak", .error = kBadExtension},
         ExportCase{.name = "ExistingKept",
                    .fileName = "planilha.xls",

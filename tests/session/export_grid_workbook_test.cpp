@@ -1,12 +1,16 @@
-// The grid export model laid out as a workbook and read back with xlrd: band
-// and column captions, group rows at their outline levels, values in their
-// native types with the columns' formats.
+// The grid export model laid out as a workbook, .xls read back with xlrd and
+// .xlsx with openpyxl (and once with LibreOffice): band and column captions,
+// group rows at their outline levels, values in their native types with the
+// columns' formats, the same in both formats.
 #include "session/export_grid_workbook.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,15 +50,31 @@ GridExportModel worksheetLike() {
   return model;
 }
 
-TEST(ExportGridWorkbookTest, LaysOutBandsCaptionsGroupsAndNativeValues) {
+std::filesystem::path writeModel(const xls_test::TemporaryDirectory& folder, const GridExportModel& model,
+                                 SpreadsheetFormat format) {
+  const auto path = folder / (format == SpreadsheetFormat::Xlsx ? "grid.xlsx" : "grid.xls");
+  std::ofstream output(path, std::ios::binary);
+  writeGridWorkbook(model, output, format);
+  return path;
+}
+
+xls_test::ReadBackBook readBack(const std::filesystem::path& path, SpreadsheetFormat format) {
+  return format == SpreadsheetFormat::Xlsx ? xls_test::readBackWithOpenpyxl(path) : xls_test::readBackWithXlrd(path);
+}
+
+class ExportGridFormatTest : public ::testing::TestWithParam<SpreadsheetFormat> {};
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, ExportGridFormatTest,
+                         ::testing::Values(SpreadsheetFormat::Xls, SpreadsheetFormat::Xlsx),
+                         [](const auto& info) { return info.param == SpreadsheetFormat::Xlsx ? "xlsx" : "xls"; });
+
+TEST_P(ExportGridFormatTest, LaysOutBandsCaptionsGroupsAndNativeValues) {
   xls_test::TemporaryDirectory folder;
-  const auto path = folder / "grid.xls";
-  {
-    std::ofstream output(path, std::ios::binary);
-    writeGridWorkbook(worksheetLike(), output);
+  const auto path = writeModel(folder, worksheetLike(), GetParam());
+  if (GetParam() == SpreadsheetFormat::Xls) {
+    EXPECT_EQ(xls_test::checkXlsFile(path).problems, std::vector<std::string>{});
   }
-  EXPECT_EQ(xls_test::checkXlsFile(path).problems, std::vector<std::string>{});
-  const auto book = xls_test::readBackWithXlrd(path);
+  const auto book = readBack(path, GetParam());
   if (!book.available) GTEST_SKIP() << book.unavailableReason;
   EXPECT_EQ(book.warnings, std::vector<std::string>{});
   ASSERT_EQ(book.sheets.size(), 1u);
@@ -109,21 +129,17 @@ TEST(ExportGridWorkbookTest, LaysOutBandsCaptionsGroupsAndNativeValues) {
     EXPECT_EQ(cell.text, expected.text);
     EXPECT_EQ(book.xfOf(cell).format, expected.format);
   }
-  EXPECT_EQ(sheet.widths.at(2), static_cast<int>(std::lround(100 / 6.0 * 256)));
+  // .xlsx stores a width with the format's own padding: within a character.
+  EXPECT_NEAR(sheet.widths.at(2), 100 / 6.0 * 256, GetParam() == SpreadsheetFormat::Xlsx ? 256 : 0.5);
   EXPECT_EQ(sheet.widths.count(4), 0u) << "a column without width keeps the default";
 }
 
-TEST(ExportGridWorkbookTest, DateTimesWithoutADateFormatGetTheModulesDateFormat) {
+TEST_P(ExportGridFormatTest, DateTimesWithoutADateFormatGetTheModulesDateFormat) {
   GridExportModel model;
   model.columns = {{"Data"}};
   model.rows = {data(0, {ExportDateTime{45000.0}}), data(0, {ExportDateTime{45000.25}})};
   xls_test::TemporaryDirectory folder;
-  const auto path = folder / "dates.xls";
-  {
-    std::ofstream output(path, std::ios::binary);
-    writeGridWorkbook(model, output);
-  }
-  const auto book = xls_test::readBackWithXlrd(path);
+  const auto book = readBack(writeModel(folder, model, GetParam()), GetParam());
   if (!book.available) GTEST_SKIP() << book.unavailableReason;
   EXPECT_EQ(book.warnings, std::vector<std::string>{});
   const auto& sheet = book.sheets.at(0);
@@ -144,6 +160,44 @@ TEST(ExportGridWorkbookTest, RefusesInconsistentModels) {
   EXPECT_THROW(checkGridExportModel(tooManyColumns), ExportError);
   tooManyColumns.columns.resize(256);
   EXPECT_NO_THROW(checkGridExportModel(tooManyColumns));
+  tooManyColumns.columns.resize(16384);
+  EXPECT_NO_THROW(checkGridExportModel(tooManyColumns, SpreadsheetFormat::Xlsx));
+  tooManyColumns.columns.resize(16385);
+  EXPECT_THROW(checkGridExportModel(tooManyColumns, SpreadsheetFormat::Xlsx), ExportError);
+}
+
+// The .xls continues on a second sheet after 65,536 rows; the .xlsx keeps
+// them on one.
+TEST(ExportGridXlsxTest, KeepsMoreRowsThanAnXlsSheetHoldsOnOneSheet) {
+  GridExportModel model;
+  model.columns = {{"Código"}, {"Ajustado", ",0.0000;-,0.0000"}};
+  for (int row = 0; row < 70000; ++row) model.rows.push_back(data(0, {std::to_string(row), row * 0.5}));
+  xls_test::TemporaryDirectory folder;
+  const auto book = readBack(writeModel(folder, model, SpreadsheetFormat::Xlsx), SpreadsheetFormat::Xlsx);
+  if (!book.available) GTEST_SKIP() << book.unavailableReason;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].rows, 70001);
+  EXPECT_EQ(book.sheets[0].cell(70000, 1).number, 69999 * 0.5);
+}
+
+// An independent program opens the .xlsx: LibreOffice converts it to CSV.
+TEST(ExportGridXlsxTest, LibreOfficeReadsTheWorkbook) {
+  const std::filesystem::path soffice = "/usr/bin/soffice";
+  if (!std::filesystem::exists(soffice)) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+  xls_test::TemporaryDirectory folder;
+  const auto path = writeModel(folder, worksheetLike(), SpreadsheetFormat::Xlsx);
+  const std::string command = soffice.string() + " --headless -env:UserInstallation=file://" +
+                              (folder / "profile").string() + " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
+                              folder.path().string() + "' '" + path.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream csv(folder / "grid.csv");
+  std::stringstream content;
+  content << csv.rdbuf();
+  const std::string text = content.str();
+  for (const std::string expected : {"Produto", "Descrição", "Família : BEBIDAS (12)", "Guaraná 2 L – caixa",
+                                     "\"1,234.500\"", "-3.2500", "15/03/2023 12:00"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+  }
 }
 
 }  // namespace

@@ -121,6 +121,42 @@ TEST_F(InstallationSettingsTest, CallTimeoutIsWholeMillisecondsOrRefusedNamingTh
   EXPECT_EQ(loadInstallationSettings(environment()).oracleCallTimeoutMs, 120000u);
 }
 
+TEST_F(InstallationSettingsTest, MinimumMarginsArePerCompanyNoneByDefaultOrRefusedNamingTheSetting) {
+  struct Case {
+    const char* text;
+    std::map<double, double> margins;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"", {}, false},
+      {"9:15", {{9, 15}}, false},
+      {"1:12.5; 9:15,25;", {{1, 12.5}, {9, 15.25}}, false},
+      {"0:-2", {{0, -2}}, false},  // a negative floor is a floor
+      {"9", {}, true},
+      {"9:", {}, true},
+      {"x:15", {}, true},
+      {"9:15%", {}, true},
+      {"1.5:10", {}, true},
+      {"9:15;9:20", {}, true},  // the same company twice
+  };
+  for (const Case& testCase : cases) {
+    m_environment["PRECIFICACAO_MARGEM_MINIMA"] = testCase.text;
+    try {
+      const auto settings = loadInstallationSettings(environment());
+      EXPECT_FALSE(testCase.refused) << '"' << testCase.text << "\" was accepted";
+      EXPECT_EQ(settings.minimumMargins, testCase.margins) << testCase.text;
+    } catch (const SettingsError& error) {
+      EXPECT_TRUE(testCase.refused) << testCase.text << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find("PRECIFICACAO_MARGEM_MINIMA"), std::string::npos) << error.what();
+    }
+  }
+  m_environment.erase("PRECIFICACAO_MARGEM_MINIMA");
+  m_environment["PRECIFICACAO_SETTINGS"] = writeSettingsFile("PRECIFICACAO_MARGEM_MINIMA=3:8\n", 0600);
+  const auto fromFile = loadInstallationSettings(environment());
+  EXPECT_EQ(minimumMarginOf(fromFile, 3), 8);
+  EXPECT_EQ(minimumMarginOf(fromFile, 4), std::nullopt);
+}
+
 TEST_F(InstallationSettingsTest, UnknownDriverIsRefused) {
   m_environment["PRECIFICACAO_DRIVER"] = "odbc";
   EXPECT_THROW(loadInstallationSettings(environment()), SettingsError);

@@ -7,20 +7,26 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 
 #include "batch_session.h"
 #include "console_user_interface.h"
 #include "dataaccess/data_set.h"
+#include "dataaccess/format_settings.h"
 #include "formula/text_folding.h"
 #include "options.h"
 #include "preview_rows.h"
 #include "price_file.h"
+#include "price_sheet_file.h"
+#include "pricing/adjusted_price_import.h"
 #include "pricing/price_application.h"
 #include "pricing/pricing_history.h"
 #include "pricing/worksheet_fields.h"
+#include "pricing/worksheet_rounding.h"
 #include "pricing/worksheet_selection.h"
 #include "progress.h"
 #include "row_filter.h"
@@ -78,16 +84,36 @@ int load(Run& run) {
   return run.status();
 }
 
+// The records of a sheet's products, their prices written as adjusted
+// through the post rule; nothing when a line names no row of the worksheet.
+std::optional<std::vector<int>> adjustFromSheet(Run& run, const spreadsheet::SheetTable& table) {
+  dataaccess::DataSet& worksheet = run.session.worksheet();
+  const pricing::PriceImport import = pricing::matchPriceSheet(worksheet, strictPriceSheet(table));
+  if (!import.unmatchedLines.empty()) {
+    run.userInterface.showMessage("Linha " + std::to_string(import.unmatchedLines.front()) +
+                                      " do arquivo de preços: o produto não está na planilha carregada.",
+                                  session::MessageIcon::Error);
+    return std::nullopt;
+  }
+  pricing::applyPriceImport(worksheet, run.session.margins(), import);
+  std::vector<int> records;
+  for (const pricing::MatchedPrice& match : import.matched) records.push_back(match.record);
+  return records;
+}
+
 // The records of the worksheet whose item keys the file names, their prices written as adjusted.
 std::optional<std::vector<int>> adjustFromFile(Run& run) {
-  std::vector<AdjustedPrice> prices;
+  std::string content;
   if (run.options.pricesFile == "-") {
-    prices = readAdjustedPrices(run.in);
+    content.assign(std::istreambuf_iterator<char>(run.in), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream file(run.options.pricesFile);
+    std::ifstream file(run.options.pricesFile, std::ios::binary);
     if (!file) throw std::runtime_error("não foi possível ler " + run.options.pricesFile);
-    prices = readAdjustedPrices(file);
+    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
+  if (const auto table = priceSheetOf(run.options.pricesFile, content)) return adjustFromSheet(run, *table);
+  std::istringstream lines(content);
+  const std::vector<AdjustedPrice> prices = readAdjustedPrices(lines);
   dataaccess::DataSet& worksheet = run.session.worksheet();
   const int keyIndex = fieldIndex(worksheet, pricing::fields::SEQUENCIAL_ITEM_PRECO);
   // One look-up per line of the file: a site's file names every product.
@@ -155,6 +181,12 @@ OutputRow appliedHeader(Run& run, double idHistorico) {
           {"ATUALIZOU_TABELA_FILHA", OutputValue::number(query.fieldByName("atualizou_tabela_filha").asFloat())}};
 }
 
+// The installation's minimum margin for the warehouse's company, if any.
+std::optional<double> minimumMargin(Run& run) {
+  return session::minimumMarginOf(session::loadInstallationSettings(),
+                                  run.session.selection().vEmpresaAlmoxarifado());
+}
+
 // What the apply would do to the dependent tables; nothing is written.
 int preview(Run& run, const std::vector<int>& records) {
   pricing::ReferenceSelection& selection = run.session.selection();
@@ -165,7 +197,9 @@ int preview(Run& run, const std::vector<int>& records) {
   previewer.setCascadeScope(run.options.cascade);
   const std::vector<pricing::NewReferencePrice> prices =
       pricing::selectedNewPrices(run.session.worksheet(), records);
-  writeCascadePreview(run.output, previewer.preview(selection.vSequencialTabelaPreco(), prices));
+  pricing::CascadePreview cascade = previewer.preview(selection.vSequencialTabelaPreco(), prices);
+  if (const std::optional<double> minimum = minimumMargin(run)) pricing::markBelowMinimumMargin(cascade, prices, *minimum);
+  writeCascadePreview(run.output, cascade);
   return run.status();
 }
 
@@ -174,6 +208,13 @@ int apply(Run& run) {
   const std::optional<std::vector<int>> records =
       run.options.margin ? adjustByMargin(run) : adjustFromFile(run);
   if (!records) return kFailed;
+  // The ending comes last: a margin after it would spoil it.
+  if (run.options.round &&
+      pricing::roundSelectedPrices(run.session.worksheet(), *records, *run.options.round, run.session.margins(),
+                                   run.userInterface)
+              .result != pricing::RoundingResult::Done) {
+    return kFailed;
+  }
   pricing::ApplyScreenValues screen;
   screen.vFormulaValida = run.session.selection().vFormulaValida();
   screen.vSequencialTabelaPreco = run.session.selection().vSequencialTabelaPreco();
@@ -189,6 +230,16 @@ int apply(Run& run) {
     return preview(run, *records);
   }
   const int selected = pricing::ContaSelecionados(run.session.worksheet(), *records);
+  if (const std::optional<double> minimum = minimumMargin(run)) {
+    // A warning for the job's log, not a refusal: the apply goes on.
+    pricing::CascadePreview below;
+    pricing::markBelowMinimumMargin(below, pricing::selectedNewPrices(run.session.worksheet(), *records), *minimum);
+    if (!below.belowMinimumMargin.empty()) {
+      run.userInterface.showMessage(std::to_string(below.belowMinimumMargin.size()) +
+                                        " abaixo da margem mínima de " + dataaccess::formatFloat(*minimum) + " %",
+                                    session::MessageIcon::Information);
+    }
+  }
   double idHistorico = 0;
   if (pricing::btnAplicarPrecosClick(run.session.connection(), run.session.worksheet(), *records, screen,
                                      run.session.pass(), run.session.margins(), run.userInterface,

@@ -67,14 +67,17 @@ std::string usage() {
          "  load [--warehouse N] --table N [--basis 0-3] [--months N]\n"
          "      a planilha do almoxarifado e da tabela de referência, com as colunas da tela\n"
          "  apply [--warehouse N] --table N [--basis 0-3] [--months N]\n"
-         "        (--prices ARQUIVO | --margin P [--filter CAMPO=VALOR]...) [--dry-run]\n"
+         "        (--prices ARQUIVO | --margin P [--filter CAMPO=VALOR]...) [--round REGRA] [--dry-run]\n"
          "      aplica os preços ajustados como a tela: ARQUIVO tem linhas\n"
          "      SEQUENCIAL_ITEM_PRECO,AJUSTADO (CSV, ponto decimal, cabeçalho opcional\n"
          "      com esses nomes) ou JSON {\"SEQUENCIAL_ITEM_PRECO\": n, \"AJUSTADO\": p}\n"
          "      ('-': a entrada padrão); cada item uma vez só;\n"
          "      --margin aplica a margem P sobre a base às linhas do filtro e ajusta\n"
          "      pelo calculado; --filter compara com =, <>, <, <=, >, >= (entre aspas\n"
-         "      no shell: --filter 'MARGEM<10'); --dry-run faz as mesmas recusas e mostra\n"
+         "      no shell: --filter 'MARGEM<10'); --round arredonda por último o ajustado\n"
+         "      dessas linhas: final:0.90:cima, final:0.99:baixo, passo:0.05:proximo\n"
+         "      (final de centavos ou passo; cima, proximo ou baixo), deixando como\n"
+         "      estão as que ficariam zeradas ou abaixo da base; --dry-run faz as mesmas recusas e mostra\n"
          "      o que a atualização faria às tabelas filhas (pré-visualização em\n"
          "      cascata) sem gravar nada\n"
          "  history --from AAAA-MM-DD --to AAAA-MM-DD [--products]\n"
@@ -146,6 +149,12 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       options.pricesFile = value;
     } else if (argument == "--margin") {
       options.margin = numberArgument(argument, value);
+    } else if (argument == "--round") {
+      try {
+        options.round = pricing::parsePriceEndingRule(value);
+      } catch (const pricing::PriceEndingError& error) {
+        throw UsageError(std::string("--round: ") + error.what());
+      }
     } else if (argument == "--filter") {
       const std::optional<RowFilter> filter = parseRowFilter(value);
       if (!filter) throw UsageError("--filter precisa de CAMPO=VALOR (ou <>, <, <=, >, >=): '" + value + "'");
@@ -177,6 +186,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     throw UsageError("apply precisa de --prices ou de --margin (um dos dois)");
   }
   if (!options.filters.empty() && !options.margin) throw UsageError("--filter vale só com --margin");
+  if (options.round && options.command != "apply") throw UsageError("--round vale só com apply");
   if (options.command == "history" && (!options.from || !options.to)) {
     throw UsageError("history precisa de --from e --to");
   }

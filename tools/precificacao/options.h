@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pricing/cascade_levels.h"
+#include "pricing/price_ending.h"
 #include "row_filter.h"
 #include "row_output.h"
 
@@ -41,6 +42,7 @@ struct Options {
   std::string pricesFile;  // "-" for standard input
   std::optional<double> margin;
   std::vector<RowFilter> filters;
+  std::optional<pricing::PriceEndingRule> round;  // applied last, after the margin or the file
   bool dryRun = false;
 
   // apply, undo, reprice-dependents and the dry run: the tables based on the

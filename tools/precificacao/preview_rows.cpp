@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "dataaccess/format_settings.h"
+
 namespace precificacao {
 
 namespace {
@@ -56,6 +58,16 @@ void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& previ
     row.set("CODIGO_PRODUTO", OutputValue::code(price.codigoProduto));
     row.number("PRECO_NOVO", price.ajustado);
     row.number("PRECO_BASE", price.baseCalculo);
+    output.write(row.row());
+  }
+  for (const pricing::NewReferencePrice& price : preview.belowMinimumMargin) {
+    PreviewRow row("abaixo_da_margem_minima");
+    row.set("CODIGO_PRODUTO", OutputValue::code(price.codigoProduto));
+    row.number("PRECO_NOVO", price.ajustado);
+    row.number("PRECO_BASE", price.baseCalculo);
+    row.set("MENSAGEM", OutputValue::string("Marg.Aj. " + dataaccess::formatFloat(price.margemAjustada) +
+                                            " abaixo da margem mínima de " +
+                                            dataaccess::formatFloat(preview.minimumMargin.value_or(0)) + " %"));
     output.write(row.row());
   }
   for (const pricing::DependentTablePreview& table : preview.tables) {

@@ -41,11 +41,16 @@ bool isHeaderName(std::string_view text, std::string_view name) {
   return formula::equalIgnoringCase(text, name);
 }
 
-bool isHeader(std::string_view line) {
+}  // namespace
+
+bool isAdjustedPriceHeader(std::string_view line) {
+  line = trimmed(line);
   const std::size_t comma = line.find(',');
   return comma != std::string_view::npos && isHeaderName(line.substr(0, comma), "SEQUENCIAL_ITEM_PRECO") &&
          isHeaderName(line.substr(comma + 1), "AJUSTADO");
 }
+
+namespace {
 
 double jsonMember(const formula_check::JsonValue& line, std::string_view name) {
   const formula_check::JsonValue* found = nullptr;
@@ -102,7 +107,7 @@ std::vector<AdjustedPrice> readAdjustedPrices(std::istream& in) {
       }
     } else {
       price = csvLine(text, lineNumber);
-      if (!price && mayBeHeader && isHeader(text)) continue;
+      if (!price && mayBeHeader && isAdjustedPriceHeader(text)) continue;
       if (!price) throw PriceFileError(where + "esperado SEQUENCIAL_ITEM_PRECO,AJUSTADO com números (ponto decimal)");
     }
     const auto [earlier, added] = lineOfItem.emplace(price->sequencialItemPreco, lineNumber);

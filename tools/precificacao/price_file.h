@@ -10,6 +10,7 @@
 
 #include <iosfwd>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace precificacao {
@@ -27,5 +28,8 @@ class PriceFileError : public std::runtime_error {
 };
 
 std::vector<AdjustedPrice> readAdjustedPrices(std::istream& in);
+
+// Whether the line is the header "SEQUENCIAL_ITEM_PRECO,AJUSTADO" this reader takes.
+bool isAdjustedPriceHeader(std::string_view line);
 
 }  // namespace precificacao

@@ -1,6 +1,7 @@
 // Reads an .xls file back with python3-xlrd (an independent reader) through
-// xls_read_back.py and parses what it prints. Header-only so that the
-// session tests can use it too.
+// xls_read_back.py, or an .xlsx file with python3-openpyxl through
+// xlsx_read_back.py, and parses what they print (the same lines). Header-only
+// so that the session tests can use it too.
 //
 //   const auto book = xls_test::readBackWithXlrd(path);
 //   if (!book.available) GTEST_SKIP() << book.unavailableReason;
@@ -84,7 +85,8 @@ inline std::filesystem::path readBackScript() {
 
 }  // namespace detail
 
-inline ReadBackBook readBackWithXlrd(const std::filesystem::path& file) {
+inline ReadBackBook readBack(const std::filesystem::path& script, const std::filesystem::path& file,
+                             const std::string& reader) {
   ReadBackBook book;
   const std::filesystem::path python = "/usr/bin/python3";
   if (!std::filesystem::exists(python)) {
@@ -93,7 +95,7 @@ inline ReadBackBook readBackWithXlrd(const std::filesystem::path& file) {
     return book;
   }
   const std::string command =
-      python.string() + " '" + detail::readBackScript().string() + "' '" + file.string() + "' 2>&1";
+      python.string() + " '" + script.string() + "' '" + file.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
     book.available = false;
@@ -107,11 +109,11 @@ inline ReadBackBook readBackWithXlrd(const std::filesystem::path& file) {
   const int status = pclose(pipe);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
     book.available = false;
-    book.unavailableReason = "python3-xlrd is not installed";
+    book.unavailableReason = reader + " is not installed";
     return book;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    book.warnings.push_back("xlrd failed: " + output);
+    book.warnings.push_back(reader + " failed: " + output);
     return book;
   }
 
@@ -166,6 +168,14 @@ inline ReadBackBook readBackWithXlrd(const std::filesystem::path& file) {
     }
   }
   return book;
+}
+
+inline ReadBackBook readBackWithXlrd(const std::filesystem::path& file) {
+  return readBack(detail::readBackScript(), file, "python3-xlrd");
+}
+
+inline ReadBackBook readBackWithOpenpyxl(const std::filesystem::path& file) {
+  return readBack(detail::readBackScript().parent_path() / "xlsx_read_back.py", file, "python3-openpyxl");
 }
 
 }  // namespace xls_test
