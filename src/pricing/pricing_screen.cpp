@@ -339,7 +339,8 @@ void TF_PrecificacaoProdutos::connectHandlers() {
   connect(btnImportarAjustados, &QPushButton::clicked, this, [this] { btnImportarAjustadosClick(); });
   connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
   connect(btnArredondar, &QPushButton::clicked, this, [this] { btnArredondarClick(); });
-  connect(chkAtualizaDerivadas, &QCheckBox::clicked, this, [this](bool checked) { chkAtualizaDerivadasClick(checked); });
+  connect(chkAtualizaDerivadas, &QCheckBox::clicked, this,
+          [this](bool checked) { chkAtualizaDerivadasClick(checked); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
     runGuarded([&] {

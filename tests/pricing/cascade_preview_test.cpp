@@ -368,7 +368,8 @@ TEST_P(PreviewEqualsApply, OnEveryLevelWithACycleBackToTheReferenceTable) {
     deepUpdates += table.updates;
     deepInserts += table.inserts;
     for (const pricing::PreviewProduct& product : table.products) {
-      if (product.action == PreviewAction::Insert && !before[table.sequencialTabelaBase].contains(product.sequencialProduto)) {
+      const bool baseLacksIt = !before[table.sequencialTabelaBase].contains(product.sequencialProduto);
+      if (product.action == PreviewAction::Insert && baseLacksIt) {
         ++insertedTwice;
       }
     }
