@@ -59,6 +59,19 @@ void BM_DependentTablePass(benchmark::State& state) {
 }
 BENCHMARK(BM_DependentTablePass)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same pass asked for every level: on this database nothing is based on
+// the dependent tables, so the difference is what reading their lists of
+// dependents costs.
+void BM_DependentTablePassEveryLevel(benchmark::State& state) {
+  WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
+  PassFixture fixture(db.connection());
+  fixture.pass->setCascadeScope(pricing::CascadeScope::AllLevels);
+  for (auto _ : state) fixture.pass->AtualizaTabelasFilhas(kReference);
+  if (!fixture.userInterface.shown.empty()) state.SkipWithError(fixture.userInterface.shown.front().text.c_str());
+  state.SetItemsProcessed(state.iterations() * 3 * db.products());
+}
+BENCHMARK(BM_DependentTablePassEveryLevel)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ListDependentTable(benchmark::State& state) {
   WriteBenchDatabase& db = database(static_cast<int>(state.range(0)));
   dataaccess::Query list(db.connection());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <utility>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -32,15 +34,21 @@ namespace {
 // The stored price of a reference item the apply writes: round(:PRECO,4).
 double storedPrice(double price) { return base::roundShown(price, 4, base::RoundingMode::HalfAwayFromZero); }
 
-struct NewBasePrice {
-  double preco = 0;
-  bool belowBasis = false;
+// What the pass leaves of one item of a table it priced (or of the
+// reference table, after the apply).
+struct ItemChange {
+  enum class Kind { Priced, Inserted, Deleted };
+  Kind kind = Kind::Priced;
+  double preco = 0;         // its stored price after (Priced, Inserted)
+  bool belowBasis = false;  // a flagged new reference price
+  PriceInsert insert;       // the inserted item (Inserted)
+  std::string codigoProduto;
 };
 
-// The new prices by product, and the products whose stored price keeps them
-// out of the product list today while their new one brings them in.
-struct ReferencePrices {
-  std::unordered_map<double, NewBasePrice> byProduct;
+// A table's changed items by product, and whether an item whose stored price
+// keeps it out of a dependent's list today gets a price that brings it in.
+struct TableChanges {
+  std::unordered_map<double, ItemChange> byProduct;
   bool bringsUnpricedIn = false;
 };
 
@@ -49,8 +57,8 @@ void addLines(dataaccess::Query& query, const Lines& lines) {
   for (const auto& line : lines) query.sql().add(std::string(line));
 }
 
-ReferencePrices readReferencePrices(dataaccess::Connection& connection, double referenceTable,
-                                    std::span<const NewReferencePrice> newPrices) {
+TableChanges readReferencePrices(dataaccess::Connection& connection, double referenceTable,
+                                 std::span<const NewReferencePrice> newPrices) {
   std::unordered_map<double, const NewReferencePrice*> byItem;
   for (const NewReferencePrice& price : newPrices) byItem[price.sequencialItemPreco] = &price;
 
@@ -61,13 +69,16 @@ ReferencePrices readReferencePrices(dataaccess::Connection& connection, double r
   const dataaccess::Field& item = items.fieldByName("SEQUENCIAL_ITEM_PRECO");
   const dataaccess::Field& product = items.fieldByName("SEQUENCIAL_PRODUTO");
   const dataaccess::Field& stored = items.fieldByName("PRECO");
-  ReferencePrices prices;
+  TableChanges prices;
   for (items.first(); !items.eof(); items.next()) {
     const auto found = byItem.find(item.asFloat());
     if (found == byItem.end()) continue;
     const NewReferencePrice& price = *found->second;
     const double newPrice = storedPrice(price.ajustado);
-    prices.byProduct[product.asFloat()] = {newPrice, priceBelowBasis(price.ajustado, price.baseCalculo)};
+    ItemChange& change = prices.byProduct[product.asFloat()];
+    change.preco = newPrice;
+    change.belowBasis = priceBelowBasis(price.ajustado, price.baseCalculo);
+    change.codigoProduto = price.codigoProduto;
     if (newPrice > 0 && stored.asFloat() <= 0) prices.bringsUnpricedIn = true;
   }
   return prices;
@@ -79,6 +90,8 @@ struct TableKey {
   bool cancelled = false;
   bool otherCompany = false;
   bool notFollowingBase = false;
+  // The table's columns of a listed row (the product's and the item's left empty).
+  ListedProduct columns;
 };
 
 std::vector<TableKey> dependentTables(dataaccess::Connection& connection, double referenceTable) {
@@ -92,10 +105,29 @@ std::vector<TableKey> dependentTables(dataaccess::Connection& connection, double
   const dataaccess::Field& acompanha = query.fieldByName("ATUALIZA_CONFORME_TABELA_BASE");
   const dataaccess::Field& empresa = query.fieldByName("CODIGO_EMPRESA");
   const dataaccess::Field& empresaBase = query.fieldByName("CODIGO_EMPRESA_BASE");
+  const auto number = [&](const char* name) { return query.fieldByName(name).asFloat(); };
   std::vector<TableKey> tables;
   for (query.first(); !query.eof(); query.next()) {
-    tables.push_back({key.asFloat(), numero.asString(), !cancelado.isNull() && cancelado.asFloat() != 0,
-                      empresa.asString() != empresaBase.asString(), acompanha.isNull() || acompanha.asFloat() != 1});
+    TableKey& table = tables.emplace_back();
+    table.key = key.asFloat();
+    table.numero = numero.asString();
+    table.cancelled = !cancelado.isNull() && cancelado.asFloat() != 0;
+    table.otherCompany = empresa.asString() != empresaBase.asString();
+    table.notFollowingBase = acompanha.isNull() || acompanha.asFloat() != 1;
+    ListedProduct& columns = table.columns;
+    columns.numeroTabelaText = table.numero;
+    columns.sequencialTabelaPreco = table.key;
+    columns.tipoPreco = query.fieldByName("TIPO_PRECO").asString();
+    columns.formula = query.fieldByName("FORMULA").asString();
+    columns.percentualComissao = number("PERCENTUAL_COMISSAO");
+    columns.percentualMargem = number("PERCENTUAL_MARGEM");
+    columns.percentualInvestimentos = number("PERCENTUAL_INVESTIMENTOS");
+    columns.percentualTaxaContratual = number("PERCENTUAL_TAXA_CONTRATUAL");
+    columns.percentualPrazoPagamento = number("PERCENTUAL_PRAZO_PAGAMENTO");
+    columns.percentualImpostos = number("PERCENTUAL_IMPOSTOS");
+    columns.freteKg = number("FRETE_KG");
+    columns.freteTonelada = number("FRETE_TONELADA");
+    columns.quantidadeKm = number("QUANTIDADE_KM");
   }
   return tables;
 }
@@ -108,24 +140,86 @@ void readRows(dataaccess::Query& list, double table, std::vector<ListedProduct>&
   list.close();
 }
 
-// The rows the pass would list once the new prices are stored: the base
-// price replaced, and new products listed only with a price above zero.
-std::vector<ListedProduct> listAfterApply(dataaccess::Connection& connection, double table,
-                                          const ReferencePrices& prices) {
+// The listed item of a row becomes the item the pass inserted into the base.
+void takeInsertedItem(ListedProduct& row, const ItemChange& change) {
+  const PriceInsert& insert = change.insert;
+  row.precoBase = change.preco;
+  row.sequencialCondicaoPagamento = insert.sequencialCondicaoPagamento;
+  row.permiteDesconto = insert.permiteDesconto;
+  row.calculoAutomatico = insert.calculoAutomatico;
+  row.comissao = insert.comissao;
+  row.desconto = insert.desconto;
+  row.alterado = insert.alterado;
+  row.vendaLiberada = insert.vendaLiberada;
+  row.permiteAlterarPreco = insert.permiteAlterarPreco;
+  row.alterado2 = insert.alterado2;
+  row.precoCusto = insert.precoCusto;
+  row.vencimentoCusto = insert.vencimentoCusto;
+  row.sobConsulta = insert.sobConsulta;
+  row.formaApuracao = insert.formaApuracao;
+  row.fatorApuracao = insert.fatorApuracao;
+}
+
+// A product the pass inserted into the base and the table lacks, listed as
+// the list's new-product branch would list it.
+ListedProduct newProductRow(const TableKey& table, double product, const ItemChange& change) {
+  ListedProduct row = table.columns;
+  row.codigoProdutoText = change.codigoProduto;
+  row.sequencialProduto = product;
+  row.sequencialItemPreco = 0;  // the base item's key, taken by the insert's sequence
+  row.naoTemBase = 0;
+  row.novoProduto = 1;
+  takeInsertedItem(row, change);
+  if (change.insert.percentualMargem != 0) row.percentualMargem = change.insert.percentualMargem;
+  return row;
+}
+
+// The rows the pass would list for a table once its base holds what the
+// pass left there: base prices replaced, base items inserted or deleted,
+// and new products listed only with a price above zero. own: the table's
+// own items changed before it is priced (the reference table, reached again).
+std::vector<ListedProduct> listAfterApply(dataaccess::Connection& connection, const TableKey& table,
+                                          const TableChanges& base, const TableChanges* own) {
   std::vector<ListedProduct> rows;
   dataaccess::Query list(connection);
   addLines(list, kAtualizaPrecoStatementLines);
-  readRows(list, table, rows);
-  if (prices.bringsUnpricedIn) {
+  readRows(list, table.key, rows);
+  if (base.bringsUnpricedIn) {
     dataaccess::Query unpriced(connection);
     addLines(unpriced, unpricedNewProductLines());
-    readRows(unpriced, table, rows);
+    readRows(unpriced, table.key, rows);
   }
-  std::erase_if(rows, [&](ListedProduct& row) {
-    const auto found = prices.byProduct.find(row.sequencialProduto);
-    if (row.naoTemBase != 1.0 && found != prices.byProduct.end()) row.precoBase = found->second.preco;
-    return row.novoProduto == 1.0 && row.precoBase <= 0;
-  });
+  std::unordered_map<double, bool> listed;
+  for (ListedProduct& row : rows) {
+    listed[row.sequencialProduto] = true;
+    if (own != nullptr && row.novoProduto != 1.0) {
+      const auto mine = own->byProduct.find(row.sequencialProduto);
+      if (mine != own->byProduct.end()) row.preco = mine->second.preco;
+    }
+    const auto found = base.byProduct.find(row.sequencialProduto);
+    if (found == base.byProduct.end()) continue;
+    const ItemChange& change = found->second;
+    switch (change.kind) {
+      case ItemChange::Kind::Priced:
+        if (row.naoTemBase != 1.0) row.precoBase = change.preco;
+        break;
+      case ItemChange::Kind::Deleted:
+        row.precoBase = 0;
+        if (row.novoProduto != 1.0) row.naoTemBase = 1;
+        break;
+      case ItemChange::Kind::Inserted:
+        if (row.naoTemBase == 1.0) {
+          row.naoTemBase = 0;
+          takeInsertedItem(row, change);
+        }
+        break;
+    }
+  }
+  std::erase_if(rows, [](const ListedProduct& row) { return row.novoProduto == 1.0 && row.precoBase <= 0; });
+  for (const auto& [product, change] : base.byProduct) {
+    if (change.kind != ItemChange::Kind::Inserted || change.preco <= 0 || listed.contains(product)) continue;
+    rows.push_back(newProductRow(table, product, change));
+  }
   return rows;
 }
 
@@ -159,9 +253,10 @@ Evaluation evaluate(formula::Workbook& workbook, const ListedProduct& row) {
   }
 }
 
-// Applies the decided steps to the product's preview and the table's counts.
-// Returns false at a Failure step.
-bool follow(const std::vector<PriceWriteStep>& steps, PreviewProduct& product, DependentTablePreview& table) {
+// Applies the decided steps to the product's preview, the table's counts and
+// what the table's dependents will list. Returns false at a Failure step.
+bool follow(const std::vector<PriceWriteStep>& steps, PreviewProduct& product, DependentTablePreview& table,
+            TableChanges& changes) {
   for (const PriceWriteStep& step : steps) {
     const bool carryOn = std::visit(
         [&](const auto& write) {
@@ -171,16 +266,24 @@ bool follow(const std::vector<PriceWriteStep>& steps, PreviewProduct& product, D
             ++table.linesBySituation[static_cast<std::size_t>(write.situacao)];
           } else if constexpr (std::is_same_v<Step, PriceInsert>) {
             product.action = PreviewAction::Insert;
-            product.precoNovo = write.preco;
+            // The insert writes V as evaluated; the column keeps four decimals.
+            product.precoNovo = storedPrice(write.preco);
             ++table.inserts;
+            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Inserted, product.precoNovo, false,
+                                                            write, product.codigoProduto};
           } else if constexpr (std::is_same_v<Step, PriceUpdate>) {
             product.action = PreviewAction::Update;
             product.precoNovo = storedPrice(write.preco);
             ++table.updates;
+            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Priced, product.precoNovo, false, {},
+                                                            product.codigoProduto};
+            if (product.precoAnterior <= 0 && product.precoNovo > 0) changes.bringsUnpricedIn = true;
           } else if constexpr (std::is_same_v<Step, ItemDeletion>) {
             product.action = PreviewAction::Delete;
             product.precoNovo = 0;
             ++table.deletions;
+            changes.byProduct[product.sequencialProduto] = {ItemChange::Kind::Deleted, 0, false, {},
+                                                            product.codigoProduto};
           } else {
             table.failure = PreviewFailure{product.codigoProduto, write.message};
             return false;
@@ -247,10 +350,11 @@ CascadePreviewer::~CascadePreviewer() = default;
 CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const NewReferencePrice> newPrices,
                                          std::size_t largestCount) {
   CascadePreview result;
+  result.scope = m_scope;
   for (const NewReferencePrice& price : newPrices) {
     if (priceBelowBasis(price.ajustado, price.baseCalculo)) result.belowBasis.push_back(price);
   }
-  const ReferencePrices prices = readReferencePrices(m_connection, referenceTable, newPrices);
+  const TableChanges applied = readReferencePrices(m_connection, referenceTable, newPrices);
 
   // The pass reads these for every product; nothing writes them meanwhile.
   PriceWriter reader(m_connection);
@@ -260,16 +364,34 @@ CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const 
   inputs.parametros = reader.reopenParametros(empresa);
   const std::string tipoPrecoReferencia = m_sources.tipoPrecoReferencia();
 
-  for (const TableKey& tableKey : dependentTables(m_connection, referenceTable)) {
+  // Each table as its base's list names it.
+  std::map<std::pair<double, double>, TableKey> listedUnder;
+  const std::vector<CascadeTable> plan = planCascade(referenceTable, m_scope, [&](double base) {
+    std::vector<double> keys;
+    for (TableKey& table : dependentTables(m_connection, base)) {
+      keys.push_back(table.key);
+      listedUnder[{base, table.key}] = std::move(table);
+    }
+    return keys;
+  });
+  std::unordered_map<double, TableChanges> changesOf{{referenceTable, applied}};
+
+  for (const CascadeTable& planned : plan) {
+    const TableKey& tableKey = listedUnder.at({planned.base, planned.key});
     DependentTablePreview& table = result.tables.emplace_back();
     table.sequencialTabelaPreco = tableKey.key;
     table.numeroTabela = tableKey.numero;
+    table.sequencialTabelaBase = planned.base;
+    table.level = planned.level;
+    table.cycle = planned.cycle;
     table.cancelled = tableKey.cancelled;
     table.otherCompany = tableKey.otherCompany;
     table.notFollowingBase = tableKey.notFollowingBase;
+    TableChanges& changes = changesOf[planned.key];
+    const TableChanges* own = planned.key == referenceTable ? &applied : nullptr;
     std::vector<ListedProduct> rows;
     try {
-      rows = listAfterApply(m_connection, tableKey.key, prices);
+      rows = listAfterApply(m_connection, tableKey, changesOf[planned.base], own);
     } catch (const std::exception& error) {
       table.failure = PreviewFailure{{}, error.what()};
       continue;
@@ -286,8 +408,8 @@ CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const 
       product.precoBase = row.precoBase;
       product.formulaInputs = priceFormulaInputs(row);
       product.precoNovo = row.preco;
-      const auto found = prices.byProduct.find(row.sequencialProduto);
-      product.referenceBelowBasis = found != prices.byProduct.end() && found->second.belowBasis;
+      const auto found = applied.byProduct.find(row.sequencialProduto);
+      product.referenceBelowBasis = found != applied.byProduct.end() && found->second.belowBasis;
 
       inputs.row = row;
       Evaluation evaluation = evaluate(*m_workbook, row);
@@ -301,7 +423,7 @@ CascadePreview CascadePreviewer::preview(double referenceTable, std::span<const 
       const std::vector<PriceWriteStep> steps =
           evaluation.evaluated ? decidePriceWrites(inputs, 1)
                                : std::vector<PriceWriteStep>{Failure{std::get<std::string>(inputs.valor)}};
-      if (!follow(steps, product, table)) {
+      if (!follow(steps, product, table, changes)) {
         table.skipped = static_cast<int>(rows.size() - index - 1);
         break;
       }

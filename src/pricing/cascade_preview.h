@@ -1,13 +1,23 @@
 // What the dependent-table pass would do if the given new prices of the
 // reference table were applied, computed without writing anything. The
-// tables based directly on the reference table are listed with the pass's
-// own product list; each listed product takes the new reference price in
-// place of its stored base price (rounded to 4 places, as the apply stores
-// it), is evaluated with the table's formula and goes through the same
-// write decisions the pass makes (decidePriceWrites). Like the pass, a
-// table stops at its first product whose price cannot be read: the steps
-// that product would commit before the failure are counted, the rest of the
-// table is not.
+// tables the pass prices (cascade_levels.h: those based directly on the
+// reference table, or every level below it) are listed with the pass's own
+// product list, in the pass's order; each listed product takes its base's
+// price as the pass leaves it (a new reference price rounded to 4 places, as
+// the apply stores it; an updated, inserted or deleted item of a table priced
+// before), is evaluated with the table's formula and goes through the same
+// write decisions the pass makes (decidePriceWrites).
+//
+// Below the first level the flags an updated base item takes from its own
+// base (PERMITE_DESCONTO and the like) are not followed, and a row whose
+// base item the pass deleted keeps that item's flags in place of the
+// table's own: flags shape the flags a dependent item takes and the
+// formula's flag inputs, never a price the stored formulas compute from the
+// base price.
+//
+// Like the pass, a table stops at its first product whose price cannot be
+// read: the steps that product would commit before the failure are counted,
+// the rest of the table is not.
 //
 //   pricing::CascadePreviewer previewer(connection, {[] { return empresa; }, [] { return tipoPreco; }});
 //   pricing::CascadePreview preview = previewer.preview(referenceKey, newPrices);
@@ -87,6 +97,9 @@ struct PreviewFailure {
 struct DependentTablePreview {
   double sequencialTabelaPreco = 0;
   std::string numeroTabela;
+  double sequencialTabelaBase = 0;  // the table it is priced from
+  int level = 1;                    // 1: based directly on the reference table
+  bool cycle = false;  // leads back to itself through its bases: priced once, its dependents not again
   // The pass re-prices the table all the same; the preview says so.
   bool cancelled = false;         // CANCELADO not 0
   bool otherCompany = false;      // another company than the reference table's
@@ -107,9 +120,10 @@ struct DependentTablePreview {
 };
 
 struct CascadePreview {
+  CascadeScope scope = CascadeScope::DirectDependents;  // what the pass was predicted for
   // The new prices below their basis or not above zero, in the given order.
   std::vector<NewReferencePrice> belowBasis;
-  // The dependent tables in the pass's order.
+  // The tables the pass prices, in its order.
   std::vector<DependentTablePreview> tables;
   // The company's minimum margin, when one is set (markBelowMinimumMargin),
   // and the new prices whose adjusted margin lies below it, in the given order.
@@ -140,10 +154,13 @@ class CascadePreviewer {
   // largestCount: how many updates largestChanges keeps per table.
   CascadePreview preview(double referenceTable, std::span<const NewReferencePrice> newPrices,
                          std::size_t largestCount = 10);
+  // The pass's scope to predict; DirectDependents until told otherwise.
+  void setCascadeScope(CascadeScope scope) { m_scope = scope; }
 
  private:
   dataaccess::Connection& m_connection;
   DependentTablePassSources m_sources;
+  CascadeScope m_scope = CascadeScope::DirectDependents;
   std::unique_ptr<formula::Workbook> m_workbook;
 };
 

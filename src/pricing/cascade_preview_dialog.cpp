@@ -141,7 +141,7 @@ CascadePreviewDialog::CascadePreviewDialog(const CascadePreview& preview, QWidge
   }
   for (std::size_t index = 0; index < m_tables.size(); ++index) {
     const DependentTablePreview& table = m_tables[index];
-    addTab(QString::fromStdString(tableTitle(table)), QString::fromStdString(tableSummary(table)),
+    addTab(QString::fromStdString(tableTitle(table, preview.scope)), QString::fromStdString(tableSummary(table)),
            tableRows(table), index);
   }
   if (preview.tables.empty()) {

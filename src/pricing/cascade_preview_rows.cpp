@@ -45,6 +45,7 @@ std::vector<std::string> tableFlags(const DependentTablePreview& table) {
   if (table.cancelled) flags.emplace_back("cancelada");
   if (table.otherCompany) flags.emplace_back("outra empresa");
   if (table.notFollowingBase) flags.emplace_back("não acompanha a base");
+  if (table.cycle) flags.emplace_back("em ciclo");
   return flags;
 }
 
@@ -57,15 +58,22 @@ std::string tableTitle(const DependentTablePreview& table) {
   return title + ")";
 }
 
+std::string tableTitle(const DependentTablePreview& table, CascadeScope scope) {
+  if (scope != CascadeScope::AllLevels) return tableTitle(table);
+  return "Nível " + std::to_string(table.level) + ": " + tableTitle(table);
+}
+
 std::string previewTotals(const CascadePreview& preview) {
   int changed = 0;
   int inserts = 0;
   int deletions = 0;
   int flagged = 0;
+  int cycles = 0;
   for (const DependentTablePreview& table : preview.tables) {
     inserts += table.inserts;
     deletions += table.deletions;
-    if (!tableFlags(table).empty()) ++flagged;
+    if (table.cancelled || table.otherCompany || table.notFollowingBase) ++flagged;
+    if (table.cycle) ++cycles;
     for (const PreviewProduct& product : table.products) {
       if (product.action == PreviewAction::Update && product.precoNovo != product.precoAnterior) ++changed;
     }
@@ -82,6 +90,11 @@ std::string previewTotals(const CascadePreview& preview) {
                           : " delas estão canceladas, são de outra empresa ou não acompanham a base, e serão "
                             "reprecificadas") +
             " assim mesmo.";
+  }
+  if (cycles > 0) {
+    text += " " + count(cycles) +
+            (cycles == 1 ? " delas leva de volta a si mesma pelas tabelas base e será atualizada uma única vez."
+                         : " delas levam de volta a si mesmas pelas tabelas base e serão atualizadas uma única vez.");
   }
   return text;
 }

@@ -20,12 +20,16 @@ session::ExportValue codeValue(const std::string& code);
 std::string actionText(PreviewAction action);
 
 // What the analyst should know about a table the pass re-prices all the
-// same: "cancelada", "outra empresa", "não acompanha a base", in that order;
-// empty for a table with none of them.
+// same: "cancelada", "outra empresa", "não acompanha a base", "em ciclo" (it
+// leads back to itself through its bases), in that order; empty for a table
+// with none of them.
 std::vector<std::string> tableFlags(const DependentTablePreview& table);
 
 // The tab's title: "Tabela 22 (outra empresa)".
 std::string tableTitle(const DependentTablePreview& table);
+// With every level priced, the title opens with the table's level:
+// "Nível 2: Tabela 805"; otherwise as above.
+std::string tableTitle(const DependentTablePreview& table, CascadeScope scope);
 
 // The preview's first line: over every dependent table, the prices that
 // change, the items inserted and deleted, and how many of the tables are

@@ -43,6 +43,12 @@ std::vector<double> dependentTables(dataaccess::Connection& connection, double b
 
 }  // namespace
 
+std::string textoTabelaEmCiclo(const std::string& numeroTabela) {
+  return "A tabela " + numeroTabela +
+         " leva de volta a si mesma pelas tabelas base: foi atualizada uma única vez, e as tabelas baseadas nela "
+         "não foram atualizadas de novo.";
+}
+
 DependentTablePass::DependentTablePass(dataaccess::Connection& connection, formula::Workbook& workbook,
                                        session::UserInterface& userInterface, DependentTablePassSources sources)
     : m_connection(connection),
@@ -57,7 +63,11 @@ DependentTablePass::DependentTablePass(dataaccess::Connection& connection, formu
 DependentTablePass::~DependentTablePass() = default;
 
 void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
-  const std::vector<double> tables = dependentTables(m_connection, baseKey);
+  const std::vector<CascadeTable> plan =
+      planCascade(baseKey, m_scope, [this](double key) { return dependentTables(m_connection, key); });
+  std::vector<double> tables;
+  tables.reserve(plan.size());
+  for (const CascadeTable& table : plan) tables.push_back(table.key);
   DependentTablePassStep step;
   step.tables = tables;
   for (std::size_t index = 0; index < tables.size(); ++index) {
@@ -68,14 +78,15 @@ void DependentTablePass::AtualizaTabelasFilhas(double baseKey) {
     step.done = 0;
     step.total = 0;
     tell(step);
-    processTable(tables[index], step);
+    const std::string numero = processTable(tables[index], step);
+    if (plan[index].cycle) m_userInterface.showMessage(textoTabelaEmCiclo(numero), session::MessageIcon::Warning);
   }
   step.tableIndex = tables.size();
   step.finished = true;
   tell(step);
 }
 
-void DependentTablePass::processTable(double dependentKey, DependentTablePassStep& step) {
+std::string DependentTablePass::processTable(double dependentKey, DependentTablePassStep& step) {
   std::optional<ListedProduct> current;
   m_table.emplace(TableReadings{dependentKey, std::nullopt, std::nullopt, std::nullopt});
   try {
@@ -109,6 +120,7 @@ void DependentTablePass::processTable(double dependentKey, DependentTablePassSte
     const std::string tabela = current ? current->numeroTabelaText : codeText(dependentKey);
     m_userInterface.showMessage(falhaPrecoProduto(codigo, tabela, error.what()), session::MessageIcon::Error);
   }
+  return current ? current->numeroTabelaText : codeText(dependentKey);
 }
 
 void DependentTablePass::AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row) {

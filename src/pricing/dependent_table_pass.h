@@ -1,6 +1,10 @@
 // The dependent-table pass: after the prices of a table changed (applying
 // prices, undoing an application), every table based directly on it is
-// re-priced product by product. For each dependent table D, in key order,
+// re-priced product by product; when the analyst asks for every level
+// (setCascadeScope), the tables below those follow, level by level, each
+// from its base's prices as they stand after its base was priced
+// (cascade_levels.h). A table that leads back to itself through its bases
+// is priced once and reported in a warning box after it. For each dependent table D, in key order,
 // its product list (Q_AtualizaPreco) is read in full, each product's inputs
 // and D's formula are evaluated in the formula workbook and the result is
 // written by AtualizaPrecosTabela: an adjustment line in D's adjustment
@@ -33,6 +37,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "pricing/cascade_levels.h"
 #include "pricing/listed_product.h"
 #include "pricing/price_write_decision.h"
 
@@ -62,6 +67,10 @@ struct DependentTablePassSources {
   std::function<std::string()> tipoPrecoReferencia;
 };
 
+// The warning after a table that leads back to itself through its bases
+// was priced: "A tabela 801 leva de volta a si mesma pelas tabelas base: ...".
+std::string textoTabelaEmCiclo(const std::string& numeroTabela);
+
 // Told after each product of a dependent table is written, with the count
 // written so far and the table's product count (front ends showing progress).
 using DependentTableProgress = std::function<void(double dependentKey, int done, int total)>;
@@ -88,8 +97,12 @@ class DependentTablePass {
   DependentTablePass(const DependentTablePass&) = delete;
   DependentTablePass& operator=(const DependentTablePass&) = delete;
 
-  // Re-prices every table whose SEQUENCIAL_TABELA_BASE is baseKey.
+  // Re-prices every table whose SEQUENCIAL_TABELA_BASE is baseKey, and
+  // with CascadeScope::AllLevels every table below those.
   void AtualizaTabelasFilhas(double baseKey);
+  // DirectDependents until told otherwise.
+  void setCascadeScope(CascadeScope scope) { m_scope = scope; }
+  CascadeScope cascadeScope() const { return m_scope; }
   // Writes one listed product whose formula was evaluated in workbook.
   // Errors leave at once.
   void AtualizaPrecosTabela(formula::Workbook& workbook, const ListedProduct& row);
@@ -117,7 +130,8 @@ class DependentTablePass {
     std::optional<std::unordered_map<double, CurrentItemFields>> campos;
   };
 
-  void processTable(double dependentKey, DependentTablePassStep& step);
+  // Returns D's number as its rows give it; D's key when it listed none.
+  std::string processTable(double dependentKey, DependentTablePassStep& step);
   void tell(const DependentTablePassStep& step) const {
     if (m_passProgress) m_passProgress(step);
   }
@@ -127,6 +141,7 @@ class DependentTablePass {
   formula::Workbook& m_workbook;
   session::UserInterface& m_userInterface;
   DependentTablePassSources m_sources;
+  CascadeScope m_scope = CascadeScope::DirectDependents;
   DependentTableProgress m_progress;
   DependentTablePassProgress m_passProgress;
   std::unique_ptr<dataaccess::Query> m_atualizaPreco;

@@ -3,6 +3,7 @@
 // (parameters bar, worksheet grid, bottom bar) and the history tab's period.
 #include "pricing/pricing_screen.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -111,6 +112,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(dataaccess::Connection& connect
   createWorksheetTab();
   createHistoryTab();
   connectHandlers();
+  restoreCascadeChoice();
   m_passProgress = new PassProgressWindow(priceTableNames(connection), steadyMilliseconds, this);
 }
 
@@ -213,6 +215,10 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   btnPreVisualizar->setObjectName("btnPreVisualizar");
   btnPreVisualizar->setToolTip(QString::fromUtf8(
       "Mostra o que a aplicação dos preços selecionados faria nas tabelas filhas, sem gravar (Alt+V)"));
+  chkAtualizaDerivadas = new QCheckBox(QString::fromUtf8("Atualizar também as tabelas derivadas das filhas"), bar);
+  chkAtualizaDerivadas->setObjectName("chkAtualizaDerivadas");
+  chkAtualizaDerivadas->setToolTip(QString::fromUtf8(
+      "Aplicar, desfazer e pré-visualizar reprecificam também as tabelas baseadas nas filhas, nível a nível"));
 
   auto* options = new QHBoxLayout;
   options->addWidget(baseLabel);
@@ -234,6 +240,7 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addWidget(btnImportarAjustados);
   options->addWidget(btnPreVisualizar);
   options->addWidget(btnAplicarPrecos);
+  options->addWidget(chkAtualizaDerivadas);
   grid->addLayout(options, 2, 0, 1, 5);
   grid->setColumnStretch(4, 1);
 
@@ -332,6 +339,8 @@ void TF_PrecificacaoProdutos::connectHandlers() {
   connect(btnImportarAjustados, &QPushButton::clicked, this, [this] { btnImportarAjustadosClick(); });
   connect(btnPreVisualizar, &QPushButton::clicked, this, [this] { btnPreVisualizarClick(); });
   connect(btnArredondar, &QPushButton::clicked, this, [this] { btnArredondarClick(); });
+  connect(chkAtualizaDerivadas, &QCheckBox::clicked, this,
+          [this](bool checked) { chkAtualizaDerivadasClick(checked); });
   connect(btnDesfazerAtualizacao, &QPushButton::clicked, this, [this] { btnDesfazerAtualizacaoClick(); });
   connect(btnAplicarMargem, &QPushButton::clicked, this, [this] {
     runGuarded([&] {

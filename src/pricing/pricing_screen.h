@@ -30,6 +30,7 @@
 #include "pricing/reference_selection.h"
 #include "pricing/screen_caption.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -91,6 +92,10 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // "Arredondar": the selected rows' "Ajustado" rounded by the rule chosen in
   // its dialog, which opens on the user's last rule (pricing_screen_rounding.cpp).
   void btnArredondarClick();
+  // "Atualizar também as tabelas derivadas das filhas": the apply, the undo
+  // and the preview price every level below the reference table; the choice
+  // is remembered for the database user (pricing_screen_cascade.cpp).
+  void chkAtualizaDerivadasClick(bool checked);
   // The open preview dialog; null when none is open.
   CascadePreviewDialog* previewDialog() const;
   // The window that follows the dependent-table pass of an apply or an undo;
@@ -148,6 +153,7 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   QPushButton* btnImportarAjustados;
   QPushButton* btnAplicarPrecos;
   QPushButton* btnPreVisualizar;
+  QCheckBox* chkAtualizaDerivadas;
   WorksheetGrid* grdPlanilha;
   WorksheetButtonBar* pnlSelecaoRomaneios;
 
@@ -188,6 +194,9 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void roundSelected(const PriceEndingRule& rule);
   // The band "Última Atualização" of the loaded worksheet, read once it shows.
   void leUltimaAtualizacao();
+
+  // The cascade choice as the user left it (pricing_screen_cascade.cpp).
+  void restoreCascadeChoice();
 
   // History search (pricing_screen_history.cpp).
   void localizaHistorico();

@@ -32,6 +32,7 @@ void TF_PrecificacaoProdutos::btnPreVisualizarClick() {
     {
       const session::BusyCursor busy;
       CascadePreviewer previewer(m_connection, passSources());
+      previewer.setCascadeScope(m_pass->cascadeScope());
       preview = previewer.preview(vSequencialTabelaPreco(), prices);
     }
     if (const std::optional<double> minimum = grdPlanilha->tableModel().minimumMargin()) {

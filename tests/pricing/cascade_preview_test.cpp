@@ -190,26 +190,25 @@ struct Switches {
 
 class PreviewEqualsApply : public CascadePreviewTest, public testing::WithParamInterface<Switches> {};
 
-TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
-  switches(GetParam().insere, GetParam().exclui);
-  auto worksheet = generate(m_database, 17);
-  std::map<double, std::map<double, double>> before;
-  for (double table : {kChildOne, kChildTwo, kChildThree}) before[table] = itemPrices(m_database, table);
-  const std::string stored = everything();
-
-  const pricing::CascadePreview result = preview(*worksheet);
-  EXPECT_EQ(everything(), stored) << "the preview wrote";
-  apply(*worksheet);
-
-  ASSERT_EQ(result.tables.size(), 3u);
-  std::vector<std::string> expectedBoxes;
+// What the preview said of every table, against what the pass committed
+// (read through the second connection); before: each table's prices as the
+// pass found them. Returns the writes the preview counted.
+struct WriteCounts {
   int updates = 0;
   int inserts = 0;
   int deletions = 0;
+};
+
+WriteCounts expectWrittenAsPreviewed(const WriteDatabase& database, const pricing::CascadePreview& result,
+                                     std::map<double, std::map<double, double>>& before,
+                                     const session::ScriptedUserInterface& boxes) {
+  std::vector<std::string> expectedBoxes;
+  WriteCounts counts;
   for (const pricing::DependentTablePreview& table : result.tables) {
     SCOPED_TRACE(table.numeroTabela);
     std::map<double, double> expected = before[table.sequencialTabelaPreco];
     std::map<double, std::pair<int, double>> expectedLines;
+    std::map<double, double> expectedPrevious;  // the lines' PRECO_ANTERIOR
     std::array<int, 3> bySituation{};
     for (const pricing::PreviewProduct& product : table.products) {
       if (product.action == PreviewAction::Update || product.action == PreviewAction::Insert) {
@@ -220,14 +219,26 @@ TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
       if (product.situacao) {
         const double calculated = *product.situacao == 1 ? 0 : *product.precoCalculado;
         expectedLines[product.sequencialProduto] = {*product.situacao, calculated};
+        expectedPrevious[product.sequencialProduto] = *product.situacao == 2 ? 0 : product.precoAnterior;
         ++bySituation[static_cast<std::size_t>(*product.situacao)];
       }
     }
-    EXPECT_TRUE(samePrices(itemPrices(m_database, table.sequencialTabelaPreco), expected));
+    EXPECT_TRUE(samePrices(itemPrices(database, table.sequencialTabelaPreco), expected));
+    std::map<double, double> writtenPrevious;
+    std::istringstream previous(database.text(
+        "SELECT l.sequencial_produto || ' ' || l.preco_anterior FROM zepra_ven__ajuste_preco_item l "
+        "JOIN zepra_ven__ajuste_preco a ON a.id_ajuste_preco = l.id_ajuste_preco WHERE a.id_tabela_preco = " +
+        key(table.sequencialTabelaPreco)));
+    for (double product = 0, price = 0; previous >> product >> price;) {
+      writtenPrevious[product] = price;
+      std::string separator;
+      previous >> separator;
+    }
+    EXPECT_TRUE(samePrices(writtenPrevious, expectedPrevious)) << "previous prices of the adjustment lines";
     EXPECT_EQ(bySituation, table.linesBySituation);
 
     std::map<double, std::pair<int, double>> written;
-    std::istringstream lines(m_database.text(
+    std::istringstream lines(database.text(
         "SELECT l.sequencial_produto || ' ' || l.situacao || ' ' || l.preco_calculado FROM zepra_ven__ajuste_preco_item l "
         "JOIN zepra_ven__ajuste_preco a ON a.id_ajuste_preco = l.id_ajuste_preco WHERE a.id_tabela_preco = " +
         key(table.sequencialTabelaPreco)));
@@ -246,16 +257,33 @@ TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
       expectedBoxes.push_back(
           pricing::falhaPrecoProduto(table.failure->codigoProduto, table.numeroTabela, table.failure->message));
     }
-    updates += table.updates;
-    inserts += table.inserts;
-    deletions += table.deletions;
+    if (table.cycle) expectedBoxes.push_back(pricing::textoTabelaEmCiclo(table.numeroTabela));
+    counts.updates += table.updates;
+    counts.inserts += table.inserts;
+    counts.deletions += table.deletions;
   }
-  EXPECT_EQ(m_userInterface.texts(), expectedBoxes);
+  EXPECT_EQ(boxes.texts(), expectedBoxes);
+  return counts;
+}
+
+TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
+  switches(GetParam().insere, GetParam().exclui);
+  auto worksheet = generate(m_database, 17);
+  std::map<double, std::map<double, double>> before;
+  for (double table : {kChildOne, kChildTwo, kChildThree}) before[table] = itemPrices(m_database, table);
+  const std::string stored = everything();
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  EXPECT_EQ(everything(), stored) << "the preview wrote";
+  apply(*worksheet);
+
+  ASSERT_EQ(result.tables.size(), 3u);
+  const WriteCounts counts = expectWrittenAsPreviewed(m_database, result, before, m_userInterface);
 
   // The generated data reaches every kind of write the switches allow, and the failure.
-  EXPECT_GT(updates, 0);
-  EXPECT_EQ(inserts > 0, GetParam().insere == 1);
-  EXPECT_EQ(deletions > 0, GetParam().exclui == 1);
+  EXPECT_GT(counts.updates, 0);
+  EXPECT_EQ(counts.inserts > 0, GetParam().insere == 1);
+  EXPECT_EQ(counts.deletions > 0, GetParam().exclui == 1);
   ASSERT_TRUE(result.tables[2].failure);
   EXPECT_GT(result.tables[2].skipped, 0);
 }
@@ -263,6 +291,123 @@ TEST_P(PreviewEqualsApply, TableByTableAndProductByProduct) {
 INSTANTIATE_TEST_SUITE_P(Switches, PreviewEqualsApply,
                          testing::Values(Switches{"Off", 0, 0}, Switches{"On", 1, 1}),
                          [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
+
+// The generated database of the first proof with two levels more and a
+// cycle: 803 (based on 801) and 806 (based on 802) on the second level, 807
+// (based on 803) on the third, and the reference table itself based on 806,
+// so that the pass reaches it again on the third level. 802 and 806 give
+// prices with more decimals than the column keeps. Every new table has
+// random items of its own.
+constexpr double kGrandchildTwo = 810006;
+constexpr double kGreatGrandchild = 810007;
+
+std::unique_ptr<dataaccess::MemTable> generateLevels(const WriteDatabase& database, unsigned seed) {
+  auto worksheet = generate(database, seed);
+  database.raw("INSERT INTO zepra_ven__tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, "
+               "codigo_empresa, id_tipo_tabela, tipo_preco, cancelado, sequencial_tabela_base, formula) VALUES "
+               "(810006, 806, 'NETA DOIS', 8, 1, 'VE', 0, 810003, 'preco_base*1.05'), "
+               "(810007, 807, 'BISNETA', 8, 1, 'VE', 0, 810004, 'ROUND(preco_base+2.5, 2)')");
+  database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'ROUND(preco_base*0.9, 2)' "
+               "WHERE sequencial_tabela_preco = 810004");
+  // More decimals than the price column keeps: the next level reads the stored price.
+  database.raw("UPDATE zepra_ven__tabela_preco SET formula = 'preco_base/3' WHERE sequencial_tabela_preco = 810003");
+  database.raw("UPDATE zepra_ven__tabela_preco SET sequencial_tabela_base = 810006, "
+               "formula = 'ROUND(preco_base/1.05, 4)' WHERE sequencial_tabela_preco = 810001");
+  std::mt19937 random(seed + 1);
+  const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
+  for (int index = 1; index <= kProducts; ++index) {
+    for (double table : {pricing::testing::kGrandchild, kGrandchildTwo, kGreatGrandchild}) {
+      if (chance(60)) {
+        const double price = std::uniform_int_distribution<int>(10000, 3000000)(random) / 10000.0;
+        database.item(table * 1000 + index, 821000 + index, table, std::to_string(price));
+      }
+    }
+  }
+  return worksheet;
+}
+
+TEST_P(PreviewEqualsApply, OnEveryLevelWithACycleBackToTheReferenceTable) {
+  switches(GetParam().insere, GetParam().exclui);
+  auto worksheet = generateLevels(m_database, 23);
+  m_previewer.setCascadeScope(pricing::CascadeScope::AllLevels);
+  m_pass.setCascadeScope(pricing::CascadeScope::AllLevels);
+  const std::vector<double> tables = {kChildOne,      kChildTwo,       kChildThree,     pricing::testing::kGrandchild,
+                                      kGrandchildTwo, kReferenceTable, kGreatGrandchild};
+  std::map<double, std::map<double, double>> before;
+  for (double table : tables) before[table] = itemPrices(m_database, table);
+  // The reference table is reached again after the apply stored the new prices.
+  for (int record = 0; record < worksheet->recordCount(); ++record) {
+    worksheet->setRecNo(record + 1);
+    if (worksheet->fieldByName(SELECIONA).asFloat() != 1) continue;
+    const double product = worksheet->fieldByName(SEQUENCIAL_ITEM_PRECO).asFloat() - 10000;
+    before[kReferenceTable][product] = oracompat::roundDecimal(worksheet->fieldByName(AJUSTADO).asFloat(), 4);
+  }
+  const std::string stored = everything();
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  EXPECT_EQ(everything(), stored) << "the preview wrote";
+  apply(*worksheet);
+
+  std::vector<std::string> order;
+  for (const pricing::DependentTablePreview& table : result.tables) {
+    order.push_back(table.numeroTabela + "/" + std::to_string(table.level) + (table.cycle ? "!" : ""));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"801/1", "802/1", "804/1", "803/2", "806/2", "800/3!", "807/3"}));
+  const WriteCounts counts = expectWrittenAsPreviewed(m_database, result, before, m_userInterface);
+  EXPECT_EQ(m_database.text("SELECT group_concat(id_tabela_preco, ' ') FROM "
+                            "(SELECT id_tabela_preco FROM zepra_ven__ajuste_preco ORDER BY id_ajuste_preco)"),
+            "810002 810003 810005 810004 810006 810001 810007")
+      << "the pass priced in the preview's order";
+
+  // Below the first level the bases changed by every kind of write the switches allow.
+  int deepUpdates = 0;
+  int deepInserts = 0;
+  int insertedTwice = 0;  // inserted below a table the pass inserted the product into
+  for (const pricing::DependentTablePreview& table : result.tables) {
+    if (table.level == 1) continue;
+    deepUpdates += table.updates;
+    deepInserts += table.inserts;
+    for (const pricing::PreviewProduct& product : table.products) {
+      const bool baseLacksIt = !before[table.sequencialTabelaBase].contains(product.sequencialProduto);
+      if (product.action == PreviewAction::Insert && baseLacksIt) {
+        ++insertedTwice;
+      }
+    }
+  }
+  EXPECT_GT(deepUpdates, 0);
+  EXPECT_EQ(deepInserts > 0, GetParam().insere == 1);
+  EXPECT_EQ(insertedTwice > 0, GetParam().insere == 1);
+  EXPECT_EQ(counts.deletions > 0, GetParam().exclui == 1);
+}
+
+// A product only the pass brings into the child reaches the grandchild,
+// which lists no row before the pass: the preview builds its row from the
+// grandchild's own columns (margin, freight, formula).
+TEST_F(CascadePreviewTest, AProductInsertedOneLevelUpReachesATableThatListsNothingYet) {
+  switches(1, 0);
+  m_database.raw("UPDATE zepra_ven__tabela_preco SET percentual_margem = 10, frete_kg = 0.5, "
+                 "formula = 'preco_base*(1+percentual_margem/100)+frete_kg' WHERE sequencial_tabela_preco = 810004");
+  m_database.item(830001, 820001, kReferenceTable, "10");
+  auto worksheet = pricing::testing::makeWorksheet(
+      {{{SEQUENCIAL_ITEM_PRECO, 830001.0}, {SELECIONA, 1.0}, {CODIGO_PRODUTO, std::string("880001")},
+        {BASE_CALCULO, 5.0}, {AJUSTADO, 12.5}}});
+  m_previewer.setCascadeScope(pricing::CascadeScope::AllLevels);
+  m_pass.setCascadeScope(pricing::CascadeScope::AllLevels);
+
+  const pricing::CascadePreview result = preview(*worksheet);
+  apply(*worksheet);
+
+  ASSERT_EQ(result.tables.size(), 3u);
+  const pricing::DependentTablePreview& grandchild = result.tables[2];
+  EXPECT_EQ(grandchild.numeroTabela, "803");
+  EXPECT_EQ(pricing::tableTitle(grandchild, result.scope), "Nível 2: Tabela 803");
+  ASSERT_EQ(grandchild.products.size(), 1u);
+  EXPECT_EQ(grandchild.products[0].action, PreviewAction::Insert);
+  EXPECT_EQ(grandchild.products[0].codigoProduto, "880001");
+  EXPECT_DOUBLE_EQ(grandchild.products[0].precoNovo, 28);  // (12.5 * 2) * 1.1 + 0.5
+  EXPECT_EQ(itemPrices(m_database, pricing::testing::kGrandchild), (std::map<double, double>{{820001, 28}}));
+  EXPECT_TRUE(m_userInterface.shown.empty()) << m_userInterface.texts().front();
+}
 
 TEST(PriceBelowBasis, MarksNegativeMarginsAndZeroPrices) {
   struct Case {

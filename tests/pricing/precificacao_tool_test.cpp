@@ -152,6 +152,7 @@ TEST_F(PrecificacaoToolTest, RefusesAMistakenCommandLineWithStatusTwo) {
       {{"apply", "--table", "10", "--margin", "5", "--round", "passo:-0.05:cima"},
        "--round: Regra de arredondamento 'passo:-0.05:cima' inválida"},
       {{"load", "--table", "10", "--round", "final:0.90:cima"}, "--round vale só com apply"},
+      {{"reprice-dependents", "10", "--cascade", "todas"}, "--cascade: 'todas' não é all"},
   };
   for (const Case& given : cases) {
     const RunResult result = tool(given.arguments);
@@ -696,6 +697,56 @@ TEST_F(PrecificacaoToolTest, RepricesTheDependentsOfATable) {
   EXPECT_EQ(shown.status, 0) << shown.errors;
   EXPECT_TRUE(contains(shown.output, "\rtabela 11: 1/")) << shown.output;
   EXPECT_TRUE(contains(shown.output, " produtos/s")) << shown.output;
+}
+
+// --cascade all on the demo data with a table 13 based on 11 (which has no
+// formula: its items take 10's prices) that doubles 11's prices: the
+// default leaves 13 alone, every level prices it from 11 as 11 stands after
+// its pass, and the dry run shows each table's level and what the apply
+// then writes.
+TEST_F(PrecificacaoToolTest, CascadeAllPricesEveryLevelAsTheDryRunShows) {
+  sql("BEGIN INSERT INTO zepra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, "
+      "id_tipo_tabela, tipo_preco, cancelado, sequencial_tabela_base, formula) "
+      "VALUES (13, 13, 'NETA', 1, 1, 'VE', 0, 11, 'preco_base*2'); "
+      "INSERT INTO zepra_ven.item_preco (sequencial_item_preco, sequencial_produto, sequencial_tabela_preco, preco) "
+      "SELECT sequencial_item_preco + 900000, sequencial_produto, 13, 1 FROM zepra_ven.item_preco "
+      "WHERE sequencial_tabela_preco = 11; "
+      "UPDATE zepra_ven.item_preco SET preco = 321.5 WHERE sequencial_tabela_preco = 10 AND preco > 0; COMMIT; END;");
+  const std::string grandchild = "select distinct preco from zepra_ven.item_preco where sequencial_tabela_preco = 13";
+  ASSERT_EQ(tool({"reprice-dependents", "10", "--warehouse", "1"}).status, 0);
+  EXPECT_EQ(sql(grandchild), "{\"PRECO\": 1}\n");
+  const RunResult everyLevel = tool({"reprice-dependents", "10", "--warehouse", "1", "--cascade", "all"});
+  ASSERT_EQ(everyLevel.status, 0) << everyLevel.errors;
+  EXPECT_EQ(sql(grandchild), "{\"PRECO\": 643}\n");
+
+  const std::vector<std::string> rows = lines(tool({"load", "--warehouse", "1", "--table", "10"}).output);
+  ASSERT_FALSE(rows.empty());
+  const std::string product = field(rows.front(), "SEQUENCIAL_PRODUTO");
+  const std::string prices = field(rows.front(), "SEQUENCIAL_ITEM_PRECO") + ",40.25\n";
+  const RunResult preview =
+      tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-", "--dry-run", "--cascade", "all"}, prices);
+  ASSERT_EQ(preview.status, 0) << preview.errors;
+  std::vector<std::string> levels;
+  std::string previewed;
+  for (const std::string& row : lines(preview.output)) {
+    if (contains(row, "\"LINHA\":\"tabela\"")) {
+      levels.push_back(field(row, "NUMERO_TABELA") + "/" + field(row, "NIVEL") + "<" +
+                       field(row, "SEQUENCIAL_TABELA_BASE"));
+    }
+    if (contains(row, "\"LINHA\":\"produto\"") && field(row, "SEQUENCIAL_TABELA_PRECO") == "13" &&
+        contains(row, "\"CODIGO_PRODUTO\":" + field(rows.front(), "CODIGO_PRODUTO") + ",")) {
+      previewed = field(row, "PRECO_NOVO");
+    }
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"11/1<10", "12/1<10", "13/2<11"})) << preview.output;
+  EXPECT_EQ(previewed, "80.5") << preview.output;
+
+  const RunResult applied = tool({"apply", "--warehouse", "1", "--table", "10", "--prices", "-", "--cascade", "all"},
+                                 prices);
+  ASSERT_EQ(applied.status, 0) << applied.errors;
+  EXPECT_EQ(sql("select preco from zepra_ven.item_preco where sequencial_tabela_preco = 13 and sequencial_produto = " +
+                product),
+            "{\"PRECO\": 80.5}\n");
 }
 
 TEST_F(PrecificacaoToolTest, ReportsAFailingDependentTableWithStatusOne) {

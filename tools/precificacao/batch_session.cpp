@@ -45,6 +45,7 @@ BatchSession::BatchSession(const Options& options, const std::string& password,
       pricing::DependentTablePassSources{
           [this] { return m_selection->vEmpresaAlmoxarifado(); },
           [this] { return pricing::tipoPrecoReferencia(m_selection->Q_TabelaPreco()); }});
+  m_pass->setCascadeScope(options.cascade);
 }
 
 BatchSession::~BatchSession() {

@@ -194,6 +194,7 @@ int preview(Run& run, const std::vector<int>& records) {
       run.session.connection(),
       {[&selection] { return selection.vEmpresaAlmoxarifado(); },
        [&selection] { return pricing::tipoPrecoReferencia(selection.Q_TabelaPreco()); }});
+  previewer.setCascadeScope(run.options.cascade);
   const std::vector<pricing::NewReferencePrice> prices =
       pricing::selectedNewPrices(run.session.worksheet(), records);
   pricing::CascadePreview cascade = previewer.preview(selection.vSequencialTabelaPreco(), prices);

@@ -52,11 +52,17 @@ int basisArgument(const std::string& text) {
                    "3 (Última Compra)");
 }
 
+pricing::CascadeScope cascadeArgument(const std::string& text) {
+  if (text == "all") return pricing::CascadeScope::AllLevels;
+  if (text == "direct") return pricing::CascadeScope::DirectDependents;
+  throw UsageError("--cascade: '" + text + "' não é all (todos os níveis) nem direct (só as filhas)");
+}
+
 }  // namespace
 
 std::string usage() {
   return "uso: precificacao --database ARQUIVO [--user NOME] [--default-company N] [--company N]\n"
-         "                    [--format json|csv] COMANDO ...\n"
+         "                    [--format json|csv] [--cascade direct|all] COMANDO ...\n"
          "\n"
          "  load [--warehouse N] --table N [--basis 0-3] [--months N]\n"
          "      a planilha do almoxarifado e da tabela de referência, com as colunas da tela\n"
@@ -84,6 +90,8 @@ std::string usage() {
          "--warehouse: o almoxarifado padrão da empresa da sessão quando omitido.\n"
          "--basis: 0 Preço Tabela Referencia, 1 Última Entrada (padrão, como a tela), 2 CMP, 3 Última Compra.\n"
          "--months: meses de vendas, inteiro de 1 a 999 (padrão 3).\n"
+         "--cascade: direct (padrão) reprecifica só as tabelas baseadas na tabela de referência; all atualiza\n"
+         "também as tabelas derivadas das filhas, nível a nível (apply, --dry-run, undo, reprice-dependents).\n"
          "Senha do banco: PRECIFICACAO_DB_PASSWORD (no ambiente ou no arquivo PRECIFICACAO_SETTINGS) ou pedida\n"
          "no terminal, nunca na linha de comando.\n"
          "Saída: linhas JSON (padrão) ou CSV; mensagens em stderr; progresso em stderr quando é um terminal.\n"
@@ -151,6 +159,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       const std::optional<RowFilter> filter = parseRowFilter(value);
       if (!filter) throw UsageError("--filter precisa de CAMPO=VALOR (ou <>, <, <=, >, >=): '" + value + "'");
       options.filters.push_back(*filter);
+    } else if (argument == "--cascade") {
+      options.cascade = cascadeArgument(value);
     } else if (argument == "--from") {
       options.from = dateArgument(argument, value);
     } else if (argument == "--to") {

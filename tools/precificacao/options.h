@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pricing/cascade_levels.h"
 #include "pricing/price_ending.h"
 #include "row_filter.h"
 #include "row_output.h"
@@ -43,6 +44,10 @@ struct Options {
   std::vector<RowFilter> filters;
   std::optional<pricing::PriceEndingRule> round;  // applied last, after the margin or the file
   bool dryRun = false;
+
+  // apply, undo, reprice-dependents and the dry run: the tables based on the
+  // reference table only, or every level below it (--cascade all).
+  pricing::CascadeScope cascade = pricing::CascadeScope::DirectDependents;
 
   // history
   std::optional<double> from;  // day numbers

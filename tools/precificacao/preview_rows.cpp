@@ -11,12 +11,12 @@ namespace precificacao {
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kColumns = {
+constexpr std::array<std::string_view, 24> kColumns = {
     "LINHA",          "SEQUENCIAL_TABELA_PRECO", "NUMERO_TABELA",     "CODIGO_PRODUTO",    "ACAO",
     "PRECO_ANTERIOR", "PRECO_BASE",              "PRECO_CALCULADO",   "PRECO_NOVO",        "SITUACAO",
     "VARIACAO",       "POSICAO_VARIACAO",        "ATUALIZACOES",      "INCLUSOES",         "EXCLUSOES",
     "LINHAS_SITUACAO_0", "LINHAS_SITUACAO_1",    "LINHAS_SITUACAO_2", "NAO_ALCANCADOS",    "MENSAGEM",
-    "REFERENCIA_ABAIXO_DA_BASE"};
+    "REFERENCIA_ABAIXO_DA_BASE", "NIVEL",                "SEQUENCIAL_TABELA_BASE", "CICLO"};
 
 // A row with every column, null until set.
 class PreviewRow {
@@ -81,6 +81,9 @@ void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& previ
     summary.number("LINHAS_SITUACAO_1", table.linesBySituation[1]);
     summary.number("LINHAS_SITUACAO_2", table.linesBySituation[2]);
     summary.number("NAO_ALCANCADOS", table.skipped);
+    summary.number("NIVEL", table.level);
+    summary.number("SEQUENCIAL_TABELA_BASE", table.sequencialTabelaBase);
+    summary.number("CICLO", table.cycle ? 1 : 0);
     if (table.failure) {
       summary.set("CODIGO_PRODUTO", OutputValue::code(table.failure->codigoProduto));
       summary.set("MENSAGEM", OutputValue::string(table.failure->message));
@@ -104,6 +107,7 @@ void writeCascadePreview(RowOutput& output, const pricing::CascadePreview& previ
         if (table.largestChanges[rank] == index) row.number("POSICAO_VARIACAO", static_cast<double>(rank + 1));
       }
       row.number("REFERENCIA_ABAIXO_DA_BASE", product.referenceBelowBasis ? 1 : 0);
+      row.number("NIVEL", table.level);
       output.write(row.row());
     }
   }

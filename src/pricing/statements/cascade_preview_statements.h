@@ -13,11 +13,15 @@
 namespace pricing {
 
 // The same tables as the pass lists, with what the analyst should know
-// before they are re-priced: cancelled, of another company than the
-// reference table, not marked to follow their base.
-inline constexpr std::array<std::string_view, 6> kPreviewTabelasFilhasLines = {
+// before they are re-priced (cancelled, of another company than the
+// reference table, not marked to follow their base) and the table's columns
+// of the product list, for products that only the pass brings into its base.
+inline constexpr std::array<std::string_view, 9> kPreviewTabelasFilhasLines = {
     "SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.CANCELADO, T.ATUALIZA_CONFORME_TABELA_BASE,",
-    "       T.CODIGO_EMPRESA, B.CODIGO_EMPRESA CODIGO_EMPRESA_BASE",
+    "       T.CODIGO_EMPRESA, B.CODIGO_EMPRESA CODIGO_EMPRESA_BASE, T.TIPO_PRECO, T.PERCENTUAL_COMISSAO,",
+    "       T.PERCENTUAL_MARGEM, T.PERCENTUAL_INVESTIMENTOS, T.PERCENTUAL_TAXA_CONTRATUAL,",
+    "       T.PERCENTUAL_PRAZO_PAGAMENTO, T.PERCENTUAL_IMPOSTOS, T.FRETE_KG, T.FRETE_TONELADA, T.QUANTIDADE_KM,",
+    "       T.FORMULA",
     "  FROM ZEPRA_VEN.TABELA_PRECO T, ZEPRA_VEN.TABELA_PRECO B",
     " WHERE T.SEQUENCIAL_TABELA_BASE = :SEQUENCIAL_TABELA_BASE",
     "   AND B.SEQUENCIAL_TABELA_PRECO(+) = T.SEQUENCIAL_TABELA_BASE",
