@@ -224,7 +224,7 @@ std::vector<ListedProduct> listAfterApply(dataaccess::Connection& connection, co
 }
 
 std::string withoutBoxPrefix(const std::string& text, const ListedProduct& row) {
-  const std::string prefix = falhaPrecoProduto(row.codigoProdutoText, row.numeroTabelaText, "");
+  const std::string prefix = productPriceFailureText(row.codigoProdutoText, row.numeroTabelaText, "");
   return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
 }
 

@@ -118,7 +118,7 @@ std::string DependentTablePass::processTable(double dependentKey, DependentTable
     // Without a listed row (the list itself failed), the table's key names it.
     const std::string codigo = current ? current->codigoProdutoText : std::string();
     const std::string tabela = current ? current->numeroTabelaText : codeText(dependentKey);
-    m_userInterface.showMessage(falhaPrecoProduto(codigo, tabela, error.what()), session::MessageIcon::Error);
+    m_userInterface.showMessage(productPriceFailureText(codigo, tabela, error.what()), session::MessageIcon::Error);
   }
   return current ? current->numeroTabelaText : codeText(dependentKey);
 }

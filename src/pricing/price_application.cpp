@@ -32,12 +32,12 @@ std::string quotedTable(const ApplyScreenValues& screen) {
 
 }  // namespace
 
-std::string textoFormulaInvalida(const ApplyScreenValues& screen) {
+std::string invalidFormulaText(const ApplyScreenValues& screen) {
   return "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela " + quotedTable(screen) +
          ".";
 }
 
-std::string textoConfirmaAplicacao(const ApplyScreenValues& screen) {
+std::string applyConfirmationText(const ApplyScreenValues& screen) {
   return "Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela " + quotedTable(screen) +
          " e tabelas filhas?";
 }
@@ -64,7 +64,7 @@ std::optional<ApplyOutcome> refuseApplication(dataaccess::DataSet& MemPlanilha, 
                                               const ApplyScreenValues& screen, session::UserInterface& userInterface) {
   if (!MemPlanilha.active() || MemPlanilha.isEmpty()) return std::nullopt;
   if (!screen.vFormulaValida) {
-    userInterface.showMessage(textoFormulaInvalida(screen), session::MessageIcon::Warning);
+    userInterface.showMessage(invalidFormulaText(screen), session::MessageIcon::Warning);
     return ApplyOutcome::FormulaInvalid;
   }
   if (ContaSelecionados(MemPlanilha, filteredRecords) == 0) {
@@ -87,7 +87,7 @@ ApplyOutcome btnAplicarPrecosClick(dataaccess::Connection& connection, dataacces
                                                                     userInterface)) {
     return *refused;
   }
-  if (!userInterface.askYesNo(textoConfirmaAplicacao(screen), session::MessageIcon::Confirmation)) {
+  if (!userInterface.askYesNo(applyConfirmationText(screen), session::MessageIcon::Confirmation)) {
     return ApplyOutcome::Declined;
   }
 

@@ -46,9 +46,9 @@ struct ApplyScreenValues {
 enum class ApplyOutcome { NothingLoaded, FormulaInvalid, NothingSelected, AdjustedNotPositive, Declined, Applied };
 
 // "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela "N - D"."
-std::string textoFormulaInvalida(const ApplyScreenValues& screen);
+std::string invalidFormulaText(const ApplyScreenValues& screen);
 // "Confirma a atualização do Preço Ajustado ... na Tabela "N - D" e tabelas filhas?"
-std::string textoConfirmaAplicacao(const ApplyScreenValues& screen);
+std::string applyConfirmationText(const ApplyScreenValues& screen);
 
 // A selected grid record's own AJUSTADO, read as text in the user's format
 // (0 when it is empty or no number) and rounded to 4 places as the item will

@@ -22,7 +22,7 @@ std::unique_ptr<formula::Workbook> makeFormulaWorkbook() {
       formula::Language::Portuguese);
 }
 
-std::string falhaPrecoProduto(const std::string& codigoProduto, const std::string& numeroTabela,
+std::string productPriceFailureText(const std::string& codigoProduto, const std::string& numeroTabela,
                               const std::string& message) {
   return "Falha no preço do produto de código " + codigoProduto + " da tabela " + numeroTabela + " -> " + message;
 }
@@ -44,7 +44,7 @@ void CarregaVariaveis(formula::Workbook& XLS, const ListedProduct& row, session:
     try {
       XLS.setNameFormula(formula::kPriceResultName, *formulaText);
     } catch (const formula::FormulaError& error) {
-      userInterface.showMessage(falhaPrecoProduto(row.codigoProdutoText, row.numeroTabelaText, error.what()),
+      userInterface.showMessage(productPriceFailureText(row.codigoProdutoText, row.numeroTabelaText, error.what()),
                                 session::MessageIcon::Error);
     }
     return;

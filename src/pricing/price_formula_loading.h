@@ -41,7 +41,7 @@ PriceFormulaInputs priceFormulaInputs(const ListedProduct& row);
 std::unique_ptr<formula::Workbook> makeFormulaWorkbook();
 
 // "Falha no preço do produto de código <codigo> da tabela <tabela> -> <message>"
-std::string falhaPrecoProduto(const std::string& codigoProduto, const std::string& numeroTabela,
+std::string productPriceFailureText(const std::string& codigoProduto, const std::string& numeroTabela,
                               const std::string& message);
 
 // Writes the row's inputs and formula into the prepared sheet. A stored

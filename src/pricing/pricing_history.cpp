@@ -23,18 +23,18 @@ std::unique_ptr<dataaccess::Query> cachedQuery(dataaccess::Connection& connectio
   return query;
 }
 
-void bindPeriod(dataaccess::Query& query, double dataInicial, double dataFinal) {
-  query.paramByName("DATAINI").setAsDateTime(dataInicial);
-  query.paramByName("DATAFIM").setAsDateTime(dataFinal);
+void bindPeriod(dataaccess::Query& query, double firstDay, double lastDay) {
+  query.paramByName("DATAINI").setAsDateTime(firstDay);
+  query.paramByName("DATAFIM").setAsDateTime(lastDay);
 }
 
 }  // namespace
 
-std::string textoAtualizacaoDesfeita(double idHistorico) {
+std::string undoneApplicationText(double idHistorico) {
   return "Atualização " + dataaccess::formatFloat(idHistorico) + " desfeita";
 }
 
-std::string textoConfirmaDesfazerComRepreficados(int repricedItems) {
+std::string undoConfirmationText(int repricedItems) {
   std::string text = kTextoConfirmaDesfazer;
   if (repricedItems <= 0) return text;
   text += "\n";
@@ -56,19 +56,19 @@ PricingHistory::PricingHistory(dataaccess::Connection& connection)
 
 PricingHistory::~PricingHistory() = default;
 
-bool PricingHistory::localiza(std::optional<double> dataInicial, std::optional<double> dataFinal,
+bool PricingHistory::search(std::optional<double> firstDay, std::optional<double> lastDay,
                               session::UserInterface& userInterface) {
-  if (!dataInicial || !dataFinal) {
+  if (!firstDay || !lastDay) {
     userInterface.showMessage(kTextoDatasNulas, session::MessageIcon::Warning);
     return false;
   }
-  if (std::floor(*dataFinal) < std::floor(*dataInicial)) {
+  if (std::floor(*lastDay) < std::floor(*firstDay)) {
     userInterface.showMessage(kTextoDataInicialMaior, session::MessageIcon::Warning);
     return false;
   }
   const session::BusyCursor busy(userInterface);
-  m_dataInicial = std::floor(*dataInicial);
-  m_dataFinal = std::floor(*dataFinal);
+  m_dataInicial = std::floor(*firstDay);
+  m_dataFinal = std::floor(*lastDay);
   m_historico->close();
   bindPeriod(*m_historico, m_dataInicial, m_dataFinal);
   m_historico->open();
@@ -130,7 +130,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
   });
   // Shown behind the question, once the walk gave the grid its record back.
   if (!repricedKeys.empty() && view.showRepriced) view.showRepriced(tickedRecord, repricedKeys);
-  if (!userInterface.askYesNo(textoConfirmaDesfazerComRepreficados(repriced), session::MessageIcon::Confirmation)) {
+  if (!userInterface.askYesNo(undoConfirmationText(repriced), session::MessageIcon::Confirmation)) {
     return UndoOutcome::Declined;
   }
   if (view.collapseAll) view.collapseAll();
@@ -152,7 +152,7 @@ UndoOutcome PricingHistory::btnDesfazerAtualizacaoClick(std::span<const int> fil
     });
   }
   if (view.searchAgain) view.searchAgain();
-  if (view.announce) view.announce(textoAtualizacaoDesfeita(undone));
+  if (view.announce) view.announce(undoneApplicationText(undone));
   return UndoOutcome::Undone;
 }
 

@@ -7,7 +7,7 @@
 // period, the view's filtered records and what the undo does to the view.
 //
 //   PricingHistory history(connection);
-//   history.localiza(dataIni, dataFim, userInterface);   // false: refused, focus Data
+//   history.search(dataIni, dataFim, userInterface);   // false: refused, focus Data
 //   history.btnDesfazerAtualizacaoClick(view.filteredRecords(), pass, userInterface, actions);
 #pragma once
 
@@ -41,11 +41,11 @@ inline constexpr const char* kTextoConfirmaDesfazer =
     "Deseja desfazer o Processo de Atualização do Registro Selecionado?";
 
 // The bottom bar's word after a successful undo: "Atualização 42 desfeita".
-std::string textoAtualizacaoDesfeita(double idHistorico);
+std::string undoneApplicationText(double idHistorico);
 
 // The undo's question; with items re-priced since the application, a line
 // more says that undoing puts their previous price back anyway.
-std::string textoConfirmaDesfazerComRepreficados(int repricedItems);
+std::string undoConfirmationText(int repricedItems);
 
 enum class UndoOutcome { NothingListed, NoneTicked, SeveralTicked, Declined, Undone };
 
@@ -73,7 +73,7 @@ class PricingHistory {
   // The search of the period (day numbers; nothing for an empty field).
   // Warns and returns false when a date is missing or the start is after the
   // end; the caller then focuses Data. Database errors leave it.
-  bool localiza(std::optional<double> dataInicial, std::optional<double> dataFinal,
+  bool search(std::optional<double> firstDay, std::optional<double> lastDay,
                 session::UserInterface& userInterface);
 
   // Ticked headers among the view's filtered records (0-based record indexes

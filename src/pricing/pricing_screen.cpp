@@ -326,7 +326,7 @@ void TF_PrecificacaoProdutos::connectHandlers() {
 
   connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
   connect(grdPlanilha, &WorksheetGrid::bandAboutToShow, this, [this](int band) {
-    if (band == kBandUltimaAtualizacao) leUltimaAtualizacao();
+    if (band == kBandUltimaAtualizacao) readLastApplicationsBand();
   });
   pnlSelecaoRomaneios->setHistoryExpander([this](bool expand) {
     if (expand) {

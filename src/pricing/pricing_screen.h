@@ -181,11 +181,11 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   void connectHandlers();
 
   // Show steps (pricing_screen_show.cpp).
-  void preencheAlmoxarifadoPadrao();
+  void fillDefaultWarehouse();
   void focoInicial();
 
   // Load (pricing_screen_load.cpp).
-  void carregaPlanilha();
+  void loadWorksheetGrid();
   // The minimum margin of the loaded warehouse's company, from the
   // installation settings, marks the grid's rows below it.
   void applyMinimumMargin();
@@ -193,13 +193,13 @@ class TF_PrecificacaoProdutos : public forms::TCF_EntryGridXE, private Reference
   // Rounding (pricing_screen_rounding.cpp).
   void roundSelected(const PriceEndingRule& rule);
   // The band "Última Atualização" of the loaded worksheet, read once it shows.
-  void leUltimaAtualizacao();
+  void readLastApplicationsBand();
 
   // The cascade choice as the user left it (pricing_screen_cascade.cpp).
   void restoreCascadeChoice();
 
   // History search (pricing_screen_history.cpp).
-  void localizaHistorico();
+  void searchHistory();
 
   // ReferenceSelectionControls over the widgets (pricing_screen_selection.cpp).
   std::string almoxarifadoText() const override;

@@ -13,7 +13,7 @@
 
 namespace pricing {
 
-void TF_PrecificacaoProdutos::localizaHistorico() {
+void TF_PrecificacaoProdutos::searchHistory() {
   pnlSelecaoRomaneios->showStatus({});
   runGuarded([&] {
     // An empty field is a missing date; a text that is no date fails to convert.
@@ -21,16 +21,16 @@ void TF_PrecificacaoProdutos::localizaHistorico() {
       if (field->typedText().isEmpty()) return std::nullopt;
       return field->date();
     };
-    std::optional<double> dataInicial;
-    std::optional<double> dataFinal;
+    std::optional<double> firstDay;
+    std::optional<double> lastDay;
     try {
-      dataInicial = dateOf(Data);
-      dataFinal = dateOf(DataFinal);
+      firstDay = dateOf(Data);
+      lastDay = dateOf(DataFinal);
     } catch (...) {
       Data->setFocus();
       throw;
     }
-    if (!m_history->localiza(dataInicial, dataFinal, session::userInterface())) Data->setFocus();
+    if (!m_history->search(firstDay, lastDay, session::userInterface())) Data->setFocus();
   });
 }
 

@@ -55,7 +55,7 @@ class LoadingFlag {
 void TF_PrecificacaoProdutos::btnLocalizaClick() {
   if (m_loading) return;
   if (pcPrincipal->currentWidget() == tbsHistorico) {
-    localizaHistorico();
+    searchHistory();
     return;
   }
   runGuarded([&] {
@@ -76,11 +76,11 @@ void TF_PrecificacaoProdutos::btnLocalizaClick() {
       case LoadCheck::Declined:
         return;
     }
-    carregaPlanilha();
+    loadWorksheetGrid();
   });
 }
 
-void TF_PrecificacaoProdutos::carregaPlanilha() {
+void TF_PrecificacaoProdutos::loadWorksheetGrid() {
   const LoadingFlag loading(m_loading);
   std::exception_ptr bandError;
   {
@@ -132,7 +132,7 @@ void TF_PrecificacaoProdutos::applyMinimumMargin() {
   grdPlanilha->tableModel().setMinimumMargin(minimum);
 }
 
-void TF_PrecificacaoProdutos::leUltimaAtualizacao() {
+void TF_PrecificacaoProdutos::readLastApplicationsBand() {
   if (m_ultimaAtualizacaoLida || m_loading || !m_planilha->active() || m_planilha->isEmpty()) return;
   runGuarded([&] {
     const session::BusyCursor busy;

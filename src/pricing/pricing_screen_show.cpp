@@ -33,12 +33,12 @@ void TF_PrecificacaoProdutos::FormShow() {
   // The view and its selector agree again, whatever was chosen before.
   cbAgrupamento->setCurrentIndex(static_cast<int>(Agrupamento::FamiliaGrupo));
   grdPlanilha->setAgrupamento(Agrupamento::FamiliaGrupo);
-  preencheAlmoxarifadoPadrao();
+  fillDefaultWarehouse();
   focoInicial();
 }
 
-void TF_PrecificacaoProdutos::preencheAlmoxarifadoPadrao() {
-  const std::optional<double> warehouse = almoxarifadoPadrao(session::mainConnection(), session::RetornaEmpresa());
+void TF_PrecificacaoProdutos::fillDefaultWarehouse() {
+  const std::optional<double> warehouse = defaultWarehouseOf(session::mainConnection(), session::RetornaEmpresa());
   if (warehouse) setAlmoxarifadoText(codeText(*warehouse));
   m_selection->edtAlmoxarifadoExit();
 }

@@ -63,7 +63,7 @@ std::string codeText(double value) {
   return text;
 }
 
-std::optional<double> almoxarifadoPadrao(dataaccess::Connection& connection, double codigoEmpresa) {
+std::optional<double> defaultWarehouseOf(dataaccess::Connection& connection, double codigoEmpresa) {
   dataaccess::Query query(connection);
   query.sql().add("SELECT almoxarifado_padrao             ");
   query.sql().add("  FROM zepra_ven.parametros            ");
@@ -134,10 +134,10 @@ void ReferenceSelection::edtAlmoxarifadoExit() {
   const std::optional<std::string> company =
       session::RetornaValorCampo(kWarehouseTable, "codigo_empresa", kWarehouseKey, "", dataaccess::Value(warehouse));
   m_empresaAlmoxarifado = dataaccess::parseFloat(company.value_or(""));
-  if (m_sequencialTabelaPreco != 0 && m_empresaAlmoxarifado != m_empresaTabela) esqueceTabela();
+  if (m_sequencialTabelaPreco != 0 && m_empresaAlmoxarifado != m_empresaTabela) forgetTable();
 }
 
-void ReferenceSelection::esqueceTabela() {
+void ReferenceSelection::forgetTable() {
   // The accepted table belongs to the former warehouse's company: kept, it
   // would load an empty worksheet without a reason. The user is asked for a
   // table again, as when the field is emptied.

@@ -55,7 +55,7 @@ class ReferenceSelectionControls {
 // The default warehouse of a company (ZEPRA_VEN.PARAMETROS), as the screen
 // fills it in when shown; nothing when the company has none. Database errors
 // leave it.
-std::optional<double> almoxarifadoPadrao(dataaccess::Connection& connection, double codigoEmpresa);
+std::optional<double> defaultWarehouseOf(dataaccess::Connection& connection, double codigoEmpresa);
 
 // TIPO_PRECO of the accepted reference table (Q_TabelaPreco's current row);
 // empty when the query was never opened or holds no row.
@@ -110,7 +110,7 @@ class ReferenceSelection {
 
  private:
   void reopenTabelaPreco();
-  void esqueceTabela();
+  void forgetTable();
 
   ReferenceSelectionControls& m_controls;
   dataaccess::Connection& m_connection;

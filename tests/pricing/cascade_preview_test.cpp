@@ -255,7 +255,7 @@ WriteCounts expectWrittenAsPreviewed(const WriteDatabase& database, const pricin
 
     if (table.failure) {
       expectedBoxes.push_back(
-          pricing::falhaPrecoProduto(table.failure->codigoProduto, table.numeroTabela, table.failure->message));
+          pricing::productPriceFailureText(table.failure->codigoProduto, table.numeroTabela, table.failure->message));
     }
     if (table.cycle) expectedBoxes.push_back(pricing::textoTabelaEmCiclo(table.numeroTabela));
     counts.updates += table.updates;
@@ -558,7 +558,7 @@ TEST_F(CascadePreviewTest, AFormulaTheEngineCannotTakeStopsItsTableAtTheFirstPro
   apply(*worksheet);
   ASSERT_FALSE(m_userInterface.texts().empty());
   EXPECT_EQ(m_userInterface.texts().front(),
-            pricing::falhaPrecoProduto("880001", child.numeroTabela, child.failure->message));
+            pricing::productPriceFailureText("880001", child.numeroTabela, child.failure->message));
   // The other child is untouched by the failure.
   EXPECT_EQ(result.tables.at(1).failure, std::nullopt);
 }

@@ -238,7 +238,7 @@ TEST_F(PriceApplicationTest, ASequenceFailingHalfwayLeavesAnUndoablePartialAppli
   EXPECT_EQ(m_database.text("SELECT count(*) FROM zepra_ven__ajuste_preco"), "0");  // no pass
 
   pricing::PricingHistory history(m_database.connection());
-  ASSERT_TRUE(history.localiza(pricing::testing::kWriteToday, pricing::testing::kWriteToday, m_userInterface));
+  ASSERT_TRUE(history.search(pricing::testing::kWriteToday, pricing::testing::kWriteToday, m_userInterface));
   history.Q_Historico().edit();
   history.Q_Historico().fieldByName("SELECIONA").setAsString("1");
   history.Q_Historico().post();

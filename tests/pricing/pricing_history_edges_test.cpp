@@ -46,7 +46,7 @@ class PricingHistoryEdges : public testing::Test {
                      ", 'CMP', 10, 20, 12, 15)");
     }
   }
-  bool search() { return m_history.localiza(kWriteToday, kWriteToday, m_userInterface); }
+  bool search() { return m_history.search(kWriteToday, kWriteToday, m_userInterface); }
   std::vector<int> listed() {
     std::vector<int> records(static_cast<std::size_t>(m_history.Q_Historico().recordCount()));
     std::iota(records.begin(), records.end(), 0);

@@ -53,7 +53,7 @@ class PricingHistoryTest : public testing::Test {
     }
   }
   bool search(double first = kWriteToday, double last = kWriteToday) {
-    return m_history.localiza(first, last, m_userInterface);
+    return m_history.search(first, last, m_userInterface);
   }
   std::vector<int> listed() {
     std::vector<int> records(static_cast<std::size_t>(m_history.Q_Historico().recordCount()));
@@ -124,7 +124,7 @@ class HistoryPeriod : public PricingHistoryTest, public testing::WithParamInterf
 
 TEST_P(HistoryPeriod, RefusedPeriodsWarnAndSearchNothing) {
   application(1, kWriteToday + 0.5, {{830001, 10}});
-  EXPECT_FALSE(m_history.localiza(GetParam().first, GetParam().last, m_userInterface));
+  EXPECT_FALSE(m_history.search(GetParam().first, GetParam().last, m_userInterface));
   EXPECT_EQ(m_userInterface.texts(), std::vector<std::string>{GetParam().warning});
   EXPECT_FALSE(m_history.Q_Historico().active());
 }
@@ -196,7 +196,7 @@ TEST_P(PricingHistoryOnDriver, UndoRestoresTheOlderPreviousPricesAndRepricesTheC
   EXPECT_EQ(undo(listed()), UndoOutcome::Undone);
 
   // 830001 was re-priced since (16.5, not the 15 written): one more line says so.
-  EXPECT_EQ(m_userInterface.texts().at(0), pricing::textoConfirmaDesfazerComRepreficados(1));
+  EXPECT_EQ(m_userInterface.texts().at(0), pricing::undoConfirmationText(1));
   EXPECT_NE(m_userInterface.texts().at(0).find("\n1 produto desta atualização teve o preço alterado"),
             std::string::npos);
   EXPECT_EQ(m_collapsed, 1);

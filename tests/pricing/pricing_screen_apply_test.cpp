@@ -262,7 +262,7 @@ TEST_F(PricingScreenApplyTest, TheUndoQuestionShowsTheFirstProductRepricedSince)
   ui.yesNoAnswers = {false};
   QTest::mouseClick(screen->btnDesfazerAtualizacao, Qt::LeftButton);
 
-  EXPECT_EQ(ui.texts(), std::vector<std::string>{textoConfirmaDesfazerComRepreficados(2)});
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{undoConfirmationText(2)});
   EXPECT_TRUE(historyView()->isExpanded(application));
   const QModelIndex current = historyView()->currentIndex();
   EXPECT_EQ(current.parent(), application);

@@ -67,7 +67,7 @@ BatchSession::ProcessWide::~ProcessWide() {
 }
 
 bool BatchSession::chooseWarehouse(std::optional<double> warehouse) {
-  if (!warehouse) warehouse = pricing::almoxarifadoPadrao(connection(), session::RetornaEmpresa());
+  if (!warehouse) warehouse = pricing::defaultWarehouseOf(connection(), session::RetornaEmpresa());
   if (!warehouse) {
     // The screen's warning points at its field; a command line has an option instead.
     m_userInterface.showMessage(std::string(pricing::kTextoInformarAlmoxarifado) +

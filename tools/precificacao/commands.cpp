@@ -254,7 +254,7 @@ int apply(Run& run) {
 
 int history(Run& run) {
   pricing::PricingHistory history(run.session.connection());
-  if (!history.localiza(run.options.from, run.options.to, run.userInterface)) return kFailed;
+  if (!history.search(run.options.from, run.options.to, run.userInterface)) return kFailed;
   if (run.options.products) {
     run.output.writeAll(history.Q_HistoricoProduto());
   } else {
@@ -289,7 +289,7 @@ int undo(Run& run) {
   }
   const double day = std::floor(when.fieldByName("data").asDateTime());
   pricing::PricingHistory history(run.session.connection());
-  if (!history.localiza(day, day, run.userInterface)) return kFailed;
+  if (!history.search(day, day, run.userInterface)) return kFailed;
   dataaccess::Query& headers = history.Q_Historico();
   if (!headers.locate("ID_HISTORICO_PRECIFICACAO", id)) return kFailed;
   const int record = headers.recNo() - 1;
