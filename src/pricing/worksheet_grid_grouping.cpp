@@ -320,8 +320,13 @@ Qt::ItemFlags WorksheetGroupModel::flags(const QModelIndex& index) const {
     return Qt::NoItemFlags;
   }
   const Node* node = nodeOf(index);
-  if (node->group || index.column() == 0 || m_source == nullptr) {
+  if (node->group) {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  }
+  // Without the never-has-children flag a view expanding everything would
+  // remember every record as an expanded row (one persistent index each).
+  if (index.column() == 0 || m_source == nullptr) {
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
   }
   return m_source->flags(m_source->index(node->sourceRow, toSourceColumn(index.column())));
 }
