@@ -82,6 +82,8 @@ void WorksheetGroupModel::setSortColumn(int sourceColumn, Qt::SortOrder order) {
 }
 
 void WorksheetGroupModel::rebuild() {
+  m_recordsKnown = false;
+  m_records.clear();
   m_nodes.resize(1);
   m_root->children.clear();
   m_leafOfSourceRow.clear();
@@ -185,6 +187,31 @@ void WorksheetGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QM
     endResetModel();
     return;
   }
+  const int firstColumn = toGroupColumn(topLeft.column());
+  const int lastColumn = toGroupColumn(bottomRight.column());
+  // A change over most rows (a walk) is told as a change of every group's
+  // leaves: a few hundred signals instead of a lookup per changed row.
+  if (static_cast<std::size_t>(bottomRight.row() - topLeft.row() + 1) * 2 > m_leafOfSourceRow.size()) {
+    std::vector<const Node*> pending{m_root};
+    while (!pending.empty()) {
+      const Node* node = pending.back();
+      pending.pop_back();
+      bool hasLeaves = false;
+      for (const Node* child : node->children) {
+        if (child->group) {
+          pending.push_back(child);
+        } else {
+          hasLeaves = true;
+        }
+      }
+      if (hasLeaves) {
+        const QModelIndex parentIndex = indexOfNode(node, 0);
+        emit dataChanged(index(0, firstColumn, parentIndex),
+                         index(static_cast<int>(node->children.size()) - 1, lastColumn, parentIndex), roles);
+      }
+    }
+    return;
+  }
   // One change per group row over the span of its changed leaves.
   std::map<Node*, std::pair<int, int>> spans;
   for (int sourceRow = topLeft.row(); sourceRow <= bottomRight.row(); ++sourceRow) {
@@ -203,8 +230,7 @@ void WorksheetGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QM
   }
   for (const auto& [parentNode, span] : spans) {
     const QModelIndex parentIndex = indexOfNode(parentNode, 0);
-    emit dataChanged(index(span.first, toGroupColumn(topLeft.column()), parentIndex),
-                     index(span.second, toGroupColumn(bottomRight.column()), parentIndex), roles);
+    emit dataChanged(index(span.first, firstColumn, parentIndex), index(span.second, lastColumn, parentIndex), roles);
   }
 }
 
@@ -386,14 +412,17 @@ std::vector<int> WorksheetGroupModel::sourceRowsInViewOrder() const {
 }
 
 std::vector<int> WorksheetGroupModel::recordsInViewOrder() const {
-  std::vector<int> records = sourceRowsInViewOrder();
-  if (m_source == nullptr) {
-    return records;
+  if (m_recordsKnown) {
+    return m_records;
   }
-  for (int& row : records) {
-    row = m_source->index(row, 0).data(WorksheetTableModel::RecordIndexRole).toInt();
+  m_records = sourceRowsInViewOrder();
+  if (m_source != nullptr) {
+    for (int& row : m_records) {
+      row = m_source->index(row, 0).data(WorksheetTableModel::RecordIndexRole).toInt();
+    }
   }
-  return records;
+  m_recordsKnown = true;
+  return m_records;
 }
 
 }  // namespace pricing

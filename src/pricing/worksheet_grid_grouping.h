@@ -90,6 +90,10 @@ class WorksheetGroupModel : public QAbstractItemModel {
   std::deque<Node> m_nodes;  // stable addresses
   Node* m_root = nullptr;
   std::vector<Node*> m_leafOfSourceRow;
+  // recordsInViewOrder() until the tree is rebuilt: every walk asks for it,
+  // and only a rebuild changes the leaves or their records.
+  mutable std::vector<int> m_records;
+  mutable bool m_recordsKnown = false;
   std::vector<QMetaObject::Connection> m_connections;
 };
 
