@@ -68,6 +68,23 @@ Value RecordStore::get(int record, std::size_t field) const {
   return Null{};
 }
 
+std::optional<std::string_view> RecordStore::textAt(int record, std::size_t field) const {
+  const Column& column = m_columns[field];
+  const auto index = static_cast<std::size_t>(record);
+  const std::uint64_t payload = column.payloads[index];
+  switch (column.kinds[index]) {
+    case Kind::Null:
+      return std::string_view();
+    case Kind::Text:
+      return std::string_view(column.arena).substr(static_cast<std::size_t>(payload >> kLengthBits),
+                                                   static_cast<std::size_t>(payload & kLengthMask));
+    case Kind::LongText:
+      return std::string_view(column.longTexts[static_cast<std::size_t>(payload)]);
+    default:
+      return std::nullopt;
+  }
+}
+
 bool RecordStore::isNull(int record, std::size_t field) const {
   return m_columns[field].kinds[static_cast<std::size_t>(record)] == Kind::Null;
 }

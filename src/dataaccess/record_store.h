@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataaccess/value.h"
@@ -35,6 +37,9 @@ class RecordStore {
   void append(const std::vector<Value>& values);
   Value get(int record, std::size_t field) const;
   bool isNull(int record, std::size_t field) const;
+  // A stored text without a copy ("" for a null); none for other values.
+  // Valid until the store changes.
+  std::optional<std::string_view> textAt(int record, std::size_t field) const;
   void set(int record, std::size_t field, const Value& value);
   void erase(int record);
 

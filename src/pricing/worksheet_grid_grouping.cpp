@@ -77,9 +77,12 @@ void WorksheetGroupModel::rebuild() {
   m_leafSourceRows.clear();
   m_leafGroup.clear();
   m_leafOfSourceRow.clear();
+  m_columnCount = 1;
   if (m_source == nullptr) {
     return;
   }
+  // The worksheet's columns are fixed; asking the proxy on every index() costs more than the rest of it.
+  m_columnCount = m_source->columnCount() + 1;
   const auto rows = static_cast<std::size_t>(m_source->rowCount());
   m_leafOfSourceRow.assign(rows, -1);
   m_leafSourceRows.reserve(rows);
@@ -136,22 +139,34 @@ void WorksheetGroupModel::buildLevel(int groupIndex, const std::vector<int>& row
     return;
   }
   const int column = m_groupColumns[level];
-  QHash<QString, std::vector<int>> rowsByValue;
-  QStringList values;
+  // Rows go by their text's key (equal keys: equal texts); each group's
+  // text is read once, from its first row.
+  std::vector<int> bucketOfKey;
+  std::vector<std::vector<int>> buckets;
   for (const int sourceRow : rows) {
-    const QString value = m_source->index(sourceRow, column).data(WorksheetTableModel::GroupTextRole).toString();
-    auto found = rowsByValue.find(value);
-    if (found == rowsByValue.end()) {
-      found = rowsByValue.insert(value, {});
-      values.append(value);
+    const int key = m_source->index(sourceRow, column).data(WorksheetTableModel::GroupKeyRole).toInt();
+    if (key >= static_cast<int>(bucketOfKey.size())) {
+      bucketOfKey.resize(static_cast<std::size_t>(key) + 1, -1);
     }
-    found->push_back(sourceRow);
+    int& bucket = bucketOfKey[static_cast<std::size_t>(key)];
+    if (bucket < 0) {
+      bucket = static_cast<int>(buckets.size());
+      buckets.emplace_back();
+    }
+    buckets[static_cast<std::size_t>(bucket)].push_back(sourceRow);
   }
-  std::sort(values.begin(), values.end(),
-            [](const QString& left, const QString& right) { return QString::localeAwareCompare(left, right) < 0; });
+  std::vector<std::pair<QString, std::size_t>> values;
+  values.reserve(buckets.size());
+  for (std::size_t bucket = 0; bucket < buckets.size(); ++bucket) {
+    values.emplace_back(
+        m_source->index(buckets[bucket].front(), column).data(WorksheetTableModel::GroupTextRole).toString(), bucket);
+  }
+  std::sort(values.begin(), values.end(), [](const auto& left, const auto& right) {
+    return QString::localeAwareCompare(left.first, right.first) < 0;
+  });
   const QString caption = m_source->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
   const QString parentPath = m_groups[static_cast<std::size_t>(groupIndex)].path;
-  for (const QString& value : values) {
+  for (const auto& [value, bucket] : values) {
     const int childIndex = static_cast<int>(m_groups.size());
     Group child;
     child.parent = groupIndex;
@@ -162,7 +177,7 @@ void WorksheetGroupModel::buildLevel(int groupIndex, const std::vector<int>& row
     child.path = parentPath + QChar(0x1F) + value;
     m_groups.push_back(std::move(child));
     m_groups[static_cast<std::size_t>(groupIndex)].childGroups.push_back(childIndex);
-    buildLevel(childIndex, rowsByValue.value(value), level + 1);
+    buildLevel(childIndex, buckets[bucket], level + 1);
   }
 }
 
@@ -294,9 +309,7 @@ int WorksheetGroupModel::rowCount(const QModelIndex& parent) const {
   return group.childGroups.empty() ? group.leafCount : static_cast<int>(group.childGroups.size());
 }
 
-int WorksheetGroupModel::columnCount(const QModelIndex&) const {
-  return m_source == nullptr ? 1 : m_source->columnCount() + 1;
-}
+int WorksheetGroupModel::columnCount(const QModelIndex&) const { return m_columnCount; }
 
 bool WorksheetGroupModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 

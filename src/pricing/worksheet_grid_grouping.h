@@ -110,6 +110,7 @@ class WorksheetGroupModel : public QAbstractItemModel {
   std::vector<int> m_leafSourceRows;
   std::vector<int> m_leafGroup;          // per leaf: its group
   std::vector<int> m_leafOfSourceRow;    // per source row: its leaf, -1 when not shown
+  int m_columnCount = 1;                 // the source's columns and the tree column, as of the last rebuild
   // recordsInViewOrder() until the tree is rebuilt: every walk asks for it,
   // and only a rebuild changes the leaves or their records.
   mutable std::vector<int> m_records;
