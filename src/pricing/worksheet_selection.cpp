@@ -164,15 +164,20 @@ void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> 
 }
 
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords) {
+  // The count reads each record's own mark, and a record's key always
+  // locates a record (its own or the first with the same key), so it needs
+  // neither the key index nor the cursor of the other walks.
+  const int markField = worksheet.fieldByName(fields::SELECIONA).index();
+  // A worksheet without its key field fails here as in the other walks.
+  worksheet.fieldByName(fields::SEQUENCIAL_ITEM_PRECO);
+  dataaccess::DetachedControls detached(worksheet);
+  worksheet.checkBrowseMode();
   int count = 0;
-  walkFilteredRows(
-      worksheet, filteredRecords,
-      [&](bool selected) {
-        if (selected) {
-          ++count;
-        }
-      },
-      WalkOrder::Table);
+  for (const int recordIndex : filteredRecords) {
+    if (recordIndex >= 0 && recordIndex < worksheet.recordCount() && readsOne(worksheet, recordIndex, markField)) {
+      ++count;
+    }
+  }
   return count;
 }
 
