@@ -19,6 +19,11 @@ constexpr std::size_t kCompactionThreshold = 1 << 20;
 // Numbers below this (in ten-thousandths for RealUnits) fit a narrow payload.
 constexpr double kNarrowLimit = 2147483647.0;
 constexpr double kRealUnitsPerOne = 10000.0;
+// Texts up to this long are shared, the first this many distinct ones of a
+// field: enough for the families, groups and lines of a large worksheet,
+// little for a field of unique descriptions.
+constexpr std::size_t kShareableLength = 64;
+constexpr std::size_t kMaximumSharedTexts = 1024;
 
 template <class... Visitors>
 struct Overloaded : Visitors... {
@@ -82,6 +87,8 @@ Value RecordStore::get(int record, std::size_t field) const {
                          static_cast<std::size_t>(payload & kLengthMask));
     case Kind::LongText:
       return column.longTexts[static_cast<std::size_t>(payload)];
+    case Kind::SharedText:
+      return column.sharedTexts[static_cast<std::size_t>(payload)];
   }
   return Null{};
 }
@@ -98,6 +105,8 @@ std::optional<std::string_view> RecordStore::textAt(int record, std::size_t fiel
                                                    static_cast<std::size_t>(payload & kLengthMask));
     case Kind::LongText:
       return std::string_view(column.longTexts[static_cast<std::size_t>(payload)]);
+    case Kind::SharedText:
+      return std::string_view(column.sharedTexts[static_cast<std::size_t>(payload)]);
     default:
       return std::nullopt;
   }
@@ -185,6 +194,21 @@ void RecordStore::store(Column& column, std::size_t record, const Value& value) 
                    payload = static_cast<std::uint64_t>(decimal.units());
                  },
                  [&](const std::string& text) {
+                   if (text.size() <= kShareableLength) {
+                     const auto shared = column.sharedIndex.find(text);
+                     if (shared != column.sharedIndex.end()) {
+                       kind = Kind::SharedText;
+                       payload = shared->second;
+                       return;
+                     }
+                     if (column.sharedTexts.size() < kMaximumSharedTexts) {
+                       kind = Kind::SharedText;
+                       payload = column.sharedTexts.size();
+                       column.sharedTexts.push_back(text);
+                       column.sharedIndex.emplace(text, static_cast<std::uint32_t>(payload));
+                       return;
+                     }
+                   }
                    if (text.size() > kLengthMask || column.arena.size() > kMaximumOffset) {
                      kind = Kind::LongText;
                      payload = column.longTexts.size();

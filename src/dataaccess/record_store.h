@@ -4,7 +4,8 @@
 // to four decimals, codes and marks, and moves to 8-byte ones at its first
 // value that needs them (a text, a large or finer number). A large worksheet
 // (38 fields, 100,000 records) then takes about a quarter of the memory of
-// one Value per cell, and a walk that reads one field of every record reads
+// one Value per cell; its repeated short texts (families, groups, lines,
+// units, situations) are kept once per field and referred to by number, and a walk that reads one field of every record reads
 // one contiguous array instead of a heap block per record. Internal to the
 // data-access layer.
 //
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dataaccess/value.h"
@@ -49,7 +51,8 @@ class RecordStore {
  private:
   // RealWhole and RealUnits keep a double that is a whole number, or a whole
   // number of ten-thousandths, as that number; it comes back bit for bit.
-  enum class Kind : std::uint8_t { Null, Integer, Real, Text, Decimal, LongText, RealWhole, RealUnits };
+  // SharedText: the payload numbers one of the field's shared texts.
+  enum class Kind : std::uint8_t { Null, Integer, Real, Text, Decimal, LongText, RealWhole, RealUnits, SharedText };
 
   struct Column {
     std::vector<Kind> kinds;
@@ -62,6 +65,11 @@ class RecordStore {
     // longer texts go to longTexts, the payload being their index.
     std::string arena;
     std::vector<std::string> longTexts;
+    // The first short texts the field meets, each kept once and numbered
+    // by sharedIndex (its own copies, so that a copied store stays whole);
+    // never released.
+    std::vector<std::string> sharedTexts;
+    std::unordered_map<std::string, std::uint32_t> sharedIndex;
     std::size_t wastedBytes = 0;  // arena bytes of texts overwritten or erased
   };
 

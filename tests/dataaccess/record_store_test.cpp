@@ -168,4 +168,20 @@ TEST(RecordStoreTest, StoredTextsAreReadInPlaceAndOtherValuesAreNot) {
   EXPECT_FALSE(store.textAt(3, 0).has_value());
 }
 
+TEST(RecordStoreTest, RepeatedAndDistinctTextsReadBackPastTheSharedOnes) {
+  // Many more distinct texts than are shared, short and long, each repeated,
+  // then rewritten: every record keeps its own text.
+  const auto textOf = [](int number) {
+    return "FAMILIA " + std::to_string(number % 1500) + std::string(static_cast<std::size_t>(number % 7) * 12, '.');
+  };
+  RecordStore store(1);
+  for (int record = 0; record < 3000; ++record) store.append({textOf(record)});
+  for (int record = 0; record < 3000; record += 3) store.set(record, 0, textOf(record + 1));
+  for (int record = 0; record < 3000; ++record) {
+    const std::string expected = textOf(record % 3 == 0 ? record + 1 : record);
+    ASSERT_EQ(store.get(record, 0), Value(expected)) << record;
+    ASSERT_EQ(store.textAt(record, 0).value_or("?"), expected) << record;
+  }
+}
+
 }  // namespace
