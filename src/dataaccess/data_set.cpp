@@ -286,6 +286,15 @@ Value DataSet::valueAt(int recordIndex, int fieldIndex) const {
   return m_store.get(recordIndex, static_cast<std::size_t>(fieldIndex));
 }
 
+std::optional<std::string_view> DataSet::storedTextAt(int recordIndex, int fieldIndex) const {
+  if (recordIndex < 0 || recordIndex >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount()) {
+    throw DataSetError("record " + std::to_string(recordIndex) + ", field " + std::to_string(fieldIndex) +
+                       " out of range");
+  }
+  if (m_state == DataSetState::Edit && recordIndex == m_current) return std::nullopt;
+  return m_store.textAt(recordIndex, static_cast<std::size_t>(fieldIndex));
+}
+
 std::string DataSet::textAt(int recordIndex, int fieldIndex) const {
   return field(fieldIndex).textOf(valueAt(recordIndex, fieldIndex));
 }

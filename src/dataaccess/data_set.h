@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,10 @@ class DataSet {
   // reads its edit buffer while it is edited.
   Value valueAt(int recordIndex, int fieldIndex) const;
   std::string textAt(int recordIndex, int fieldIndex) const;
+  // The stored text of a record without a copy, "" for an empty value; none
+  // for a value that is not a text or a record being edited (textAt then).
+  // Valid until the next change of the table.
+  std::optional<std::string_view> storedTextAt(int recordIndex, int fieldIndex) const;
 
   void setBeforePost(Handler handler) { m_beforePost = std::move(handler); }
   void setAfterPost(Handler handler) { m_afterPost = std::move(handler); }

@@ -12,13 +12,15 @@ long double roundToFourDecimals(long double value) {
   // move the arithmetic across the mode switches below (GCC keeps the order).
 #pragma STDC FENV_ACCESS ON
 #endif
-  // nearbyintl follows the current rounding mode; make sure it is the
-  // round-half-to-even one whatever a caller left behind.
+  // rintl follows the current rounding mode; make sure it is the
+  // round-half-to-even one whatever a caller left behind. (nearbyintl gives
+  // the same value but saves and restores the whole floating-point
+  // environment on each call, the larger part of a margin walk's time.)
   const int previousMode = std::fegetround();
   if (previousMode != FE_TONEAREST) {
     std::fesetround(FE_TONEAREST);
   }
-  const long double rounded = std::nearbyintl(value * 10000.0L) * 0.0001L;
+  const long double rounded = std::rintl(value * 10000.0L) * 0.0001L;
   if (previousMode != FE_TONEAREST) {
     std::fesetround(previousMode);
   }

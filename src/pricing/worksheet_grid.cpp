@@ -318,9 +318,11 @@ void WorksheetGrid::setAgrupamento(Agrupamento agrupamento) {
 }
 
 void WorksheetGrid::cbAgrupamentoPropertiesCloseUp(int itemIndex) {
+  // A new grouping opens fully expanded: with the collapsed groups forgotten
+  // first, the expansion after the regrouping is the only one.
+  m_collapsedPaths.clear();
   setAgrupamento(itemIndex == static_cast<int>(Agrupamento::LinhaProduto) ? Agrupamento::LinhaProduto
                                                                            : Agrupamento::FamiliaGrupo);
-  expandAll();
 }
 
 void WorksheetGrid::setColumnFilter(std::string_view field, const ColumnFilter& filter) {

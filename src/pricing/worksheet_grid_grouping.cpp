@@ -6,30 +6,19 @@
 #include <QCollator>
 #include <QHash>
 #include <algorithm>
-#include <map>
 
 #include "pricing/worksheet_grid_model.h"
 
 namespace pricing {
 
-struct WorksheetGroupModel::Node {
-  Node* parent = nullptr;
-  int row = 0;            // row under its parent
-  int level = 0;          // depth of a group; the number of levels for a leaf
-  bool group = false;
-  int sourceRow = -1;     // leaves
-  QString value;          // groups: the grouping column's text
-  QString text;           // groups: "Caption : value"
-  QString path;           // groups: values from the outside in
-  std::vector<Node*> children;
-};
+namespace {
 
-WorksheetGroupModel::WorksheetGroupModel(QObject* parent) : QAbstractItemModel(parent) {
-  m_nodes.emplace_back();
-  m_root = &m_nodes.back();
-  m_root->group = true;
-  m_root->level = -1;
-}
+// Leaves carry this bit in their internal id, groups their group index.
+constexpr quintptr kLeafTag = quintptr{1} << (sizeof(quintptr) * 8 - 1);
+
+}  // namespace
+
+WorksheetGroupModel::WorksheetGroupModel(QObject* parent) : QAbstractItemModel(parent) { m_groups.emplace_back(); }
 
 WorksheetGroupModel::~WorksheetGroupModel() = default;
 
@@ -82,16 +71,25 @@ void WorksheetGroupModel::setSortColumn(int sourceColumn, Qt::SortOrder order) {
 }
 
 void WorksheetGroupModel::rebuild() {
-  m_nodes.resize(1);
-  m_root->children.clear();
+  m_recordsKnown = false;
+  m_records.clear();
+  m_groups.assign(1, Group());
+  m_leafSourceRows.clear();
+  m_leafGroup.clear();
   m_leafOfSourceRow.clear();
+  m_columnCount = 1;
   if (m_source == nullptr) {
     return;
   }
-  m_leafOfSourceRow.assign(static_cast<std::size_t>(m_source->rowCount()), nullptr);
+  // The worksheet's columns are fixed; asking the proxy on every index() costs more than the rest of it.
+  m_columnCount = m_source->columnCount() + 1;
+  const auto rows = static_cast<std::size_t>(m_source->rowCount());
+  m_leafOfSourceRow.assign(rows, -1);
+  m_leafSourceRows.reserve(rows);
+  m_leafGroup.reserve(rows);
   // Grouping keeps the order of the rows it is given inside each group, so
   // sorting every row once sorts inside every group.
-  buildLevel(m_root, sortedSourceRows(), 0, QString());
+  buildLevel(0, sortedSourceRows(), 0);
 }
 
 std::vector<int> WorksheetGroupModel::sortedSourceRows() const {
@@ -129,47 +127,57 @@ std::vector<int> WorksheetGroupModel::sortedSourceRows() const {
   return all;
 }
 
-void WorksheetGroupModel::buildLevel(Node* parent, const std::vector<int>& rows, std::size_t level,
-                                     const QString& path) {
+void WorksheetGroupModel::buildLevel(int groupIndex, const std::vector<int>& rows, std::size_t level) {
   if (level >= m_groupColumns.size()) {
-    parent->children.reserve(rows.size());
+    m_groups[static_cast<std::size_t>(groupIndex)].firstLeaf = static_cast<int>(m_leafSourceRows.size());
+    m_groups[static_cast<std::size_t>(groupIndex)].leafCount = static_cast<int>(rows.size());
     for (const int sourceRow : rows) {
-      Node& leaf = m_nodes.emplace_back();
-      leaf.parent = parent;
-      leaf.row = static_cast<int>(parent->children.size());
-      leaf.level = static_cast<int>(m_groupColumns.size());
-      leaf.sourceRow = sourceRow;
-      parent->children.push_back(&leaf);
-      m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)] = &leaf;
+      m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)] = static_cast<int>(m_leafSourceRows.size());
+      m_leafSourceRows.push_back(sourceRow);
+      m_leafGroup.push_back(groupIndex);
     }
     return;
   }
   const int column = m_groupColumns[level];
-  QHash<QString, std::vector<int>> rowsByValue;
-  QStringList values;
+  // Rows go by their text's key (equal keys: equal texts); each group's
+  // text is read once, from its first row.
+  std::vector<int> bucketOfKey;
+  std::vector<std::vector<int>> buckets;
   for (const int sourceRow : rows) {
-    const QString value = m_source->index(sourceRow, column).data(WorksheetTableModel::GroupTextRole).toString();
-    auto found = rowsByValue.find(value);
-    if (found == rowsByValue.end()) {
-      found = rowsByValue.insert(value, {});
-      values.append(value);
+    const int key = m_source->index(sourceRow, column).data(WorksheetTableModel::GroupKeyRole).toInt();
+    if (key >= static_cast<int>(bucketOfKey.size())) {
+      bucketOfKey.resize(static_cast<std::size_t>(key) + 1, -1);
     }
-    found->push_back(sourceRow);
+    int& bucket = bucketOfKey[static_cast<std::size_t>(key)];
+    if (bucket < 0) {
+      bucket = static_cast<int>(buckets.size());
+      buckets.emplace_back();
+    }
+    buckets[static_cast<std::size_t>(bucket)].push_back(sourceRow);
   }
-  std::sort(values.begin(), values.end(),
-            [](const QString& left, const QString& right) { return QString::localeAwareCompare(left, right) < 0; });
+  std::vector<std::pair<QString, std::size_t>> values;
+  values.reserve(buckets.size());
+  for (std::size_t bucket = 0; bucket < buckets.size(); ++bucket) {
+    values.emplace_back(
+        m_source->index(buckets[bucket].front(), column).data(WorksheetTableModel::GroupTextRole).toString(), bucket);
+  }
+  std::sort(values.begin(), values.end(), [](const auto& left, const auto& right) {
+    return QString::localeAwareCompare(left.first, right.first) < 0;
+  });
   const QString caption = m_source->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-  for (const QString& value : values) {
-    Node& group = m_nodes.emplace_back();
-    group.parent = parent;
-    group.row = static_cast<int>(parent->children.size());
-    group.level = static_cast<int>(level);
-    group.group = true;
-    group.value = value;
-    group.text = caption + QStringLiteral(" : ") + value;
-    group.path = path + QChar(0x1F) + value;
-    parent->children.push_back(&group);
-    buildLevel(&group, rowsByValue.value(value), level + 1, group.path);
+  const QString parentPath = m_groups[static_cast<std::size_t>(groupIndex)].path;
+  for (const auto& [value, bucket] : values) {
+    const int childIndex = static_cast<int>(m_groups.size());
+    Group child;
+    child.parent = groupIndex;
+    child.row = static_cast<int>(m_groups[static_cast<std::size_t>(groupIndex)].childGroups.size());
+    child.level = static_cast<int>(level);
+    child.value = value;
+    child.text = caption + QStringLiteral(" : ") + value;
+    child.path = parentPath + QChar(0x1F) + value;
+    m_groups.push_back(std::move(child));
+    m_groups[static_cast<std::size_t>(groupIndex)].childGroups.push_back(childIndex);
+    buildLevel(childIndex, buckets[bucket], level + 1);
   }
 }
 
@@ -185,26 +193,31 @@ void WorksheetGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QM
     endResetModel();
     return;
   }
-  // One change per group row over the span of its changed leaves.
-  std::map<Node*, std::pair<int, int>> spans;
-  for (int sourceRow = topLeft.row(); sourceRow <= bottomRight.row(); ++sourceRow) {
-    if (sourceRow < 0 || sourceRow >= static_cast<int>(m_leafOfSourceRow.size())) {
+  // One change per group row over the span of its changed leaves, the
+  // groups in their order (a walk over every row gives a few hundred changes).
+  const int firstColumn = toGroupColumn(topLeft.column());
+  const int lastColumn = toGroupColumn(bottomRight.column());
+  std::vector<std::pair<int, int>> spans(m_groups.size(), {-1, -1});
+  const int firstRow = std::max(topLeft.row(), 0);
+  const int lastRow = std::min(bottomRight.row(), static_cast<int>(m_leafOfSourceRow.size()) - 1);
+  for (int sourceRow = firstRow; sourceRow <= lastRow; ++sourceRow) {
+    const int leaf = m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)];
+    if (leaf < 0) {
       continue;
     }
-    const Node* leaf = m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)];
-    if (leaf == nullptr) {
-      continue;
-    }
-    auto [span, inserted] = spans.try_emplace(leaf->parent, leaf->row, leaf->row);
-    if (!inserted) {
-      span->second.first = std::min(span->second.first, leaf->row);
-      span->second.second = std::max(span->second.second, leaf->row);
-    }
+    const auto group = static_cast<std::size_t>(m_leafGroup[static_cast<std::size_t>(leaf)]);
+    const int row = leaf - m_groups[group].firstLeaf;
+    auto& [first, last] = spans[group];
+    first = first < 0 ? row : std::min(first, row);
+    last = std::max(last, row);
   }
-  for (const auto& [parentNode, span] : spans) {
-    const QModelIndex parentIndex = indexOfNode(parentNode, 0);
-    emit dataChanged(index(span.first, toGroupColumn(topLeft.column()), parentIndex),
-                     index(span.second, toGroupColumn(bottomRight.column()), parentIndex), roles);
+  for (std::size_t group = 0; group < spans.size(); ++group) {
+    if (spans[group].first < 0) {
+      continue;
+    }
+    const QModelIndex parentIndex = indexOfGroup(static_cast<int>(group), 0);
+    emit dataChanged(index(spans[group].first, firstColumn, parentIndex),
+                     index(spans[group].second, lastColumn, parentIndex), roles);
   }
 }
 
@@ -218,11 +231,12 @@ bool WorksheetGroupModel::groupValuesChanged(int firstRow, int lastRow, int firs
   }
   for (int sourceRow = std::max(firstRow, 0); sourceRow <= lastRow && sourceRow < static_cast<int>(m_leafOfSourceRow.size());
        ++sourceRow) {
-    const Node* leaf = m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)];
-    for (const Node* group = leaf == nullptr ? nullptr : leaf->parent; group != nullptr && group != m_root;
-         group = group->parent) {
-      const int column = m_groupColumns[static_cast<std::size_t>(group->level)];
-      if (m_source->index(sourceRow, column).data(WorksheetTableModel::GroupTextRole).toString() != group->value) {
+    const int leaf = m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)];
+    for (int group = leaf < 0 ? 0 : m_leafGroup[static_cast<std::size_t>(leaf)]; group > 0;
+         group = m_groups[static_cast<std::size_t>(group)].parent) {
+      const Group& node = m_groups[static_cast<std::size_t>(group)];
+      const int column = m_groupColumns[static_cast<std::size_t>(node.level)];
+      if (m_source->index(sourceRow, column).data(WorksheetTableModel::GroupTextRole).toString() != node.value) {
         return true;
       }
     }
@@ -230,47 +244,72 @@ bool WorksheetGroupModel::groupValuesChanged(int firstRow, int lastRow, int firs
   return false;
 }
 
-WorksheetGroupModel::Node* WorksheetGroupModel::nodeOf(const QModelIndex& index) const {
-  if (!index.isValid()) {
-    return m_root;
-  }
-  return static_cast<Node*>(index.internalPointer());
+bool WorksheetGroupModel::isLeaf(const QModelIndex& index) { return index.isValid() && (index.internalId() & kLeafTag) != 0; }
+
+int WorksheetGroupModel::leafOf(const QModelIndex& index) const {
+  return isLeaf(index) ? static_cast<int>(index.internalId() & ~kLeafTag) : -1;
 }
 
-QModelIndex WorksheetGroupModel::indexOfNode(const Node* node, int column) const {
-  if (node == nullptr || node == m_root) {
+int WorksheetGroupModel::groupOf(const QModelIndex& index) const {
+  if (!index.isValid()) {
+    return 0;
+  }
+  return isLeaf(index) ? -1 : static_cast<int>(index.internalId());
+}
+
+QModelIndex WorksheetGroupModel::indexOfGroup(int groupIndex, int column) const {
+  if (groupIndex <= 0) {
     return {};
   }
-  return createIndex(node->row, column, const_cast<Node*>(node));
+  return createIndex(m_groups[static_cast<std::size_t>(groupIndex)].row, column, static_cast<quintptr>(groupIndex));
+}
+
+QModelIndex WorksheetGroupModel::indexOfLeaf(int leaf, int column) const {
+  const Group& group = m_groups[static_cast<std::size_t>(m_leafGroup[static_cast<std::size_t>(leaf)])];
+  return createIndex(leaf - group.firstLeaf, column, kLeafTag | static_cast<quintptr>(leaf));
 }
 
 QModelIndex WorksheetGroupModel::index(int row, int column, const QModelIndex& parent) const {
-  const Node* parentNode = nodeOf(parent);
-  if (parentNode == nullptr || !parentNode->group || row < 0 || column < 0 || column >= columnCount() ||
-      row >= static_cast<int>(parentNode->children.size())) {
+  const int parentGroup = groupOf(parent);
+  if (parentGroup < 0 || row < 0 || column < 0 || column >= columnCount()) {
     return {};
   }
-  return createIndex(row, column, parentNode->children[static_cast<std::size_t>(row)]);
+  const Group& group = m_groups[static_cast<std::size_t>(parentGroup)];
+  if (!group.childGroups.empty()) {
+    if (row >= static_cast<int>(group.childGroups.size())) {
+      return {};
+    }
+    return createIndex(row, column, static_cast<quintptr>(group.childGroups[static_cast<std::size_t>(row)]));
+  }
+  if (row >= group.leafCount) {
+    return {};
+  }
+  return createIndex(row, column, kLeafTag | static_cast<quintptr>(group.firstLeaf + row));
 }
 
 QModelIndex WorksheetGroupModel::parent(const QModelIndex& child) const {
   if (!child.isValid()) {
     return {};
   }
-  return indexOfNode(nodeOf(child)->parent, 0);
+  if (isLeaf(child)) {
+    return indexOfGroup(m_leafGroup[static_cast<std::size_t>(leafOf(child))], 0);
+  }
+  return indexOfGroup(m_groups[static_cast<std::size_t>(groupOf(child))].parent, 0);
 }
 
 int WorksheetGroupModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() && parent.column() != 0) {
     return 0;
   }
-  const Node* node = nodeOf(parent);
-  return node->group ? static_cast<int>(node->children.size()) : 0;
+  const int groupIndex = groupOf(parent);
+  if (groupIndex < 0) {
+    return 0;
+  }
+  const Group& group = m_groups[static_cast<std::size_t>(groupIndex)];
+  return group.childGroups.empty() ? group.leafCount : static_cast<int>(group.childGroups.size());
 }
 
-int WorksheetGroupModel::columnCount(const QModelIndex&) const {
-  return m_source == nullptr ? 1 : m_source->columnCount() + 1;
-}
+int WorksheetGroupModel::columnCount(const QModelIndex&) const { return m_columnCount; }
 
 bool WorksheetGroupModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
@@ -278,34 +317,40 @@ QVariant WorksheetGroupModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || m_source == nullptr) {
     return {};
   }
-  const Node* node = nodeOf(index);
+  if (!isLeaf(index)) {
+    const Group& group = m_groups[static_cast<std::size_t>(groupOf(index))];
+    switch (role) {
+      case IsGroupRole:
+        return true;
+      case GroupLevelRole:
+        return group.level;
+      case GroupPathRole:
+        return group.path;
+      case Qt::DisplayRole:
+        return index.column() == 0 ? QVariant(group.text) : QVariant();
+      default:
+        return {};
+    }
+  }
   if (role == IsGroupRole) {
-    return node->group;
+    return false;
   }
   if (role == GroupLevelRole) {
-    return node->level;
+    return static_cast<int>(m_groupColumns.size());
   }
-  if (node->group) {
-    if (role == GroupPathRole) {
-      return node->path;
-    }
-    if (role == Qt::DisplayRole && index.column() == 0) {
-      return node->text;
-    }
-    return {};
-  }
+  const int row = m_leafSourceRows[static_cast<std::size_t>(leafOf(index))];
   if (index.column() == 0) {
-    return role == WorksheetTableModel::RecordIndexRole ? m_source->index(node->sourceRow, 0).data(role) : QVariant();
+    return role == WorksheetTableModel::RecordIndexRole ? m_source->index(row, 0).data(role) : QVariant();
   }
-  return m_source->index(node->sourceRow, toSourceColumn(index.column())).data(role);
+  return m_source->index(row, toSourceColumn(index.column())).data(role);
 }
 
 bool WorksheetGroupModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  const Node* node = nodeOf(index);
-  if (!index.isValid() || node->group || index.column() == 0 || m_source == nullptr) {
+  if (!isLeaf(index) || index.column() == 0 || m_source == nullptr) {
     return false;
   }
-  return m_source->setData(m_source->index(node->sourceRow, toSourceColumn(index.column())), value, role);
+  const int row = m_leafSourceRows[static_cast<std::size_t>(leafOf(index))];
+  return m_source->setData(m_source->index(row, toSourceColumn(index.column())), value, role);
 }
 
 QVariant WorksheetGroupModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -319,76 +364,61 @@ Qt::ItemFlags WorksheetGroupModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) {
     return Qt::NoItemFlags;
   }
-  const Node* node = nodeOf(index);
-  if (node->group || index.column() == 0 || m_source == nullptr) {
+  if (!isLeaf(index)) {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   }
-  return m_source->flags(m_source->index(node->sourceRow, toSourceColumn(index.column())));
+  // Without the never-has-children flag a view expanding everything would
+  // remember every record as an expanded row (one persistent index each).
+  if (index.column() == 0 || m_source == nullptr) {
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  }
+  const int row = m_leafSourceRows[static_cast<std::size_t>(leafOf(index))];
+  return m_source->flags(m_source->index(row, toSourceColumn(index.column())));
 }
 
-bool WorksheetGroupModel::isGroup(const QModelIndex& index) const { return index.isValid() && nodeOf(index)->group; }
+bool WorksheetGroupModel::isGroup(const QModelIndex& index) const { return index.isValid() && !isLeaf(index); }
 
 int WorksheetGroupModel::sourceRow(const QModelIndex& index) const {
-  if (!index.isValid()) {
-    return -1;
-  }
-  return nodeOf(index)->sourceRow;
+  return isLeaf(index) ? m_leafSourceRows[static_cast<std::size_t>(leafOf(index))] : -1;
 }
 
 QModelIndex WorksheetGroupModel::indexOfSourceRow(int sourceRow, int column) const {
   if (sourceRow < 0 || sourceRow >= static_cast<int>(m_leafOfSourceRow.size())) {
     return {};
   }
-  return indexOfNode(m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)], column);
+  const int leaf = m_leafOfSourceRow[static_cast<std::size_t>(sourceRow)];
+  return leaf < 0 ? QModelIndex() : indexOfLeaf(leaf, column);
 }
 
 std::vector<QModelIndex> WorksheetGroupModel::groupIndexes() const {
   std::vector<QModelIndex> result;
-  std::vector<const Node*> pending{m_root};
+  std::vector<int> pending{0};
   while (!pending.empty()) {
-    const Node* node = pending.back();
+    const int group = pending.back();
     pending.pop_back();
-    if (node != m_root) {
-      result.push_back(indexOfNode(node, 0));
+    if (group != 0) {
+      result.push_back(indexOfGroup(group, 0));
     }
-    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
-      if ((*child)->group) {
-        pending.push_back(*child);
-      }
-    }
+    const std::vector<int>& children = m_groups[static_cast<std::size_t>(group)].childGroups;
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return result;
 }
 
-std::vector<int> WorksheetGroupModel::sourceRowsInViewOrder() const {
-  std::vector<int> rows;
-  rows.reserve(m_leafOfSourceRow.size());
-  std::vector<std::pair<const Node*, std::size_t>> stack{{m_root, 0}};
-  while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next >= node->children.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const Node* child = node->children[next++];
-    if (child->group) {
-      stack.emplace_back(child, 0);
-    } else {
-      rows.push_back(child->sourceRow);
-    }
-  }
-  return rows;
-}
+std::vector<int> WorksheetGroupModel::sourceRowsInViewOrder() const { return m_leafSourceRows; }
 
 std::vector<int> WorksheetGroupModel::recordsInViewOrder() const {
-  std::vector<int> records = sourceRowsInViewOrder();
-  if (m_source == nullptr) {
-    return records;
+  if (m_recordsKnown) {
+    return m_records;
   }
-  for (int& row : records) {
-    row = m_source->index(row, 0).data(WorksheetTableModel::RecordIndexRole).toInt();
+  m_records = m_leafSourceRows;
+  if (m_source != nullptr) {
+    for (int& row : m_records) {
+      row = m_source->index(row, 0).data(WorksheetTableModel::RecordIndexRole).toInt();
+    }
   }
-  return records;
+  m_recordsKnown = true;
+  return m_records;
 }
 
 }  // namespace pricing

@@ -14,7 +14,7 @@
 
 #include <QAbstractItemModel>
 #include <QPointer>
-#include <deque>
+#include <QString>
 #include <vector>
 
 namespace pricing {
@@ -71,25 +71,50 @@ class WorksheetGroupModel : public QAbstractItemModel {
   std::vector<int> recordsInViewOrder() const;
 
  private:
-  struct Node;
+  // A group row. Groups of the last level own a run of leaves; the others own groups.
+  struct Group {
+    int parent = -1;        // group index; -1 for the root
+    int row = 0;            // row under its parent
+    int level = -1;         // depth; -1 for the root
+    QString value;          // the grouping column's text
+    QString text;           // "Caption : value"
+    QString path;           // values from the outside in
+    std::vector<int> childGroups;
+    int firstLeaf = 0;      // last level: its leaves in m_leafSourceRows
+    int leafCount = 0;
+  };
 
   void rebuild();
   std::vector<int> sortedSourceRows() const;
-  void buildLevel(Node* parent, const std::vector<int>& rows, std::size_t level, const QString& path);
+  void buildLevel(int groupIndex, const std::vector<int>& rows, std::size_t level);
   void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
   // A change of these source rows and columns moves a record to another group.
   bool groupValuesChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) const;
-  Node* nodeOf(const QModelIndex& index) const;
-  QModelIndex indexOfNode(const Node* node, int column) const;
+  static bool isLeaf(const QModelIndex& index);
+  int leafOf(const QModelIndex& index) const;
+  // The group of a group row; the root for an invalid index.
+  int groupOf(const QModelIndex& index) const;
+  QModelIndex indexOfGroup(int groupIndex, int column) const;
+  QModelIndex indexOfLeaf(int leaf, int column) const;
   void connectSource();
 
   QPointer<QAbstractItemModel> m_source;
   std::vector<int> m_groupColumns;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  std::deque<Node> m_nodes;  // stable addresses
-  Node* m_root = nullptr;
-  std::vector<Node*> m_leafOfSourceRow;
+  // The tree without a node per record: group 0 is the root, and the leaves
+  // are source rows in view order, each group's leaves side by side, so a
+  // large worksheet costs a few integers a record and a walk's order is the
+  // leaf array itself.
+  std::vector<Group> m_groups;
+  std::vector<int> m_leafSourceRows;
+  std::vector<int> m_leafGroup;          // per leaf: its group
+  std::vector<int> m_leafOfSourceRow;    // per source row: its leaf, -1 when not shown
+  int m_columnCount = 1;                 // the source's columns and the tree column, as of the last rebuild
+  // recordsInViewOrder() until the tree is rebuilt: every walk asks for it,
+  // and only a rebuild changes the leaves or their records.
+  mutable std::vector<int> m_records;
+  mutable bool m_recordsKnown = false;
   std::vector<QMetaObject::Connection> m_connections;
 };
 

@@ -95,6 +95,8 @@ QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
       return m_situationField < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, m_situationField));
     case GroupTextRole:
       return fieldIndex < 0 ? QString() : QString::fromStdString(m_worksheet.textAt(record, fieldIndex));
+    case GroupKeyRole:
+      return groupKey(record, index.column());
     case BelowBasisRole:
       return belowBasis(record);
     case BelowMinimumMarginRole:
@@ -155,6 +157,32 @@ QVariant WorksheetTableModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
+}
+
+int WorksheetTableModel::groupKey(int record, int column) const {
+  const int fieldIndex = fieldIndexOfColumn(column);
+  if (fieldIndex < 0) {
+    return 0;
+  }
+  if (m_groupKeys.size() != static_cast<std::size_t>(columnCount())) {
+    m_groupKeys.resize(static_cast<std::size_t>(columnCount()));
+  }
+  TextKeys& keys = m_groupKeys[static_cast<std::size_t>(column)];
+  const std::optional<std::string_view> stored = m_worksheet.storedTextAt(record, fieldIndex);
+  std::string copied;
+  if (!stored) {
+    copied = m_worksheet.textAt(record, fieldIndex);
+  }
+  const std::string_view text = stored ? *stored : std::string_view(copied);
+  // The lookup copies the text only when it is new to the column.
+  if (const auto found = keys.keyOfText.find(text); found != keys.keyOfText.end()) {
+    return found->second;
+  }
+  const QString display = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const int key = keys.keyOfDisplayText.value(display, static_cast<int>(keys.keyOfDisplayText.size()));
+  keys.keyOfDisplayText.insert(display, key);
+  keys.keyOfText.emplace(std::string(text), key);
+  return key;
 }
 
 bool WorksheetTableModel::belowBasis(int record) const {
@@ -278,6 +306,7 @@ bool WorksheetTableModel::setEditedValue(int recordIndex, int column, const QVar
 void WorksheetTableModel::dataSetReset(dataaccess::DataSet&) {
   beginResetModel();
   resolveFields();
+  m_groupKeys.clear();
   m_rowCount = tableRecordCount();
   m_lastEditedRecord = -1;
   endResetModel();

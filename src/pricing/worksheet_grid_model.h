@@ -16,7 +16,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dataaccess/data_set_observer.h"
@@ -47,6 +52,7 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
     BelowBasisRole,                      // bool: AJUSTADO below BASE_CALCULO or not above zero
     SortKeyRole,                         // double for numeric fields, QString for texts; invalid when empty
     BelowMinimumMarginRole,              // bool: MARGEM_AJUSTADA below the minimum margin, when one is set
+    GroupKeyRole,                        // int: equal for equal GroupTextRole texts of a column, until a reset
   };
 
   explicit WorksheetTableModel(dataaccess::DataSet& worksheet, QObject* parent = nullptr);
@@ -96,11 +102,23 @@ class WorksheetTableModel : public QAbstractTableModel, private dataaccess::Data
   bool setMark(int recordIndex, bool checked);
   bool setEditedValue(int recordIndex, int column, const QVariant& value);
   bool belowBasis(int record) const;
+  int groupKey(int record, int column) const;
   // Contiguous spans of records, or one span over all of them when there are many.
   static std::vector<std::pair<int, int>> recordRuns(const std::vector<int>& recordIndexes);
 
   dataaccess::DataSet& m_worksheet;
   std::vector<int> m_fieldIndexes;  // per column
+  // Per column, the key of each text seen by GroupKeyRole: grouping compares
+  // small numbers instead of making a string of every record's text.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  struct TextKeys {
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> keyOfText;
+    QHash<QString, int> keyOfDisplayText;  // texts that read alike share a key
+  };
+  mutable std::vector<TextKeys> m_groupKeys;
   int m_situationField = -1;
   int m_adjustedField = -1;
   int m_basisField = -1;

@@ -79,6 +79,23 @@ class KeyIndex {
   int m_firstWithoutKey = -1;
 };
 
+// The records in table order, repeats kept; those out of range are dropped
+// (the walk skips them anyway). One count per record instead of a sort.
+std::vector<int> inAscendingOrder(std::span<const int> records, int recordCount) {
+  std::vector<int> counts(static_cast<std::size_t>(std::max(recordCount, 0)), 0);
+  for (const int record : records) {
+    if (record >= 0 && record < recordCount) {
+      ++counts[static_cast<std::size_t>(record)];
+    }
+  }
+  std::vector<int> ordered;
+  ordered.reserve(records.size());
+  for (int record = 0; record < recordCount; ++record) {
+    ordered.insert(ordered.end(), static_cast<std::size_t>(counts[static_cast<std::size_t>(record)]), record);
+  }
+  return ordered;
+}
+
 // The walk itself; visit gets the mark and the grid record's index.
 void walkRecords(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords, std::string_view keyFieldName,
                  std::string_view markFieldName, const std::function<void(bool selected, int recordIndex)>& visit,
@@ -91,8 +108,7 @@ void walkRecords(dataaccess::DataSet& worksheet, std::span<const int> filteredRe
   const KeyIndex keys(worksheet, keyField);
   std::vector<int> inTableOrder;
   if (order == WalkOrder::Table) {
-    inTableOrder.assign(filteredRecords.begin(), filteredRecords.end());
-    std::sort(inTableOrder.begin(), inTableOrder.end());
+    inTableOrder = inAscendingOrder(filteredRecords, worksheet.recordCount());
     filteredRecords = inTableOrder;
   }
   for (const int recordIndex : filteredRecords) {
@@ -148,15 +164,20 @@ void forEachSelectedRecord(dataaccess::DataSet& worksheet, std::span<const int> 
 }
 
 int ContaSelecionados(dataaccess::DataSet& worksheet, std::span<const int> filteredRecords) {
+  // The count reads each record's own mark, and a record's key always
+  // locates a record (its own or the first with the same key), so it needs
+  // neither the key index nor the cursor of the other walks.
+  const int markField = worksheet.fieldByName(fields::SELECIONA).index();
+  // A worksheet without its key field fails here as in the other walks.
+  worksheet.fieldByName(fields::SEQUENCIAL_ITEM_PRECO);
+  dataaccess::DetachedControls detached(worksheet);
+  worksheet.checkBrowseMode();
   int count = 0;
-  walkFilteredRows(
-      worksheet, filteredRecords,
-      [&](bool selected) {
-        if (selected) {
-          ++count;
-        }
-      },
-      WalkOrder::Table);
+  for (const int recordIndex : filteredRecords) {
+    if (recordIndex >= 0 && recordIndex < worksheet.recordCount() && readsOne(worksheet, recordIndex, markField)) {
+      ++count;
+    }
+  }
   return count;
 }
 

@@ -331,7 +331,15 @@ TEST_F(MemTableTest, ViewsReadAnyRecordAndSeeTheEditBufferOfTheCurrentOne) {
   EXPECT_EQ(m_table.textAt(1, 2), "b");
   EXPECT_EQ(m_table.textAt(0, 3), "1,5");
   EXPECT_THROW(m_table.valueAt(2, 0), DataSetError);
+  // The stored text in place is only for records not being edited, and only for texts.
+  EXPECT_FALSE(m_table.storedTextAt(0, 2).has_value());
+  ASSERT_TRUE(m_table.storedTextAt(1, 2).has_value());
+  EXPECT_EQ(*m_table.storedTextAt(1, 2), "b");
+  EXPECT_FALSE(m_table.storedTextAt(1, 3).has_value());
+  EXPECT_THROW(m_table.storedTextAt(2, 2), DataSetError);
   m_table.cancel();
+  ASSERT_TRUE(m_table.storedTextAt(0, 2).has_value());
+  EXPECT_EQ(*m_table.storedTextAt(0, 2), "a");
 }
 
 }  // namespace

@@ -117,4 +117,51 @@ TEST(WorksheetGroupingAfterAWalk, RegroupsOnlyWhenAGroupingColumnWasWritten) {
       << groups.index(0, 0).data().toString().toStdString();
 }
 
+TEST(WorksheetGroupingAfterAWalk, TellsTheChangeOfEveryWrittenLeafUnderItsGroup) {
+  pricing::testing::testApplication();
+  const dataaccess::ScopedFormatSettings format({',', '.', "dd/mm/yyyy"});
+  std::vector<pricing::testing::RowValues> rows;
+  for (const char* family : {"B", "A", "C", "A", "B", "A"}) rows.push_back({{DESCRICAO_FAMILIA, std::string(family)}});
+  auto worksheet = pricing::testing::makeWorksheet(rows);
+  WorksheetTableModel table(*worksheet);
+  pricing::WorksheetGroupModel groups;
+  groups.setSourceModel(&table);
+  groups.setGroupColumns({pricing::columnIndexByField(DESCRICAO_FAMILIA)});
+  const int markColumn = pricing::WorksheetGroupModel::toGroupColumn(pricing::columnIndexByField(SELECIONA));
+  QSignalSpy changes(&groups, &QAbstractItemModel::dataChanged);
+  // Leaves (source row) whose mark column some change covered.
+  const auto told = [&] {
+    std::set<int> rowsTold;
+    for (const QList<QVariant>& change : changes) {
+      const auto topLeft = change[0].value<QModelIndex>();
+      const auto bottomRight = change[1].value<QModelIndex>();
+      EXPECT_EQ(topLeft.parent(), bottomRight.parent());
+      if (topLeft.column() > markColumn || bottomRight.column() < markColumn) continue;
+      for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        rowsTold.insert(groups.sourceRow(groups.index(row, 0, topLeft.parent())));
+      }
+    }
+    changes.clear();
+    return rowsTold;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> written;
+  };
+  for (const Case& example : {Case{"every record", {0, 1, 2, 3, 4, 5}}, Case{"one record", {4}},
+                              Case{"two records of one group", {1, 5}}}) {
+    {
+      const dataaccess::DetachedControls detached(*worksheet);
+      for (const int record : example.written) {
+        worksheet->setRecNo(record + 1);
+        worksheet->edit();
+        worksheet->fieldByName(SELECIONA).setAsFloat(1);
+        worksheet->post();
+      }
+    }
+    const std::set<int> rowsTold = told();
+    for (const int record : example.written) EXPECT_TRUE(rowsTold.count(record)) << example.name << " " << record;
+  }
+}
+
 }  // namespace

@@ -171,6 +171,38 @@ TEST_F(WorksheetGridTest, GroupsByFamilyAndGroupOrByLine) {
   EXPECT_EQ(visibleRows().size(), 8u);
 }
 
+TEST_F(WorksheetGridTest, ANewGroupingOpensFullyExpandedAndRecordsNeverExpand) {
+  show({product("A", "G1", "L1"), product("B", "G1", "L2"), product("B", "G2", "L2")});
+  QTreeView* left = grid->view(Pane::Left);
+  // The user collapses family B from the keyboard.
+  const QModelIndex familyB = grid->groupModel().index(1, 0);
+  left->setFocus();
+  left->setCurrentIndex(familyB);
+  QTest::keyClick(left, Qt::Key_Left);
+  ASSERT_FALSE(left->isExpanded(familyB));
+  grid->cbAgrupamentoPropertiesCloseUp(static_cast<int>(Agrupamento::LinhaProduto));
+  grid->cbAgrupamentoPropertiesCloseUp(static_cast<int>(Agrupamento::FamiliaGrupo));
+  EXPECT_EQ(visibleRows(), (std::vector<std::string>{"Família : A", "Grupo : G1", "1000", "Família : B", "Grupo : G1",
+                                                      "1001", "Grupo : G2", "1002"}));
+  // Expanding everything marks no record as expanded in any pane.
+  for (const Pane pane : {Pane::Left, Pane::Middle, Pane::Right}) {
+    for (int record = 0; record < 3; ++record) {
+      const QModelIndex leaf = cell(record, fields::SEQUENCIAL_ITEM_PRECO).siblingAtColumn(0);
+      EXPECT_TRUE(leaf.flags() & Qt::ItemNeverHasChildren);
+      EXPECT_FALSE(grid->view(pane)->isExpanded(leaf)) << record;
+    }
+  }
+}
+
+TEST_F(WorksheetGridTest, TextsThatReadAlikeShareOneGroup) {
+  // Two different byte sequences that are both no valid UTF-8 read as the same text.
+  show({product("A\xff", "G1", "L1"), product("A\xfe", "G1", "L1"), product("A", "G1", "L1")});
+  EXPECT_EQ(visibleRows().size(), 7u);
+  EXPECT_EQ(grid->groupModel().rowCount(), 2);
+  const QModelIndex replaced = grid->groupModel().index(1, 0);
+  EXPECT_EQ(grid->groupModel().rowCount(grid->groupModel().index(0, 0, replaced)), 2);
+}
+
 TEST_F(WorksheetGridTest, CollapsedGroupsAreStillWalked) {
   show({product("A", "G1", "L1", 1), product("B", "G1", "L1", 1), product("B", "G2", "L1", 0)});
   grid->collapseAll();

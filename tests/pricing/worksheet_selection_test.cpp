@@ -48,7 +48,8 @@ TEST(ContaSelecionados, CountsMarksOfOneAmongTheFilteredRecordsOnly) {
                               Case{"filter hides two selected rows", {1, 2, 3, 4}, 1},
                               Case{"view order does not matter", {5, 3, 0}, 3},
                               Case{"nothing passes the filter", {}, 0},
-                              Case{"indexes outside the table are passed over", {0, 17, -1}, 1}}) {
+                              Case{"indexes outside the table are passed over", {0, 17, -1}, 1},
+                              Case{"a record given twice is visited twice", {3, 0, 3}, 3}}) {
     EXPECT_EQ(ContaSelecionados(*worksheet, example.filtered), example.expected) << example.name;
   }
 }
