@@ -237,11 +237,17 @@ void TF_PrecificacaoProdutos::createParametersBar(QWidget* parent) {
   options->addWidget(btnAplicarMargem);
   options->addWidget(btnRecalcularMargem);
   options->addWidget(btnArredondar);
-  options->addWidget(btnImportarAjustados);
-  options->addWidget(btnPreVisualizar);
-  options->addWidget(btnAplicarPrecos);
-  options->addWidget(chkAtualizaDerivadas);
   grid->addLayout(options, 2, 0, 1, 5);
+  // The actions on the whole selection sit at the right of the table's row,
+  // which is otherwise empty: one row of buttons would not fit a laptop's
+  // 1366 pixels beside the options.
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  actions->addWidget(btnImportarAjustados);
+  actions->addWidget(btnPreVisualizar);
+  actions->addWidget(btnAplicarPrecos);
+  actions->addWidget(chkAtualizaDerivadas);
+  grid->addLayout(actions, 1, 4);
   grid->setColumnStretch(4, 1);
 
   parent->layout()->addWidget(bar);

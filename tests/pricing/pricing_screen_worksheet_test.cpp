@@ -133,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndingAMarginEdit,
                          ::testing::Values(EndingKeyCase{"Enter", Qt::Key_Return}, EndingKeyCase{"Tab", Qt::Key_Tab}),
                          [](const ::testing::TestParamInfo<EndingKeyCase>& info) { return std::string(info.param.label); });
 
+// A laptop's screen is 1366 pixels wide: the screen, its parameters bar with
+// every action included, must be able to shrink to it, and every button must
+// show whole at that width.
+TEST_F(WorksheetTabTest, TheScreenWithAllItsActionsFitsALaptopScreen) {
+  constexpr int kLaptopWidth = 1366;
+  EXPECT_LE(screen->minimumSizeHint().width(), kLaptopWidth);
+  screen->resize(kLaptopWidth, 768);
+  QCoreApplication::processEvents();
+  for (QPushButton* button : screen->tbsPlanilha->findChildren<QPushButton*>()) {
+    if (!button->isVisible()) continue;
+    const QPoint right = button->mapTo(screen.get(), QPoint(button->width(), 0));
+    EXPECT_LE(right.x(), kLaptopWidth) << button->text().toStdString();
+    // The search buttons ("...") are narrow by design.
+    if (button->text() != QStringLiteral("...")) {
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+  }
+}
+
 TEST_F(WorksheetTabTest, EnterMovesCellByCellAndOnToTheNextRowWithoutLeavingTheGrid) {
   load();
   const int first = recordInViewOrder(0);
