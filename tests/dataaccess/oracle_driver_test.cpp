@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "dataaccess/connection.h"
@@ -16,6 +17,7 @@
 #include "dataaccess/driver.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
+#include "support/standin_database.h"
 #include "suitedb/suite_database.h"
 
 namespace dataaccess {
@@ -25,18 +27,8 @@ constexpr const char* kPassword = "SegredoDoTeste9";
 
 class OracleDriverTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_path =
-        (std::filesystem::temp_directory_path() / ("oracle_driver_" + std::to_string(::getpid()) + ".db")).string();
-    suitedb::CreateOptions options;
-    options.products = 20;
-    options.password = kPassword;
-    suitedb::createDevelopmentDatabase(s_path, options);
-  }
-
-  static void TearDownTestSuite() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(s_path + suffix);
-  }
+  static void SetUpTestSuite() { s_database = std::make_unique<test_support::StandinDatabase>("oracle_driver", kPassword); }
+  static void TearDownTestSuite() { s_database.reset(); }
 
   void SetUp() override {
     raw("DROP TABLE IF EXISTS zepra__teste_driver");
@@ -47,39 +39,14 @@ class OracleDriverTest : public ::testing::Test {
   }
 
   static void configure(Connection& connection, const std::string& password) {
-    connection.params().set(kDriverParam, "oracle");
-    connection.params().set(kOracleClientParam, OCI_STANDIN_LIBRARY);
-    connection.params().set(kDatabaseParam, s_path);
-    connection.params().set(kUserNameParam, suitedb::defaultUser);
-    connection.params().set(kPasswordParam, password);
+    s_database->configure(connection, password);
   }
 
   // SQL on a second connection, in SQLite's own dialect.
-  static void raw(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(s_path.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int status = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    EXPECT_EQ(status, SQLITE_OK) << (message != nullptr ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-  }
+  static void raw(const std::string& sql) { s_database->raw(sql); }
 
   // The first column of the first row, as text, from a second connection.
-  static std::string committed(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(s_path.c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    std::string result = "(error)";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-      result = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr
-                   ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                   : "(none)";
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
-  }
+  static std::string committed(const std::string& sql) { return s_database->committed(sql); }
 
   void run(const std::string& text) {
     Query query(m_connection);
@@ -95,7 +62,7 @@ class OracleDriverTest : public ::testing::Test {
     return count;
   }
 
-  static inline std::string s_path;
+  static inline std::unique_ptr<test_support::StandinDatabase> s_database;
   Connection m_connection;
 };
 
@@ -257,7 +224,7 @@ TEST_F(OracleDriverTest, ErrorsCarryTheDatabaseCodeAndMessage) {
 TEST_F(OracleDriverTest, ReadsOutsideTheRowsOrColumnsCarryOraclesCodesOnEitherDriver) {
   Connection embedded;
   embedded.params().set(kDriverParam, "embedded");
-  embedded.params().set(kDatabaseParam, s_path);
+  embedded.params().set(kDatabaseParam, s_database->path());
   embedded.open();
   for (const Connection* connection : {&m_connection, &embedded}) {
     const std::unique_ptr<DriverStatement> statement = connection->session().prepare("SELECT 1 FROM dual");

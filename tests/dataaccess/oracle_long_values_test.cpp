@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "dataaccess/connection.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
+#include "support/standin_database.h"
 #include "suitedb/suite_database.h"
 
 namespace dataaccess {
@@ -38,60 +40,27 @@ std::string textOfBytes(std::size_t bytes) {
 class OracleLongValuesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_path = (std::filesystem::temp_directory_path() / ("oracle_long_values_" + std::to_string(::getpid()) + ".db"))
-                 .string();
-    suitedb::CreateOptions options;
-    options.products = 20;
-    options.password = kPassword;
-    suitedb::createDevelopmentDatabase(s_path, options);
+    s_database = std::make_unique<test_support::StandinDatabase>("oracle_long_values", kPassword);
   }
-
-  static void TearDownTestSuite() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(s_path + suffix);
-  }
+  static void TearDownTestSuite() { s_database.reset(); }
 
   void SetUp() override {
     onFile("DROP TABLE IF EXISTS zepra__teste_longos");
     onFile("CREATE TABLE zepra__teste_longos (codigo NUMBER(9) PRIMARY KEY, texto CLOB, longo LONG, "
            "curto VARCHAR2(5), instante TIMESTAMP(6), fuso TIMESTAMP WITH TIME ZONE, simples BINARY_FLOAT, "
            "fator NUMBER)");
-    m_connection.params().set(kDriverParam, "oracle");
-    m_connection.params().set(kOracleClientParam, OCI_STANDIN_LIBRARY);
-    m_connection.params().set(kDatabaseParam, s_path);
-    m_connection.params().set(kUserNameParam, suitedb::defaultUser);
-    m_connection.params().set(kPasswordParam, kPassword);
+    s_database->configure(m_connection);
     m_connection.open();
   }
 
   // A statement on a second connection, in SQLite's own dialect, with text
   // binds for ?1, ?2, ...
   static void onFile(const std::string& sql, const std::vector<std::string>& texts = {}) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(s_path.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    for (std::size_t index = 0; index < texts.size(); ++index) {
-      sqlite3_bind_text(statement, static_cast<int>(index + 1), texts[index].data(),
-                        static_cast<int>(texts[index].size()), SQLITE_TRANSIENT);
-    }
-    EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    s_database->raw(sql, texts);
   }
 
   // The first column of the first row as a double, from a second connection.
-  static double storedNumber(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(s_path.c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    double result = -1;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-      result = sqlite3_column_double(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
-  }
+  static double storedNumber(const std::string& sql) { return s_database->storedNumber(sql); }
 
   // The column of every row, in code order, as text.
   std::vector<std::string> readAll(const std::string& column) {
@@ -103,7 +72,7 @@ class OracleLongValuesTest : public ::testing::Test {
     return values;
   }
 
-  static inline std::string s_path;
+  static inline std::unique_ptr<test_support::StandinDatabase> s_database;
   Connection m_connection;
 };
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,6 +23,7 @@
 #include "dataaccess/connection.h"
 #include "dataaccess/errors.h"
 #include "dataaccess/query.h"
+#include "support/standin_database.h"
 #include "oracompat/connection.h"
 #include "standin_switches.h"
 #include "suitedb/suite_database.h"
@@ -33,17 +35,8 @@ constexpr const char* kLostConnection = "A conexão com o banco de dados foi per
 
 class OracleSessionFaultsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_path = (std::filesystem::temp_directory_path() / ("oracle_session_faults_" + std::to_string(::getpid()) + ".db"))
-                 .string();
-    suitedb::CreateOptions options;
-    options.products = 20;
-    suitedb::createDevelopmentDatabase(s_path, options);
-  }
-
-  static void TearDownTestSuite() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(s_path + suffix);
-  }
+  static void SetUpTestSuite() { s_database = std::make_unique<test_support::StandinDatabase>("oracle_session_faults"); }
+  static void TearDownTestSuite() { s_database.reset(); }
 
   void SetUp() override {
     raw("DROP TABLE IF EXISTS zepra__teste_sessao");
@@ -56,39 +49,13 @@ class OracleSessionFaultsTest : public ::testing::Test {
 
   void TearDown() override { standin_switches::resetFaults(); }
 
-  static void configure(Connection& connection) {
-    connection.params().set(kDriverParam, "oracle");
-    connection.params().set(kOracleClientParam, OCI_STANDIN_LIBRARY);
-    connection.params().set(kDatabaseParam, s_path);
-    connection.params().set(kUserNameParam, suitedb::defaultUser);
-    connection.params().set(kPasswordParam, suitedb::defaultPassword);
-  }
+  static void configure(Connection& connection) { s_database->configure(connection); }
 
   // SQL on a second connection, in SQLite's own dialect.
-  static void raw(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(s_path.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-  }
+  static void raw(const std::string& sql) { s_database->raw(sql); }
 
   // The first column of the first row, as text, from a second connection.
-  static std::string committed(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(s_path.c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    std::string result = "(error)";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-      result = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr
-                   ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                   : "(none)";
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
-  }
+  static std::string committed(const std::string& sql) { return s_database->committed(sql); }
 
   void run(const std::string& text) {
     Query query(m_connection);
@@ -107,7 +74,7 @@ class OracleSessionFaultsTest : public ::testing::Test {
     return DatabaseError(0, "");
   }
 
-  static inline std::string s_path;
+  static inline std::unique_ptr<test_support::StandinDatabase> s_database;
   Connection m_connection;
 };
 
@@ -408,7 +375,7 @@ TEST_F(OracleSessionFaultsTest, VersionedNameIsFoundWhenThePlainOneIsMissing) {
                         ("oracle_client_names_" + std::to_string(::getpid()) + "_" + testCase.file);
     std::filesystem::create_directories(folder);
     std::filesystem::create_symlink(OCI_STANDIN_LIBRARY, folder / testCase.file);
-    const std::string command = "LD_LIBRARY_PATH='" + folder.string() + "' " + kChildDatabase + "='" + s_path + "' " +
+    const std::string command = "LD_LIBRARY_PATH='" + folder.string() + "' " + kChildDatabase + "='" + s_database->path() + "' " +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
                                 " --gtest_filter=OracleClientNames.ChildLogsOnWithoutANamedClient 2>&1";
     std::string output;
