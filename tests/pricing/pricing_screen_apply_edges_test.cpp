@@ -29,25 +29,7 @@
 namespace pricing {
 namespace {
 
-// Rows of a query on a connection of its own: columns by ", ", rows by "; ".
-std::string committed(const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(testing::ScreenDatabaseFile::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  std::string result;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) result = "error";
-  while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
-    if (!result.empty()) result += "; ";
-    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-      if (column > 0) result += ", ";
-      const unsigned char* text = sqlite3_column_text(statement, column);
-      result += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return result;
-}
+using testing::committed;
 
 class PricingScreenApplyEdges : public ::testing::Test {
  protected:

@@ -35,25 +35,7 @@
 namespace pricing {
 namespace {
 
-std::string committed(const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(testing::ScreenDatabaseFile::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-    const std::string error = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return "error: " + error;
-  }
-  std::string result;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    if (!result.empty()) result += "; ";
-    const unsigned char* text = sqlite3_column_text(statement, 0);
-    result += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return result;
-}
+using testing::committed;
 
 std::string prices(int table) {
   return committed("SELECT preco FROM zepra_ven__item_preco WHERE sequencial_tabela_preco = " + std::to_string(table) +

@@ -174,6 +174,31 @@ class ScreenDatabaseFile {
   std::string m_path;
 };
 
+// Rows of a query on a connection of its own, read-only: columns joined by
+// ", ", rows by "; ", NULL as "NULL"; "error: ..." for a statement SQLite refuses.
+inline std::string committed(const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(ScreenDatabaseFile::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return "error: " + error;
+  }
+  std::string result;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    if (!result.empty()) result += "; ";
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      if (column > 0) result += ", ";
+      const unsigned char* text = sqlite3_column_text(statement, column);
+      result += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
+}
+
 // A session data module connected to the database as the host would, with
 // the database clock fixed at kNow; on the embedded driver, or on the Oracle
 // driver through the stand-in client library (raw() needs the embedded one).
