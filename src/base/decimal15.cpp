@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace base {
 
@@ -37,7 +38,11 @@ constexpr std::int64_t kIntegerPowersOfTen[] = {1,
                                                 1000000000000,
                                                 10000000000000,
                                                 100000000000000,
-                                                1000000000000000};
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000};
+static_assert(std::size(kIntegerPowersOfTen) == kLargestIntegerPowerOfTen + 1);
 
 constexpr long double kSmallestMantissa = 99999999999999.5L;
 constexpr long double kMantissaLimit = 999999999999999.5L;
@@ -60,6 +65,8 @@ Decimal15 exactDecimal(double magnitude, bool negative) {
 }
 
 }  // namespace
+
+std::int64_t integerPowerOfTen(int exponent) { return kIntegerPowersOfTen[exponent]; }
 
 Decimal15 toDecimal15(double value) {
   if (value == 0.0 || !std::isfinite(value)) return {};

@@ -15,6 +15,11 @@ struct Decimal15 {
   bool negative = false;
 };
 
+// The largest power of ten an int64 holds, and 10^exponent for 0 <= exponent
+// <= kLargestIntegerPowerOfTen.
+inline constexpr int kLargestIntegerPowerOfTen = 18;
+std::int64_t integerPowerOfTen(int exponent);
+
 // The 15-digit decimal nearest to a finite value.
 Decimal15 toDecimal15(double value);
 // The double nearest to ±mantissa × 10^exponent (any mantissa below 2^53).

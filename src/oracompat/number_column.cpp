@@ -16,26 +16,6 @@ namespace oracompat {
 
 namespace {
 
-constexpr std::int64_t kPowersOfTen[] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000};
-constexpr int kLargestPower = 18;
 // base::fromDecimal is exact for mantissas below 2^53.
 constexpr std::int64_t kExactMantissa = std::int64_t{1} << 53;
 
@@ -48,7 +28,7 @@ struct Digits {
 
 int digitCount(std::int64_t magnitude) {
   int count = 1;
-  while (count <= kLargestPower && magnitude >= kPowersOfTen[count]) ++count;
+  while (count <= base::kLargestIntegerPowerOfTen && magnitude >= base::integerPowerOfTen(count)) ++count;
   return count;
 }
 
@@ -158,8 +138,8 @@ double storedNumber(double value, NumberColumn column, NumberOrigin origin) {
     return origin == NumberOrigin::Sent ? value : toDouble(digits.mantissa, digits.exponent, digits.negative);
   }
   std::int64_t kept = 0;
-  if (dropped <= kLargestPower) {
-    const std::int64_t divisor = kPowersOfTen[dropped];
+  if (dropped <= base::kLargestIntegerPowerOfTen) {
+    const std::int64_t divisor = base::integerPowerOfTen(static_cast<int>(dropped));
     kept = digits.mantissa / divisor;
     const std::int64_t remainder = digits.mantissa % divisor;
     if (remainder >= divisor - remainder) ++kept;
